@@ -1,0 +1,57 @@
+// The block cache: one process-wide pool of fixed-size buffers through which every
+// block of every index file is read and written. Buffers are kept in one list from
+// the least to the most recently used; lookup walks from the MRU end, the victim
+// search from the LRU end. Blocks are identified by (OS file handle, block number).
+#pragma once
+
+#include <cstdint>
+
+struct CacheBuffer {
+    CacheBuffer* tomru;  // towards the MRU end; null at the MRU end
+    CacheBuffer* tolru;  // towards the LRU end; null at the LRU end
+    int16_t pins;
+    int owner;      // OS file handle of the owning BlockFile; -1 when free
+    int32_t block;  // -1 when free
+    int16_t length; // block size of the owner, recorded at load; write-back writes this many bytes
+    bool dirty;
+    uint8_t* data;  // the pool's buffer size bytes
+};
+
+struct BufferPool {
+    BufferPool* next;  // the engine's list of pools
+    CacheBuffer* lru;
+    CacheBuffer* mru;
+    int16_t size;  // buffer size in bytes
+};
+
+struct BlockFile {
+    BlockFile* next;  // the engine's list of open block files
+    int fd;
+    BufferPool* pool;
+    int16_t blocksize;    // first 16-bit word of the file
+    uint64_t reads;       // blocks read from and written to this file
+    uint64_t writes;
+};
+
+// Last status of the cache: 0 ok, 1 pool not live, 2 out of memory, 3 no buffer
+// can be reused, 4 file read/write/open failed, 6 pinned buffer at close,
+// 7 file's block size larger than the pool's buffers, 8 block file not open.
+extern int blkerrno;
+
+// Blocks read and written by the cache over all files since start-up.
+extern uint64_t blktotalreads;
+extern uint64_t blktotalwrites;
+
+BufferPool* poolcreate(int16_t size, int16_t count);
+int pooldestroy(BufferPool* pool);
+
+BlockFile* blkopen(const char* path, BufferPool* pool);
+int blkclose(BlockFile* file);
+uint8_t* blkget(BlockFile* file, int32_t block);
+uint8_t* blknew(BlockFile* file, int32_t block);
+int blkput(BlockFile* file, uint8_t* data, int writenow);
+int blkrelease(BlockFile* file, uint8_t* data);
+int blkflush(BlockFile* file);
+
+int blkread(int fd, int32_t block, int16_t size, void* destination);
+int blkwrite(int fd, int32_t block, int16_t size, const void* source);

@@ -1,0 +1,68 @@
+// The B-tree level: index files (one B+-tree each), handles with cursors on them,
+// and the tree operations. All handles on one file share one CbtFile, which holds
+// the file's block file and the authoritative in-memory copy of its header.
+#pragma once
+
+#include <cstdint>
+
+#include "blk.h"
+
+// Returns exactly -1, 0 or 1.
+using CbtCompare = int (*)(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen);
+
+struct CbtFile {
+    CbtFile* next;  // the engine's list of files
+    int16_t blocksize;
+    int32_t root;
+    int32_t lastblock;
+    int32_t firstleaf;
+    int32_t lastleaf;
+    int32_t freelist;
+    int16_t height;
+    int opencount;
+    BlockFile* bf;  // present while opencount > 0
+    char* name;     // as given at open; equal names share the CbtFile
+};
+
+struct CbtHandle {
+    CbtHandle* next;  // the engine's list of handles
+    CbtFile* file;
+    CbtCompare compare;
+    // The cursor: state 1 on an entry, -2 before the first, -3 after the last;
+    // block and index are -1 unless state is 1.
+    int16_t state;
+    int32_t block;
+    int16_t index;
+};
+
+// Last status of the B-tree level (see cbterr.h for the codes).
+extern int cbterrno;
+
+// The engine's pool.
+int cbtinit(int16_t nbuffers, int16_t size);
+int16_t cbtblocksize();
+BufferPool* cbtpool();
+
+// Index files.
+CbtHandle* cbtcreate(const char* name, CbtCompare compare, int16_t size);
+CbtHandle* cbtopen(const char* name, CbtCompare compare);
+int cbtclose(CbtHandle* handle);
+int cbtflush(CbtHandle* handle);
+int cbtexit();
+
+// Cursor movement and key comparison.
+int cbtcompare(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen);
+int cbtfind(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr);
+int cbtfindrec(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr);
+int cbtnext(CbtHandle* handle, int32_t* recptr);
+int cbtprev(CbtHandle* handle, int32_t* recptr);
+int cbtlast(CbtHandle* handle, int32_t* recptr);
+int cbtcurrent(CbtHandle* handle, int32_t* recptr);
+int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size);
+int cbtkeylen(CbtHandle* handle, int16_t* keylen);
+
+// Changing the tree.
+int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr, int16_t dups);
+int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr);
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
+               const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups);

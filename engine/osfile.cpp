@@ -1,0 +1,108 @@
+#include "osfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+OsCounters oscounters;
+
+static OsFaultHook faulthook;
+static void* faultcontext;
+
+void ossetfaulthook(OsFaultHook hook, void* context) {
+    faulthook = hook;
+    faultcontext = context;
+}
+
+// -1: fail the operation; otherwise the count allowed to pass.
+static long consult(OsOp op, int fd, size_t count) {
+    if (!faulthook) return static_cast<long>(count);
+    long r = faulthook(op, fd, count, faultcontext);
+    if (r < 0) {
+        errno = EIO;
+        return -1;
+    }
+    if (op == OS_READ || op == OS_WRITE) return (r > 0 && static_cast<size_t>(r) < count) ? r : static_cast<long>(count);
+    return static_cast<long>(count);
+}
+
+int osopen(const char* path) {
+    if (consult(OS_OPEN, -1, 0) < 0) return -1;
+    int fd;
+    do fd = ::open(path, O_RDWR | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ++oscounters.opens;
+    return fd;
+}
+
+int oscreate(const char* path) {
+    if (consult(OS_CREATE, -1, 0) < 0) return -1;
+    int fd;
+    do fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ++oscounters.opens;
+    return fd;
+}
+
+int osclose(int fd) {
+    if (consult(OS_CLOSE, fd, 0) < 0) {
+        ::close(fd);  // the descriptor is gone either way
+        return -1;
+    }
+    return ::close(fd) == 0 ? 1 : -1;
+}
+
+int osunlink(const char* path) {
+    if (consult(OS_UNLINK, -1, 0) < 0) return -1;
+    return ::unlink(path) == 0 ? 1 : -1;
+}
+
+int64_t osseek(int fd, int64_t offset) {
+    if (consult(OS_SEEK, fd, 0) < 0) return -1;
+    off_t r = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+    return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+int64_t ostell(int fd) {
+    off_t r = ::lseek(fd, 0, SEEK_CUR);
+    return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+int64_t ossize(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+long osread(int fd, void* buffer, size_t count) {
+    long allowed = consult(OS_READ, fd, count);
+    if (allowed < 0) return -1;
+    ++oscounters.reads;
+    size_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < static_cast<size_t>(allowed)) {
+        ssize_t n = ::read(fd, p + done, static_cast<size_t>(allowed) - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    oscounters.bytesread += done;
+    return static_cast<long>(done);
+}
+
+long oswrite(int fd, const void* buffer, size_t count) {
+    long allowed = consult(OS_WRITE, fd, count);
+    if (allowed < 0) return -1;
+    ++oscounters.writes;
+    size_t done = 0;
+    const auto* p = static_cast<const char*>(buffer);
+    while (done < static_cast<size_t>(allowed)) {
+        ssize_t n = ::write(fd, p + done, static_cast<size_t>(allowed) - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += static_cast<size_t>(n);
+    }
+    oscounters.byteswritten += done;
+    return static_cast<long>(done);
+}

@@ -1,0 +1,36 @@
+// The file layer: the few POSIX file operations through which the engine does all
+// of its I/O (index files through the block cache, data files directly). Tests
+// install a fault hook to make any open, read or write fail, or a write short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK };
+
+// Called before every operation. Return 0 to let it run, -1 to make it fail
+// (errno is set to EIO), or for OS_READ/OS_WRITE a count below the request to
+// make the transfer short.
+using OsFaultHook = long (*)(OsOp op, int fd, size_t count, void* context);
+void ossetfaulthook(OsFaultHook hook, void* context);
+
+int osopen(const char* path);    // existing file, read and write; -1 on failure
+int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
+int osclose(int fd);             // 1 or -1
+int osunlink(const char* path);  // 1 or -1
+
+// Absolute seek; returns the position reached, or -1.
+int64_t osseek(int fd, int64_t offset);
+int64_t ostell(int fd);
+int64_t ossize(int fd);
+
+// Transfers as much as it can (retrying on EINTR and partial transfers);
+// returns the count transferred, or -1.
+long osread(int fd, void* buffer, size_t count);
+long oswrite(int fd, const void* buffer, size_t count);
+
+// Counters over all files since start-up, for benchmarks and tests.
+struct OsCounters {
+    uint64_t opens, reads, writes, bytesread, byteswritten;
+};
+extern OsCounters oscounters;
