@@ -327,6 +327,31 @@ TEST_F(IndexFiles, CloseWhoseFlushFailsStillFreesTheHandleAndClosesTheFile) {
     EXPECT_EQ(cbterrno, CBT_ENOTOPEN);
 }
 
+TEST_F(IndexFiles, LastCloseReportsABlockFileThatDidNotCloseCleanly) {
+    struct Case {
+        const char* what;
+        bool pin;
+        FaultPlan fault;
+    } cases[] = {
+        {"a block still pinned", true, {}},
+        {"the OS close fails", false, {.op = OS_CLOSE, .nth = 1}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CbtHandle* h = cbtcreate(path("close.idx").c_str(), nullptr, 0);
+        ASSERT_NE(h, nullptr);
+        if (c.pin) {
+            ASSERT_NE(blkget(h->file->bf, 0), nullptr);
+        }
+        c.fault.install();
+        EXPECT_EQ(cbtclose(h), -1);
+        EXPECT_EQ(cbterrno, CBT_ECLOSE);
+        FaultPlan::remove();
+        expectnothingopen();
+        for (const CacheBuffer* b = cbtpool()->lru; b; b = b->tomru) EXPECT_EQ(b->pins, 0);
+    }
+}
+
 TEST_F(IndexFiles, ExitClosesEveryHandleAndWritesEveryHeader) {
     std::string one = path("one.idx"), two = path("two.idx");
     CbtHandle* a = cbtcreate(one.c_str(), nullptr, 0);
