@@ -40,7 +40,7 @@ protected:
         EXPECT_EQ(cbthandles, nullptr);
         EXPECT_EQ(cbtfiles, nullptr);
         EXPECT_EQ(blkfiles, nullptr);
-        for (const CacheBuffer* b = cbtpool()->lru; b; b = b->tomru) EXPECT_EQ(b->owner, -1);
+        EXPECT_TRUE(allbuffersfree(cbtpool()));
         EXPECT_EQ(openfds(), fds);
     }
 
@@ -348,7 +348,6 @@ TEST_F(IndexFiles, LastCloseReportsABlockFileThatDidNotCloseCleanly) {
         EXPECT_EQ(cbterrno, CBT_ECLOSE);
         FaultPlan::remove();
         expectnothingopen();
-        for (const CacheBuffer* b = cbtpool()->lru; b; b = b->tomru) EXPECT_EQ(b->pins, 0);
     }
 }
 

@@ -35,6 +35,17 @@ inline void writebytes(const std::string& path, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Every buffer of the pool free: no owner, no block, unpinned and clean.
+inline testing::AssertionResult allbuffersfree(const BufferPool* pool) {
+    int i = 0;
+    for (const CacheBuffer* b = pool->lru; b; b = b->tomru, ++i)
+        if (b->owner != -1 || b->block != -1 || b->pins != 0 || b->dirty)
+            return testing::AssertionFailure() << "buffer " << i << " from the LRU end holds block " << b->block
+                                               << " of handle " << b->owner << " with " << b->pins << " pins"
+                                               << (b->dirty ? ", dirty" : "");
+    return testing::AssertionSuccess();
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
