@@ -34,6 +34,7 @@ protected:
     // The pool's links, pins and owners agree with the model; every cached block
     // holds what the model says, and a clean one also what the disk says.
     void audit(const std::vector<Pin>& pins) {
+        const std::vector<uint8_t> disks[2] = {readbytes(files[0].path), readbytes(files[1].path)};
         int count = 0;
         const CacheBuffer* prev = nullptr;
         std::map<std::pair<int, int32_t>, int> seen;
@@ -49,14 +50,14 @@ protected:
             int expectedpins = 0;
             for (const Pin& p : pins) expectedpins += p.data == b->data;
             ASSERT_EQ(b->pins, expectedpins);
-            ModelFile* f = b->owner == files[0].bf->fd ? &files[0] : &files[1];
+            int i = b->owner == files[0].bf->fd ? 0 : 1;
+            const ModelFile* f = &files[i];
             ASSERT_EQ(b->owner, f->bf->fd);
             ASSERT_EQ(b->length, f->blocksize);
             std::vector<uint8_t> held(b->data, b->data + b->length);
             ASSERT_EQ(held, f->blocks[b->block]) << "block " << b->block;
             if (!b->dirty) {
-                std::vector<uint8_t> disk = readbytes(f->path);
-                ASSERT_TRUE(std::equal(held.begin(), held.end(), disk.begin() + b->block * f->blocksize));
+                ASSERT_TRUE(std::equal(held.begin(), held.end(), disks[i].begin() + b->block * f->blocksize));
             }
         }
         ASSERT_EQ(prev, pool->mru);
