@@ -83,10 +83,15 @@ int blkput(BlockFile* file, uint8_t* data, int writenow) {
     CacheBuffer* b = pinnedbuffer(file, data);
     if (!b) return -1;
     --b->pins;
-    if (!writenow)
+    if (!writenow) {
         b->dirty = true;
-    else if (blkwriteback(b) < 0)
-        return -1;  // dirty flag and place in the order as they were
+    } else if (blkwriteback(b) < 0) {
+        // The caller's change is in the buffer but not on disk: keep it dirty, or a later
+        // eviction of a buffer that was clean would drop it and the cache would disagree
+        // with the file. The place in the order stays as it was.
+        b->dirty = true;
+        return -1;
+    }
     blktouch(file->pool, b);
     blkerrno = BLK_OK;
     return 1;

@@ -166,6 +166,19 @@ TEST_F(BlockCache, WriteThroughWritesAtOnceAndAFailureChangesNothingButThePin) {
     EXPECT_EQ(b.pins, 0);
     EXPECT_EQ(order(pool), before);
     EXPECT_EQ(ondisk(2), 'a' + 2);
+
+    // A clean block whose write-through fails keeps the change pending, so the next flush
+    // writes it instead of an eviction dropping it.
+    fail.remove();
+    p = blkget(file, 3);
+    p[100] = 'W';
+    fail = FaultPlan{.op = OS_WRITE, .nth = 1};
+    fail.install();
+    EXPECT_EQ(blkput(file, p, 1), -1);
+    EXPECT_TRUE(bufferof(pool, p).dirty);
+    fail.remove();
+    EXPECT_EQ(blkflush(file), 1);
+    EXPECT_EQ(ondisk(3), 'W');
 }
 
 TEST_F(BlockCache, SmallBlocksInLargerBuffers) {

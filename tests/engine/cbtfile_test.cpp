@@ -100,7 +100,9 @@ TEST_F(IndexFiles, CreateFailuresLeaveNoHandleOrFile) {
         {"the file cannot be created", {.op = OS_OPEN, .nth = 1}, 0, CBT_ECREATE, 0},
         {"short write of the block size", {.op = OS_WRITE, .nth = 1, .result = 1}, 0, CBT_EWRITE, 1},
         {"the block file cannot be opened", {.op = OS_OPEN, .nth = 2}, 0, CBT_EOPEN, 2},
-        {"the header block cannot be written", {.op = OS_WRITE, .nth = 2}, 0, CBT_EWRITE, 2},
+        // The unwritten header stays pending in its buffer; closing the block file writes it.
+        {"the header block cannot be written", {.op = OS_WRITE, .nth = 2}, 0, CBT_EWRITE, 512},
+        {"the header block cannot be written at all", {.op = OS_WRITE, .nth = 2, .sticky = true}, 0, CBT_EWRITE, 2},
         {"no memory for the file", {}, 1, CBT_ENOMEM, 0},
         {"no memory for its name", {}, 2, CBT_ENOMEM, 0},
         {"no memory for the handle", {}, 3, CBT_ENOMEM, 0},
