@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "blkerr.h"
+
+// The smallest buffer a pool is made with: an index file's header block must fit.
+constexpr int16_t BLK_MINBUFFER = 26;
+
 struct CacheBuffer {
     CacheBuffer* tomru;  // towards the MRU end; null at the MRU end
     CacheBuffer* tolru;  // towards the LRU end; null at the LRU end
@@ -34,8 +39,9 @@ struct BlockFile {
 };
 
 // Last status of the cache: 0 ok, 1 pool not live, 2 out of memory, 3 no buffer
-// can be reused, 4 file read/write/open failed, 6 pinned buffer at close,
-// 7 file's block size larger than the pool's buffers, 8 block file not open.
+// can be reused, 4 file read/write/open failed, 5 data pointer not pinned by the
+// file, 6 pinned buffer at close, 7 file's block size larger than the pool's
+// buffers, 8 block file not open, 9 size out of range (see blkerr.h).
 extern int blkerrno;
 
 // Blocks read and written by the cache over all files since start-up.

@@ -1,0 +1,124 @@
+// Block files: opening, flushing and closing the files the cache holds blocks of.
+#include "alloc.h"
+#include "blkint.h"
+#include "byteorder.h"
+#include "osfile.h"
+
+BlockFile* blkfiles;
+
+bool blkfileopen(const BlockFile* file) {
+    for (const BlockFile* f = blkfiles; f; f = f->next)
+        if (f == file) return true;
+    return false;
+}
+
+BlockFile* blkfilebyfd(int fd) {
+    for (BlockFile* f = blkfiles; f; f = f->next)
+        if (f->fd == fd) return f;
+    return nullptr;
+}
+
+int blkcheck(const BlockFile* file) {
+    if (!blkfileopen(file)) {
+        blkerrno = BLK_ENOTOPEN;
+        return -1;
+    }
+    if (!blkpoollive(file->pool)) {
+        blkerrno = BLK_ENOPOOL;
+        return -1;
+    }
+    return 1;
+}
+
+BlockFile* blkopen(const char* path, BufferPool* pool) {
+    blkerrno = BLK_OK;
+    if (!blkpoollive(pool)) {
+        blkerrno = BLK_ENOPOOL;
+        return nullptr;
+    }
+    auto* file = engnew<BlockFile>();
+    if (!file) {
+        blkerrno = BLK_ENOMEM;
+        return nullptr;
+    }
+    int fd = path ? osopen(path) : -1;
+    if (fd < 0) {
+        engfree(file);
+        blkerrno = BLK_EIO;
+        return nullptr;
+    }
+    // The first word of the file is its block size. It comes from disk: a size
+    // that is not positive would make every block transfer meaningless.
+    uint8_t word[2];
+    int failure = BLK_OK;
+    if (blkread(fd, 0, sizeof word, word) < 0)
+        failure = BLK_EIO;
+    else if (getle16(word) < 1)
+        failure = BLK_ERANGE;
+    else if (getle16(word) > pool->size)
+        failure = BLK_EBLOCKSIZE;
+    if (failure != BLK_OK) {
+        osclose(fd);
+        engfree(file);
+        blkerrno = failure;
+        return nullptr;
+    }
+    file->fd = fd;
+    file->pool = pool;
+    file->blocksize = getle16(word);
+    file->next = blkfiles;
+    blkfiles = file;
+    return file;
+}
+
+// REQUIRES: blkcheck(file) passed.
+static int flushfile(const BlockFile* file) {
+    int result = 1;
+    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
+        if (b->owner == file->fd && b->dirty && blkwriteback(b) < 0) result = -1;
+    if (result < 0) blkerrno = BLK_EIO;
+    return result;
+}
+
+int blkflush(BlockFile* file) {
+    blkerrno = BLK_OK;
+    if (blkcheck(file) < 0) return -1;
+    return flushfile(file);
+}
+
+int blkclose(BlockFile* file) {
+    blkerrno = BLK_OK;
+    if (!blkfileopen(file)) {
+        blkerrno = BLK_ENOTOPEN;
+        return -1;
+    }
+    int result = 1;
+    // Without its pool the file has no buffers left, but its handle must still go.
+    if (!blkpoollive(file->pool)) {
+        blkerrno = BLK_ENOPOOL;
+        result = -1;
+    } else {
+        if (flushfile(file) < 0) result = -1;
+        // Unwritten changes are dropped with the buffers: a later open of the
+        // file must read what is on disk, not what this one left in the cache.
+        for (CacheBuffer* b = file->pool->lru; b; b = b->tomru) {
+            if (b->owner != file->fd) continue;
+            if (b->pins > 0) {
+                blkerrno = BLK_EPINNED;
+                result = -1;
+            }
+            blkfree(b);
+        }
+    }
+    if (osclose(file->fd) < 0 && result > 0) {
+        blkerrno = BLK_EIO;
+        result = -1;
+    }
+    for (BlockFile** f = &blkfiles; *f; f = &(*f)->next)
+        if (*f == file) {
+            *f = file->next;
+            break;
+        }
+    engfree(file);
+    return result;
+}
