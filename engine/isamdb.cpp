@@ -125,6 +125,10 @@ static int readheader(IsamDb* db) {
                 db->fieldnames.push_back(&db->fieldblock[at]);
                 at += std::strlen(&db->fieldblock[at]) + 1;
             }
+            if (r == 1 && at > static_cast<size_t>(n)) {
+                isamerrno = 7;
+                r = -1;
+            }
             db->fieldnames.push_back(nullptr);
         }
     }
