@@ -244,11 +244,12 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (need < 0) return -1;
     IsamRecord old;
     int32_t b = a;
+    int freeerr = 0;  // the old span could not be given back: reported after the indexes
     r = held(db, [&] {
         if (isamgetrecord(db, a, &old) != 1) return -1;
         if (old.length < need) {
             if (writeheld(db, need, values, &b) != 1) return -1;
-            isamfreespan(db, a, old.length);  // a span that cannot be given back stays as it is
+            if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
             return 1;
         }
         if (need + 2 >= old.length) return isamputrecord(db, a, old.length, values);
@@ -273,6 +274,10 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     }
     // The index stays on the record it rewrote.
     if (result == 1 && index->id != 0 && seat(index, values, b) != 1) return -1;
+    if (result == 1 && freeerr != 0) {
+        err = freeerr;
+        result = -1;
+    }
     isamerrno = err;
     return result;
 }
