@@ -177,6 +177,7 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
             problems->push_back("index file: entry with unknown first key byte " + std::to_string(kind));
         }
     }
+    if (!byid(db, 0)) problems->push_back("index file: the Physical Index is not defined");
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         long count = 0;
         for (const auto& k : keyed) count += k.first == x->id;
