@@ -111,7 +111,10 @@ int stats(IsamDb* db, ToolOutput* o) {
     for (const IsamIndexStats& x : st.indexes)
         std::fprintf(o->out, "index\t%s\tid %d\t%ld entries\n", toolescape(x.name).c_str(), x.id, x.entries);
     std::fprintf(o->out, "tree height\t%d\n", st.height);
-    std::fprintf(o->out, "blocks\t%ld in use\t%ld free\n", st.blocks - st.freeblocks, st.freeblocks);
+    if (st.freeblocks >= 0)
+        std::fprintf(o->out, "blocks\t%ld in use\t%ld free\n", st.blocks - st.freeblocks, st.freeblocks);
+    else
+        std::fprintf(o->out, "blocks\t%ld\n", st.blocks);
     if (!problems.empty()) std::fprintf(o->out, "problems\t%zu (see check)\n", problems.size());
     return TOOL_DONE;
 }
