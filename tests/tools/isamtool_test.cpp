@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     std::string out, err;
 };
@@ -37,7 +37,7 @@ struct IsamTool : ::testing::Test {
         dir = mkdtemp(name);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    Run tool(const std::vector<std::string>& args, const std::string& input = "") {
+    Outcome tool(const std::vector<std::string>& args, const std::string& input = "") {
         std::ofstream(dir + "/in", std::ios::binary) << input;
         std::string cmd = ISAMTOOL;
         for (const std::string& a : args) cmd += " " + quote(a);
@@ -59,10 +59,10 @@ TEST_F(IsamTool, RoundTripWithEscapes) {
     ASSERT_EQ(tool({"rewrite", base(), "byid", "1", "1", "ALICE", "x"}).status, 0);
     ASSERT_EQ(tool({"delete", base(), "ById", "2"}).status, 0);
     EXPECT_EQ(tool({"dump", base()}).out, "1\tALICE\tx\n");
-    Run check = tool({"check", base(), base()});
+    Outcome check = tool({"check", base(), base()});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, base() + ": ok\n" + base() + ": ok\n");
-    Run stats = tool({"stats", base()});
+    Outcome stats = tool({"stats", base()});
     EXPECT_NE(stats.out.find("records\t1\t"), std::string::npos) << stats.out;
     EXPECT_NE(stats.out.find("index\tById\tid 1\t1 entries"), std::string::npos) << stats.out;
 }
@@ -73,7 +73,7 @@ TEST_F(IsamTool, ExitCodes) {
     EXPECT_EQ(tool({"--version"}).status, 0);
     EXPECT_EQ(tool({}).status, 2);
     EXPECT_EQ(tool({"frobnicate", base()}).status, 2);
-    Run missing = tool({"dump", base()});
+    Outcome missing = tool({"dump", base()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
     ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
@@ -82,7 +82,7 @@ TEST_F(IsamTool, ExitCodes) {
     EXPECT_EQ(tool({"write", base(), "bad\\q"}).status, 2);
     EXPECT_EQ(tool({"find", base(), "ById"}).status, 2);
     EXPECT_EQ(tool({"find", base(), "ById", "nobody"}).status, 1);
-    Run unknown = tool({"find", base(), "NoSuch", "x"});
+    Outcome unknown = tool({"find", base(), "NoSuch", "x"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("Unknown index name"), std::string::npos) << unknown.err;
 }
@@ -93,14 +93,14 @@ TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
     std::string input = "# a comment\n";
     for (int i = 0; i < 2000; ++i) input += "write\t" + std::to_string(10000 + i) + "\tn" + std::to_string(i) + "\n";
     input += "find\tById\t10007\ndelete\tById\t10007\nfind\tById\t10007\nwrite\tonly one\nok\n";
-    Run r = tool({"batch", base()}, input);
+    Outcome r = tool({"batch", base()}, input);
     EXPECT_EQ(r.status, 1);  // some lines failed
     std::string tail = r.out.substr(r.out.size() - 200);
     EXPECT_NE(r.out.find("ok\nrecord\t10007\tn7\nok\nok\nerror\tno record has these key values\n"
                          "usage\twrite takes 2 field value(s)\nusage\tunknown command \"ok\"\n"),
               std::string::npos)
         << tail;
-    Run check = tool({"check", base()});
+    Outcome check = tool({"check", base()});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(tool({"stats", base()}).out.find("records\t1999\t"), std::string::npos);
 }
@@ -115,7 +115,7 @@ TEST_F(IsamTool, CheckReportsDamage) {
     f.seekp(4 + 3 + 2);
     f.put('X');
     f.close();
-    Run check = tool({"check", base()});
+    Outcome check = tool({"check", base()});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("does not hold its key"), std::string::npos) << check.out;
 }
@@ -131,7 +131,7 @@ TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
     ASSERT_GE(w, 0);
     ASSERT_EQ(::write(w, "stats\n", 6), 6);
     usleep(200000);
-    Run busy = tool({"--wait", "0.3", "write", base(), "x"});
+    Outcome busy = tool({"--wait", "0.3", "write", base(), "x"});
     EXPECT_EQ(busy.status, 1);
     EXPECT_NE(busy.err.find("Database in use; cannot perform operation"), std::string::npos) << busy.err;
     close(w);  // the batch ends and lets the database go
