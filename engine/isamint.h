@@ -45,8 +45,6 @@ struct IsamRecord {
 // missing), 7 on a file error.
 int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* record);
 
-// Sum of (length + 1) over the values.
-long isamneed(IsamDb* db, const char* const* values);
 // Writes a record's length word and values at offset.
 int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values);
 
@@ -58,7 +56,7 @@ int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t*
 // An IsamIndex from a definition entry (key 0x00, name, NUL, field names);
 // null with 5, 9 or 12.
 IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t id);
-void isamfreeindex(IsamIndex* index);  // closes its handle; -1 when that failed
+// Closes the index's handle and frees it; -1 when the close failed.
 int isamdropindex(IsamIndex* index);
 
 // Whether the entry at the index's cursor is one of its own: 1 yes, 0 no,
@@ -73,7 +71,3 @@ int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset);
 int isamallocate(IsamDb* db, int need, int32_t* offset, int16_t* length);
 // Gives the span (offset, length) back, merging it with free neighbours.
 int isamfreespan(IsamDb* db, int32_t offset, int16_t length);
-
-// Physical Index walking from the span at offset (included when from is true):
-// the next record's offset, or -3 at the end of the file; -1 on failure.
-int isamnextrecord(IsamDb* db, int32_t offset, bool include, int32_t* found);

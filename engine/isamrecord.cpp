@@ -68,7 +68,8 @@ int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* rec) {
     return 1;
 }
 
-long isamneed(IsamDb* db, const char* const* values) {
+// Sum of (length + 1) over the values; -1 when one is absent.
+static long isamneed(IsamDb* db, const char* const* values) {
     long need = 0;
     for (int16_t f = 0; f < db->nfields; ++f) {
         if (!values[f]) return -1;
