@@ -245,17 +245,25 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (need < 0) return -1;
     IsamRecord old;
     int32_t b = a;
-    int freeerr = 0;  // the old span could not be given back: reported after the indexes
+    // Space that cannot be given back is reported after the indexes are brought
+    // up to date with the record as written.
+    int freeerr = 0;
     r = held(db, [&] {
         if (isamgetrecord(db, a, &old) != 1) return -1;
-        if (old.length < need) {
+        bool inplace = old.length >= need, spare = need + 2 < old.length;
+        if (!db->dir && (!inplace || spare)) {  // without index file no free space can be recorded
+            isamerrno = 9;
+            return -1;
+        }
+        if (!inplace) {
             if (writeheld(db, need, values, &b) != 1) return -1;
             if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
             return 1;
         }
-        if (need + 2 >= old.length) return isamputrecord(db, a, old.length, values);
+        if (!spare) return isamputrecord(db, a, old.length, values);
         if (isamputrecord(db, a, static_cast<int16_t>(need), values) != 1) return -1;
-        return isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2));
+        if (isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2)) != 1) freeerr = isamerrno;
+        return 1;
     });
     if (r != 1) return -1;
     int result = 1;

@@ -143,6 +143,10 @@ TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
     ASSERT_EQ(isamfirst(db, phys), 1);
     EXPECT_EQ(isamdelete(db, phys), -1);
     EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(rewrite(db, phys, {"1", ""}), -1);  // would leave free space: refused before writing
+    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(rewrite(db, phys, {"1", "ONE"}), 1);  // fits its span exactly
+    EXPECT_EQ(all(db, phys), (std::vector<Values>{{"1", "ONE"}, {"2", "two"}}));
     EXPECT_EQ(addindex(db, "Other", {"ID"}), -1);
     EXPECT_EQ(isamerrno, 9);
 }
