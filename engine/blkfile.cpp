@@ -2,15 +2,12 @@
 #include "alloc.h"
 #include "blkint.h"
 #include "byteorder.h"
+#include "lists.h"
 #include "osfile.h"
 
 BlockFile* blkfiles;
 
-bool blkfileopen(const BlockFile* file) {
-    for (const BlockFile* f = blkfiles; f; f = f->next)
-        if (f == file) return true;
-    return false;
-}
+bool blkfileopen(const BlockFile* file) { return listhas(blkfiles, file); }
 
 BlockFile* blkfilebyfd(int fd) {
     for (BlockFile* f = blkfiles; f; f = f->next)
@@ -50,12 +47,13 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
     // The first word of the file is its block size. It comes from disk: a size
     // that is not positive would make every block transfer meaningless.
     uint8_t word[2];
+    int16_t blocksize = 0;
     int failure = BLK_OK;
     if (blkread(fd, 0, sizeof word, word) < 0)
         failure = BLK_EIO;
-    else if (getle16(word) < 1)
+    else if ((blocksize = getle16(word)) < 1)
         failure = BLK_ERANGE;
-    else if (getle16(word) > pool->size)
+    else if (blocksize > pool->size)
         failure = BLK_EBLOCKSIZE;
     if (failure != BLK_OK) {
         osclose(fd);
@@ -65,7 +63,7 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
     }
     file->fd = fd;
     file->pool = pool;
-    file->blocksize = getle16(word);
+    file->blocksize = blocksize;
     file->next = blkfiles;
     blkfiles = file;
     return file;
@@ -114,11 +112,7 @@ int blkclose(BlockFile* file) {
         blkerrno = BLK_EIO;
         result = -1;
     }
-    for (BlockFile** f = &blkfiles; *f; f = &(*f)->next)
-        if (*f == file) {
-            *f = file->next;
-            break;
-        }
+    listremove(&blkfiles, file);
     engfree(file);
     return result;
 }

@@ -1,6 +1,7 @@
 // The pools of buffers and the order of their buffers from the LRU to the MRU end.
 #include "alloc.h"
 #include "blkint.h"
+#include "lists.h"
 
 int blkerrno;
 uint64_t blktotalreads;
@@ -8,19 +9,7 @@ uint64_t blktotalwrites;
 
 BufferPool* blkpools;
 
-bool blkpoollive(const BufferPool* pool) {
-    for (const BufferPool* p = blkpools; p; p = p->next)
-        if (p == pool) return true;
-    return false;
-}
-
-static void unlinkpool(BufferPool* pool) {
-    for (BufferPool** p = &blkpools; *p; p = &(*p)->next)
-        if (*p == pool) {
-            *p = pool->next;
-            return;
-        }
-}
+bool blkpoollive(const BufferPool* pool) { return listhas(blkpools, pool); }
 
 static void addatlru(BufferPool* pool, CacheBuffer* buffer) {
     buffer->tolru = nullptr;
@@ -89,7 +78,7 @@ BufferPool* poolcreate(int16_t size, int16_t count) {
         auto* b = static_cast<CacheBuffer*>(engalloc(sizeof(CacheBuffer) + static_cast<size_t>(size)));
         if (!b) {
             freebuffers(pool);
-            unlinkpool(pool);
+            listremove(&blkpools, pool);
             engfree(pool);
             blkerrno = BLK_ENOMEM;
             return nullptr;
@@ -111,7 +100,7 @@ int pooldestroy(BufferPool* pool) {
     for (CacheBuffer* b = pool->lru; b; b = b->tomru)
         if (b->dirty && blkwriteback(b) < 0) result = -1;
     freebuffers(pool);
-    unlinkpool(pool);
+    listremove(&blkpools, pool);
     engfree(pool);
     if (result < 0) blkerrno = BLK_EIO;
     return result;

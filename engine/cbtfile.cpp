@@ -5,35 +5,20 @@
 #include "alloc.h"
 #include "byteorder.h"
 #include "cbtint.h"
+#include "lists.h"
 #include "osfile.h"
 
 int cbterrno;
 CbtFile* cbtfiles;
 CbtHandle* cbthandles;
 
-template <typename T>
-static bool inlist(const T* head, const T* item) {
-    for (const T* p = head; p; p = p->next)
-        if (p == item) return true;
-    return false;
-}
-
-template <typename T>
-static void unlink(T** head, const T* item) {
-    for (T** p = head; *p; p = &(*p)->next)
-        if (*p == item) {
-            *p = item->next;
-            return;
-        }
-}
-
 int cbtvalid(const CbtHandle* handle) {
-    if (!inlist(cbthandles, handle)) {
+    if (!listhas(cbthandles, handle)) {
         cbterrno = CBT_ENOTOPEN;
         return -1;
     }
     const CbtFile* file = handle->file;
-    if (!inlist(cbtfiles, file) || file->opencount < 1 || !file->bf) {
+    if (!listhas(cbtfiles, file) || file->opencount < 1 || !file->bf) {
         cbterrno = CBT_EFILENOTOPEN;
         return -1;
     }
@@ -199,22 +184,22 @@ CbtHandle* cbtopen(const char* name, CbtCompare compare) {
         return nullptr;
     }
     CbtFile* file = findfile(name);
-    CbtFile* made = file ? nullptr : (file = newfile(name));
-    if (!file) {
+    bool first = !file;
+    if (first && !(file = newfile(name))) {
         cbterrno = CBT_ENOMEM;
         return nullptr;
     }
     CbtHandle* handle = newhandle(file, compare);
     if (!handle) {
-        if (made) freefile(made);
+        if (first) freefile(file);
         cbterrno = CBT_ENOMEM;
         return nullptr;
     }
     // The header is read only by the first handle; from then on the copy in
     // memory is the authority.
-    if (made && openfile(made) < 0) {
+    if (first && openfile(file) < 0) {
         engfree(handle);
-        freefile(made);
+        freefile(file);
         return nullptr;
     }
     return makeopen(file, handle);
@@ -241,11 +226,11 @@ int cbtclose(CbtHandle* handle) {
     if (cbtvalid(handle) < 0) return -1;
     CbtFile* file = handle->file;
     int failure = flushfile(file) < 0 ? cbterrno : CBT_OK;
-    unlink(&cbthandles, handle);
+    listremove(&cbthandles, handle);
     engfree(handle);
     if (--file->opencount == 0) {
         if (blkclose(file->bf) < 0 && failure == CBT_OK) failure = CBT_ECLOSE;
-        unlink(&cbtfiles, file);
+        listremove(&cbtfiles, file);
         freefile(file);
     }
     cbterrno = failure;

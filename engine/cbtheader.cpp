@@ -32,6 +32,7 @@ enum : int {
 }  // namespace
 
 static_assert(OFF_CHECKSUM + 2 == CBT_HEADERSIZE);
+static_assert(CBT_HEADERSIZE <= BLK_MINBUFFER, "every pool buffer holds a header block");
 
 uint16_t cbtchecksum(const uint8_t* block) {
     uint16_t sum = 0;

@@ -7,8 +7,9 @@
 #include "cbt.h"
 #include "cbterr.h"
 
-extern CbtFile* cbtfiles;      // the engine's list of files with an open handle
-extern CbtHandle* cbthandles;  // the engine's list of open handles
+// The engine's lists, newest first.
+extern CbtFile* cbtfiles;      // files with an open handle
+extern CbtHandle* cbthandles;  // open handles
 
 // 1 when the handle is in the list of open handles and its CbtFile is open;
 // else -1 with cbterrno 15 (handle) or 14 (file). Only after it passed may the

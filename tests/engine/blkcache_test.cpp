@@ -215,10 +215,7 @@ TEST_F(BlockCache, FailedReadLeavesTheChosenBufferFree) {
         EXPECT_EQ(blkget(file, c.block), nullptr);
         EXPECT_EQ(blkerrno, BLK_EIO);
         FaultPlan::remove();
-        for (const CacheBuffer* b = pool->lru; b; b = b->tomru) {
-            EXPECT_EQ(b->owner, -1);
-            EXPECT_EQ(b->pins, 0);
-        }
+        EXPECT_TRUE(allbuffersfree(pool));
         EXPECT_EQ(file->reads, 0u);
     }
 }

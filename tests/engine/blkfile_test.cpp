@@ -66,7 +66,7 @@ TEST_F(BlockFiles, ClosedFileIsRefusedAndAFileWithItsHandleFindsNoOldBlocks) {
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(blkrelease(a, p), 1);
     ASSERT_EQ(blkclose(a), 1);
-    for (const CacheBuffer* b = pool->lru; b; b = b->tomru) EXPECT_EQ(b->owner, -1);
+    EXPECT_TRUE(allbuffersfree(pool));
 
     // The freed record is only compared with the list, never read.
     EXPECT_EQ(blkget(a, 1), nullptr);
@@ -97,11 +97,7 @@ TEST_F(BlockFiles, CloseWritesDirtyBlocksAndDropsPinnedOnes) {
     EXPECT_EQ(blkclose(f), -1);
     EXPECT_EQ(blkerrno, BLK_EPINNED);
     EXPECT_EQ(readbytes(name)[512 + 100], 'X');
-    for (const CacheBuffer* b = pool->lru; b; b = b->tomru) {
-        EXPECT_EQ(b->owner, -1);
-        EXPECT_EQ(b->pins, 0);
-        EXPECT_FALSE(b->dirty);
-    }
+    EXPECT_TRUE(allbuffersfree(pool));
     EXPECT_EQ(openfds(), fds - 1);
     EXPECT_EQ(blkfiles, nullptr);
 
@@ -123,7 +119,7 @@ TEST_F(BlockFiles, CloseWhoseFlushFailsStillDropsTheBlocksAndClosesTheFile) {
     EXPECT_EQ(blkclose(f), -1);
     EXPECT_EQ(blkerrno, BLK_EIO);
     EXPECT_EQ(readbytes(name)[512 + 100], 'a' + 1);
-    for (const CacheBuffer* b = pool->lru; b; b = b->tomru) EXPECT_EQ(b->owner, -1);
+    EXPECT_TRUE(allbuffersfree(pool));
     EXPECT_EQ(openfds(), fds - 1);
     EXPECT_EQ(blkfiles, nullptr);
 }

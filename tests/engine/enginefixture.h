@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,14 +24,30 @@ inline long openfds() {
     return n;
 }
 
+// The whole file; empty when there is none.
 inline std::vector<uint8_t> readbytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 inline void writebytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every buffer of the pool free: no owner, no block, unpinned and clean.
+inline testing::AssertionResult allbuffersfree(const BufferPool* pool) {
+    int i = 0;
+    for (const CacheBuffer* b = pool->lru; b; b = b->tomru, ++i)
+        if (b->owner != -1 || b->block != -1 || b->pins != 0 || b->dirty)
+            return testing::AssertionFailure() << "buffer " << i << " from the LRU end holds block " << b->block
+                                               << " of handle " << b->owner << " with " << b->pins << " pins"
+                                               << (b->dirty ? ", dirty" : "");
+    return testing::AssertionSuccess();
 }
 
 class EngineTest : public ::testing::Test {
