@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "cbtcheck.h"
 #include "isamint.h"
 
 namespace {
@@ -90,6 +91,9 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
         isamerrno = 9;
         return -1;
     }
+    std::vector<std::string> treeproblems;
+    if (cbtcheck(h, &treeproblems) != 1 && treeproblems.empty()) treeproblems.push_back("cannot be checked");
+    for (const std::string& p : treeproblems) problems->push_back("index tree: " + p);
     st->height = h->file->height;
     st->blocks = h->file->lastblock;
     st->freeblocks = -1;  // not known here

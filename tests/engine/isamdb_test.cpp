@@ -1,7 +1,6 @@
 // Databases: file names, creating, opening (also without an index file),
 // holds, error texts.
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 #include "isamint.h"
@@ -10,8 +9,12 @@
 namespace {
 
 std::string bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::string s(static_cast<size_t>(f.tellg()), '\0');
+    f.seekg(0);
+    f.read(s.data(), static_cast<std::streamsize>(s.size()));
+    return s;
 }
 
 TEST(IsamErrors, TextsByCode) {
