@@ -308,8 +308,7 @@ int isamclose(IsamDb* db) {
     isamerrno = 0;
     if (!isamdbok(db)) return -1;
     int err = 0;
-    for (IsamIndex* x = db->indexes; x; x = x->next)
-        if (x->handle && cbtflush(x->handle) != 1 && err == 0) err = 9;
+    // Every cbtclose flushes the file, so no separate flush is needed first.
     if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = 9;
     db->dir = nullptr;
     while (IsamIndex* x = db->indexes) {
