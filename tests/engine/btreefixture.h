@@ -129,3 +129,43 @@ protected:
         return {key, rec};
     }
 };
+
+// The bytes a node block should hold: header, slots, keys at given offsets, and
+// zero everywhere else.
+struct BlockBytes {
+    std::vector<uint8_t> data;
+
+    BlockBytes(int16_t size, int32_t firstchild, int32_t prev, int32_t next, int16_t count, int16_t keystart)
+        : data(static_cast<size_t>(size), 0) {
+        putle32(data.data(), firstchild);
+        putle32(data.data() + 4, prev);
+        putle32(data.data() + 8, next);
+        putle16(data.data() + 12, count);
+        putle16(data.data() + 14, keystart);
+    }
+    // Slot i of a leaf (child < 0) or of an internal node.
+    BlockBytes& slot(int i, int16_t keyoff, int16_t keylen, int32_t rec, int32_t child = -1) {
+        uint8_t* s = data.data() + 16 + i * (child < 0 ? 8 : 12);
+        putle16(s, keyoff);
+        putle16(s + 2, keylen);
+        putle32(s + 4, rec);
+        if (child >= 0) putle32(s + 8, child);
+        return *this;
+    }
+    BlockBytes& key(int16_t offset, const std::string& k) {
+        std::memcpy(data.data() + offset, k.data(), k.size());
+        return *this;
+    }
+};
+
+inline testing::AssertionResult sameblock(const NodeView& v, const BlockBytes& want) {
+    if (v.data == want.data) return testing::AssertionSuccess();
+    auto r = testing::AssertionFailure() << "block " << v.block << " differs at";
+    int shown = 0;
+    for (size_t i = 0; i < v.data.size() && i < want.data.size() && shown < 12; ++i)
+        if (v.data[i] != want.data[i]) {
+            r << " [" << i << "] " << static_cast<int>(v.data[i]) << " not " << static_cast<int>(want.data[i]) << ";";
+            ++shown;
+        }
+    return r;
+}
