@@ -17,6 +17,7 @@ struct Entry {
     std::string key;
     int32_t rec;
     bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& e, std::ostream* os) { *os << '"' << e.key << "\" #" << e.rec; }
 };
 
 inline const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
