@@ -99,28 +99,27 @@ static int parentupdate(const CbtHandle* h, int32_t pblock, int32_t changed, int
     if (nodegetlive(f, pblock, &p) < 0) return -1;
     int index;
     int32_t blk = changed, stop = 0;
-    int failed = 0;
-    if (nodechildindex(p, changed, &index)) failed = nextof(f, changed, &blk);
-    if (failed == 0 && nodenext(p) != 0) {
+    int ok = 1;
+    if (nodechildindex(p, changed, &index)) ok = nextof(f, changed, &blk);
+    if (ok > 0 && nodenext(p) != 0) {
         CbtNode right;
-        if (nodegetlive(f, nodenext(p), &right) < 0)
-            failed = -1;
-        else {
+        ok = nodegetlive(f, nodenext(p), &right);
+        if (ok > 0) {
             stop = nodefirstchild(right);
             nodedrop(f, right, false);
         }
     }
     std::vector<int32_t> missing;
-    for (int32_t steps = 0; failed == 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index); ++steps) {
+    for (int32_t steps = 0; ok > 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index); ++steps) {
         if (steps > f->lastblock) {
             cbterrno = CBT_EDAMAGED;
-            failed = -1;
+            ok = -1;
             break;
         }
         missing.push_back(blk);
-        failed = nextof(f, blk, &blk);
+        ok = nextof(f, blk, &blk);
     }
-    if (failed < 0) {
+    if (ok < 0) {
         nodedrop(f, p, false);
         return -1;
     }
