@@ -209,14 +209,7 @@ int isamcheck(IsamDb* db, std::vector<std::string>* problems, IsamStats* stats) 
     if (!isamdbok(db)) return -1;
     IsamStats st{};
     Scan s;
-    if (isamhold(db) != 1) return -1;
-    int r = scandata(db, &s, problems, &st);
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    if (r != 1) {
-        isamerrno = err;
-        return -1;
-    }
+    if (isamheld(db, [&] { return scandata(db, &s, problems, &st); }) != 1) return -1;
     if (!db->dir) {
         problems->push_back("index file: not usable; only the Physical Index is open");
     } else if (scantree(db, &s, problems, &st) != 1) {

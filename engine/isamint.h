@@ -28,6 +28,21 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname);
 // Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
 int isamlock(int fd);
 
+// Runs f inside a hold and gives its result; a failing release makes it -1.
+// The first failure's code is the one left in isamerrno.
+template <typename F>
+int isamheld(IsamDb* db, F f) {
+    if (isamhold(db) != 1) return -1;
+    int r = f();
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && r != -1) return -1;
+    isamerrno = err;
+    return r;
+}
+
+// Whether two texts are equal with the letters A to Z taken as a to z.
+bool isamsameletters(const char* a, const char* b);
+
 // Data file access inside a hold: exact transfers at an offset, 7 on failure.
 int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count);
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count);

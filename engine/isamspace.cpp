@@ -262,12 +262,7 @@ int isamfreespan(IsamDb* db, int32_t offset, int16_t length) {
         isamerrno = 9;
         return -1;
     }
-    if (isamhold(db) != 1) return -1;
-    int r = freeheld(db, offset, length);
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    isamerrno = err;
-    return r;
+    return isamheld(db, [&] { return freeheld(db, offset, length); });
 }
 
 static int append(IsamDb* db, int need, int32_t* offset, int16_t* length) {
