@@ -223,6 +223,7 @@ int isamcheck(IsamDb* db, std::vector<std::string>* problems, IsamStats* stats) 
         } else if (p == 0 && z == 0) {
             ++st.unusedspans;  // could not be recorded; not damage
             st.unusedbytes += size + 2;
+            st.unused.push_back({offset, size});
         } else {
             problems->push_back("free space: span of " + std::to_string(size) + " bytes at " + at(offset) + " has " +
                                 std::to_string(p) + " entries by place and " + std::to_string(z) + " by size");

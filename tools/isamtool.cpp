@@ -52,14 +52,17 @@ COMMANDS
     check BASE...
         Checks each database: the spans of the data file, the free-space
         entries against the free spans, every index's entries against the
-        records, and the index tree itself. Prints each problem found.
+        records, and the index tree itself. Prints each problem found, and
+        names free spans that could not be recorded (they stay unused; that is
+        no damage).
     batch BASE
         Reads one operation per line from standard input and runs them all on
         the database, which stays locked until the end of the input. A line is
         a command and its arguments without BASE, separated by tabs:
             write, find, rewrite, delete, dump, stats or check.
         Each operation's output lines come first (records begin with
-        "record<TAB>", problems with "problem<TAB>"), then one status line:
+        "record<TAB>", problems with "problem<TAB>", unused free spans with
+        "unused<TAB>"), then one status line:
         "ok", "error<TAB>MESSAGE" or "usage<TAB>MESSAGE". Empty lines and lines
         beginning with "#" are skipped.
 

@@ -126,15 +126,26 @@ bool tooldbcommand(const std::string& c) {
            c == "check";
 }
 
-int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
+// Prints the check's findings, each line led by its prefix; the number of
+// problems (unused space is none), or -1 when the check could not run.
+static long report(IsamDb* db, const std::string& problem, const std::string& unused, FILE* out) {
     std::vector<std::string> problems;
-    if (isamcheck(db, &problems, nullptr) != 1) {
+    IsamStats st;
+    if (isamcheck(db, &problems, &st) != 1) return -1;
+    for (const std::string& p : problems) std::fprintf(out, "%s%s\n", problem.c_str(), p.c_str());
+    for (const auto& [offset, size] : st.unused)
+        std::fprintf(out, "%sfree span of %d bytes at %d without free-space entries\n", unused.c_str(), size, offset);
+    return static_cast<long>(problems.size());
+}
+
+int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
+    long n = report(db, base + ": ", base + ": unused space (not damage): ", out);
+    if (n < 0) {
         std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
         return TOOL_FAILED;
     }
-    for (const std::string& p : problems) std::fprintf(out, "%s: %s\n", base.c_str(), p.c_str());
-    if (problems.empty()) std::fprintf(out, "%s: ok\n", base.c_str());
-    return problems.empty() ? TOOL_DONE : TOOL_FAILED;
+    if (n == 0) std::fprintf(out, "%s: ok\n", base.c_str());
+    return n == 0 ? TOOL_DONE : TOOL_FAILED;
 }
 
 int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOutput* o) {
@@ -162,10 +173,9 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
     if (command == "check") {
         if (!args.empty()) return usage(o, "check takes no arguments here");
-        std::vector<std::string> problems;
-        if (isamcheck(db, &problems, nullptr) != 1) return dbfailed(o);
-        for (const std::string& p : problems) std::fprintf(o->out, "%s%s\n", o->batch ? "problem\t" : "", p.c_str());
-        return problems.empty() ? TOOL_DONE : failed(o, std::to_string(problems.size()) + " problem(s) found");
+        long n = report(db, o->batch ? "problem\t" : "", o->batch ? "unused\t" : "unused space (not damage): ", o->out);
+        if (n < 0) return dbfailed(o);
+        return n == 0 ? TOOL_DONE : failed(o, std::to_string(n) + " problem(s) found");
     }
     return usage(o, "unknown command \"" + command + "\"");
 }

@@ -123,6 +123,28 @@ TEST_F(IsamTool, CheckReportsDamage) {
     EXPECT_NE(check.out.find("does not hold its key"), std::string::npos) << check.out;
 }
 
+// Two free spans of 30 bytes at 0x4100 and 0x6100: their by-place keys compare
+// equal, so the second stays unused. That is no damage.
+TEST_F(IsamTool, CheckNamesUnusedSpaceWithoutCallingItDamage) {
+    std::string field(27, 'F');  // the first record at 4 + 28 = 32
+    ASSERT_EQ(tool({"create", base(), field}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByValue", field}).status, 0);
+    auto value = [](int i) { return "r" + std::string(23, 'x') + std::to_string(10000 + i); };  // 30 with NUL
+    std::string input;
+    for (int i = 0; i < 0x6200 / 32; ++i) input += "write\t" + value(i) + "\n";
+    input += "delete\tByValue\t" + value((0x4100 - 32) / 32) + "\n";
+    input += "delete\tByValue\t" + value((0x6100 - 32) / 32) + "\ncheck\n";
+    Outcome batch = tool({"batch", base()}, input);
+    EXPECT_EQ(batch.status, 0) << batch.out.substr(batch.out.size() - 300);
+    EXPECT_NE(batch.out.find("unused\tfree span of 30 bytes at 24832 without free-space entries\nok\n"),
+              std::string::npos);
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.out.find(": unused space (not damage): free span of 30 bytes at 24832"), std::string::npos)
+        << check.out;
+    EXPECT_NE(tool({"stats", base()}).out.find("unused spans\t1\t32 bytes"), std::string::npos);
+}
+
 TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
     ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
     // A batch keeps the database locked until its input ends.
