@@ -170,3 +170,28 @@ inline testing::AssertionResult sameblock(const NodeView& v, const BlockBytes& w
         }
     return r;
 }
+
+// The tree level by level, as "[a b] [c d]" for leaves and "(a b)" for internal
+// nodes (their separators' keys), one line per level.
+inline std::string shape(CbtHandle* h) {
+    std::string out;
+    std::vector<int32_t> level;
+    if (h->file->root != 0) level.push_back(h->file->root);
+    while (!level.empty()) {
+        std::vector<int32_t> below;
+        for (size_t n = 0; n < level.size(); ++n) {
+            const NodeView v = nodeview(h, level[n]);
+            out += n ? " " : "";
+            out += v.leaf() ? "[" : "(";
+            for (int i = 0; i < v.count(); ++i) out += (i ? " " : "") + v.key(i);
+            out += v.leaf() ? "]" : ")";
+            if (!v.leaf()) {
+                below.push_back(v.firstchild());
+                for (int i = 0; i < v.count(); ++i) below.push_back(v.child(i));
+            }
+        }
+        out += "\n";
+        level = below;
+    }
+    return out;
+}
