@@ -13,20 +13,12 @@ int dbfailed(ToolOutput* o) {
 
 int usage(ToolOutput* o, const std::string& message) {
     o->error = message;
-    o->usage = true;
     return TOOL_USAGE;
 }
 
 int failed(ToolOutput* o, const std::string& message) {
     o->error = message;
     return TOOL_FAILED;
-}
-
-std::vector<const char*> pointers(const Strings& v, size_t from, size_t count) {
-    std::vector<const char*> p;
-    for (size_t i = from; i < from + count; ++i) p.push_back(v[i].c_str());
-    p.push_back(nullptr);
-    return p;
 }
 
 // The current record of the index.
@@ -66,7 +58,7 @@ int land(IsamDb* db, const Strings& args, IsamIndex** index, size_t extra, ToolO
     if (args.size() != 1 + nkeys + extra)
         return usage(o, "index \"" + (*index)->name + "\" takes " + std::to_string(nkeys) + " key value(s)" +
                             (extra ? " followed by " + std::to_string(extra) + " field value(s)" : ""));
-    int r = isamfind(db, *index, pointers(args, 1, nkeys).data());
+    int r = isamfind(db, *index, toolpointers(args, 1, nkeys).data());
     if (r == -1) return dbfailed(o);
     if (r != 2) return failed(o, "no record has these key values");
     return TOOL_DONE;
@@ -121,6 +113,13 @@ int stats(IsamDb* db, ToolOutput* o) {
 
 }  // namespace
 
+std::vector<const char*> toolpointers(const Strings& v, size_t from, size_t count) {
+    std::vector<const char*> p;
+    for (size_t i = from; i < from + count; ++i) p.push_back(v[i].c_str());
+    p.push_back(nullptr);
+    return p;
+}
+
 bool tooldbcommand(const std::string& c) {
     return c == "write" || c == "find" || c == "rewrite" || c == "delete" || c == "dump" || c == "stats" ||
            c == "check";
@@ -150,18 +149,17 @@ int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
 
 int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOutput* o) {
     o->error.clear();
-    o->usage = false;
     auto nfields = static_cast<size_t>(isamnfields(db));
     IsamIndex* index;
     if (command == "write") {
         if (args.size() != nfields) return usage(o, "write takes " + std::to_string(nfields) + " field value(s)");
-        return isamwrite(db, nullptr, pointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
+        return isamwrite(db, nullptr, toolpointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "find") return find(db, args, o);
     if (command == "rewrite") {
         int r = land(db, args, &index, nfields, o);
         if (r != TOOL_DONE) return r;
-        auto values = pointers(args, args.size() - nfields, nfields);
+        auto values = toolpointers(args, args.size() - nfields, nfields);
         return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "delete") {
