@@ -10,12 +10,13 @@
 
 #include "fold.h"
 #include "mailstore.h"
+#include "passwordvalue.h"
 #include "shell.h"
 
 static char NewPassword[NEWPASSWORD_MAX + 2];  // for the confirmation only
 // The value the logon found the user's record with: the password change finds the record by it
 // again, after its own read has replaced the field set's blocks.
-static char OldValue[PASSWORDVALUE_SIZE];
+static char OldValue[PASSWORDVALUESIZE];
 
 static std::string controltext(HWND dialog, int id) {
     int n = GetWindowTextLength(GetDlgItem(dialog, id));
@@ -36,10 +37,12 @@ static std::vector<char> passwordtake(HWND dialog, int id) {
 
 static void wipe(std::vector<char>& text) { explicit_bzero(text.data(), text.size()); }
 
-// The password value of a typed password for a user, the password wiped afterwards.
-static void valueof(const char* userid, std::vector<char>& password, char* value) {
-    passwordvalue(userid, password.data(), value);
+// The password value of a typed password for a user, the password wiped afterwards: 1, or -1
+// with an empty value when it cannot be made.
+static int valueof(const char* userid, std::vector<char>& password, char* value) {
+    int r = passwordvalue(userid, password.data(), value, PASSWORDVALUESIZE);
     wipe(password);
+    return r;
 }
 
 static BOOL isbootstrap(const char* id) {
@@ -167,9 +170,8 @@ static void confirmcontinue(HWND dialog) {
         EndDialog(dialog, 0);
         return;
     }
-    char value[PASSWORDVALUE_SIZE];
-    valueof(LogonId, confirm, value);
-    if (passwordstore(value))
+    char value[PASSWORDVALUESIZE];
+    if (valueof(LogonId, confirm, value) == 1 && passwordstore(value))
         msgbox(STR_PASSWORDACCEPTED, STR_CONFIRMATION, MB_OK);
     else
         errorbox(STR_SAVEFAILED, FALSE);

@@ -13,7 +13,7 @@ static volatile sig_atomic_t endwanted;
 static void onsignal(int sig, siginfo_t* info, void*) {
     if (sig == SIGUSR1) {
         // Only the same user may ask; the kernel fills in the sender of a kill().
-        if (info && (info->si_code == SI_USER || info->si_code == SI_QUEUE) &&
+        if (info && (info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL) &&
             info->si_uid == getuid())
             reindexwanted = 1;
     } else {
