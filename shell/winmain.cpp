@@ -29,6 +29,7 @@ static void startvalues(HINSTANCE inst) {
 
 static BOOL registerclass(HINSTANCE inst) {
     WNDCLASS wc = {};
+    if (GetClassInfo(inst, Program->classname, &wc)) return TRUE;  // an instance before made it
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WINDOWPROC;
     wc.hInstance = inst;
