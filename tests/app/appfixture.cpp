@@ -133,7 +133,9 @@ void AppTest::logon(const std::string& id, const std::string& password, const st
     ASSERT_NE(d, nullptr) << "no logon dialog";
     ASSERT_TRUE(drvtypeinto(d, ID_USERID, id.c_str()));
     ASSERT_TRUE(drvtypeinto(d, ID_PASSWORD, password.c_str()));
-    if (!newpassword.empty()) ASSERT_TRUE(drvtypeinto(d, ID_NEWPASSWORD, newpassword.c_str()));
+    if (!newpassword.empty()) {
+        ASSERT_TRUE(drvtypeinto(d, ID_NEWPASSWORD, newpassword.c_str()));
+    }
     ASSERT_TRUE(drvclick(drvcontrol(d, CMD_CONTINUE)));
 }
 
