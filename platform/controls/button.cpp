@@ -159,7 +159,7 @@ LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->text = lParam ? (LPCSTR)lParam : "";
         redraw(st);
         return TRUE;
-    case WM_GETTEXT: return ctlcopytext(st->text, (LPSTR)lParam, (int)wParam);
+    case WM_GETTEXT: return ctlcopytext(st->text.data(), (int)st->text.size(), (LPSTR)lParam, (int)wParam);
     case WM_GETTEXTLENGTH: return (LRESULT)st->text.size();
     case WM_SETFONT:
         st->font = (HFONT)wParam;

@@ -79,14 +79,14 @@ void ctlfontmetrics(HWND hwnd, HFONT font, int* height, int* avgwidth) {
     *avgwidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
 }
 
-int ctlcopytext(const std::string& text, LPSTR buf, int max) {
+int ctlcopytext(LPCSTR text, int len, LPSTR buf, int max) {
     if (!buf || max <= 0) return 0;
-    int n = (int)text.size();
+    int n = len;
     if (n > max - 1) {
         n = max - 1;
         while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
     }
-    std::memcpy(buf, text.data(), n);
+    std::memcpy(buf, text, n);
     buf[n] = 0;
     return n;
 }

@@ -28,4 +28,4 @@ void ctlfontmetrics(HWND hwnd, HFONT font, int* height, int* avgwidth);
 
 // The window text a control keeps: copies at most max - 1 bytes (never part of a character) and
 // a terminating zero; result the bytes copied.
-int ctlcopytext(const std::string& text, LPSTR buf, int max);
+int ctlcopytext(LPCSTR text, int len, LPSTR buf, int max);

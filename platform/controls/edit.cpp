@@ -224,6 +224,7 @@ static void showcaret(EDITSTATE* st) {
     int top = std::clamp(st->topline, 0, maxtopline(st));
     if (line < top) top = line;
     if (line >= top + visiblelines(st)) top = line - visiblelines(st) + 1;
+    st->topline = top;
     if (st->style & ES_AUTOHSCROLL) {
         int x = xofoffset(st, line, st->caret), w = fmtwidth(st);
         if (x < st->xoffset) st->xoffset = std::max(0, x - w / 4);
@@ -231,8 +232,9 @@ static void showcaret(EDITSTATE* st) {
     } else {
         st->xoffset = 0;
     }
-    st->topline = -1;  // force settopline to redraw and refresh the bar
-    settopline(st, top);
+    redraw(st);
+    updatescrollbar(st);
+    updatecaret(st);
 }
 
 static void relayout(EDITSTATE* st) {
@@ -412,7 +414,7 @@ void editsettext(EDITSTATE* st, LPCSTR text) {
 }
 
 int editgettext(const EDITSTATE* st, LPSTR buf, int max) {
-    return ctlcopytext(std::string(st->text.data(), st->text.size()), buf, max);
+    return ctlcopytext(st->text.data(), textlen(st), buf, max);
 }
 
 int editselstart(const EDITSTATE* st) { return std::min(st->anchor, st->caret); }

@@ -73,7 +73,7 @@ LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: staticpaint(st); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: staticsettext(st, (LPCSTR)lParam); return TRUE;
-    case WM_GETTEXT: return ctlcopytext(st->text, (LPSTR)lParam, (int)wParam);
+    case WM_GETTEXT: return ctlcopytext(st->text.data(), (int)st->text.size(), (LPSTR)lParam, (int)wParam);
     case WM_GETTEXTLENGTH: return (LRESULT)st->text.size();
     case WM_SETFONT:
         st->font = (HFONT)wParam;
