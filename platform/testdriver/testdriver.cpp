@@ -52,9 +52,28 @@ void parked(DWORD) {
     cv.wait(lock, [] { return programturn; });
 }
 
+// Without a program thread the test thread itself serves the queue, as a main loop would, until
+// nothing is left to do; a modal loop cannot run that way.
+void pump(void) {
+    MSG m;
+    for (int i = 0; i < 1000000; i++) {
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) return;
+        if (m.message == WM_QUIT) continue;
+        HWND top = toplevelof(m.hwnd);
+        if (top && isdialog(top) && IsDialogMessage(top, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    fail("the queue never empties");
+}
+
 // On the test thread: let the program run until it parks again or ends.
 void resume(void) {
-    if (!running || ended) return;
+    if (!running) {
+        pump();
+        return;
+    }
+    if (ended) return;
     std::unique_lock<std::mutex> lock(mu);
     programturn = true;
     cv.notify_all();
@@ -62,7 +81,8 @@ void resume(void) {
         fail("the program did not come back to waiting for input within 60 s");
 }
 
-bool alive(void) { return running && !ended; }
+// Input can be given: the program runs, or no program was started and the test serves the queue.
+bool alive(void) { return !ended; }
 
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -249,12 +269,13 @@ void drvstart(std::function<int()> fn) {
     resume();
 }
 
-BOOL drvrunning(void) { return alive(); }
+BOOL drvrunning(void) { return running && !ended; }
 int drvexitcode(void) { return exitcode; }
 
 void drvcall(std::function<void()> fn) {
-    if (!alive()) {
+    if (!running || ended) {
         fn();
+        pump();
         return;
     }
     calls.push_back(fn);
@@ -268,7 +289,7 @@ DWORD drvnow(void) { return headlessnow(); }
 void drvadvance(DWORD ms) {
     DWORD target = headlessnow() + ms;
     int stuck = 0;
-    while (alive()) {
+    while (!ended) {
         bool any;
         DWORD due = nexttimerdue(&any);
         DWORD now = headlessnow();
