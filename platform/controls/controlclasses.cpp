@@ -1,0 +1,4 @@
+// Placeholder until the controls exist: registers no class.
+#include "control.h"
+
+void registercontrolclasses(HINSTANCE) {}
