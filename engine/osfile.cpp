@@ -45,6 +45,15 @@ int oscreate(const char* path) {
     return fd;
 }
 
+int osopenorcreate(const char* path) {
+    if (consult(OS_CREATE, -1, 0) < 0) return -1;
+    int fd;
+    do fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) ++oscounters.opens;
+    return fd;
+}
+
 int osclose(int fd) {
     if (consult(OS_CLOSE, fd, 0) < 0) {
         ::close(fd);  // the descriptor is gone either way

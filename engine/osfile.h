@@ -16,6 +16,7 @@ void ossetfaulthook(OsFaultHook hook, void* context);
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
 int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
+int osopenorcreate(const char* path);  // create when missing, never truncate; -1 on failure
 int osclose(int fd);             // 1 or -1
 int osunlink(const char* path);  // 1 or -1
 

@@ -1,0 +1,213 @@
+// The cursor of a handle: positioning it by key, moving it along the leaf chain,
+// and reading the entry under it.
+#include <algorithm>
+#include <cstring>
+
+#include "cbttree.h"
+
+static void setcursor(CbtHandle* h, int16_t state, int32_t block, int16_t index) {
+    h->state = state;
+    h->block = block;
+    h->index = index;
+}
+
+static void setend(CbtHandle* h, int16_t state) { setcursor(h, state, -1, -1); }
+
+// Puts the cursor on the first entry not before the item: 1, -3 when there is
+// none, or -1. When the item sorts after the last entry of its leaf, the entry is
+// the first of the next leaf, which is not read.
+static int locate(CbtHandle* h, const CbtItem& item) {
+    CbtFile* f = h->file;
+    if (f->root == 0) {
+        setend(h, -3);
+        return -3;
+    }
+    if (treeusable(f) < 0) return -1;
+    CbtNode leaf;
+    int pos, r;
+    if (treedescend(h, item, nullptr, &leaf, &pos, &r) < 0) return -1;
+    int result = 1;
+    if (r == 1) {
+        if (nodenext(leaf) == 0) {
+            setend(h, -3);
+            result = -3;
+        } else
+            setcursor(h, 1, nodenext(leaf), 0);
+    } else
+        setcursor(h, 1, leaf.block, static_cast<int16_t>(pos));
+    nodedrop(f, leaf, false);  // a failed release of a block only read is not reported
+    return result;
+}
+
+// Pins the leaf under the cursor: 1 with the entry's position checked, the state
+// when the cursor is not on an entry, or -1.
+static int pincursor(CbtHandle* h, CbtNode* leaf) {
+    if (h->state != 1) return h->state;
+    CbtFile* f = h->file;
+    if (nodegetlive(f, h->block, leaf) < 0) return -1;
+    if (!nodeisleaf(*leaf) || h->index < 0 || h->index >= nodecount(*leaf)) {
+        nodedrop(f, *leaf, false);
+        cbterrno = nodeisleaf(*leaf) ? CBT_EBADINDEX : CBT_EDAMAGED;
+        return -1;
+    }
+    return 1;
+}
+
+// Reads the entry under the cursor: its record pointer, key length and, when a
+// buffer is given, as much of its key as fits there.
+static int readentry(CbtHandle* h, int32_t* recptr, int16_t* keylen, uint8_t* buffer, int16_t size, bool release) {
+    CbtNode leaf;
+    const int r = pincursor(h, &leaf);
+    if (r != 1) return r;
+    const int16_t len = entrykeylen(leaf, h->index);
+    if (recptr) *recptr = entryrecptr(leaf, h->index);
+    if (keylen) *keylen = len;
+    if (buffer && size > 0) {
+        const int16_t n = std::min(len, size);
+        std::memcpy(buffer, entrykey(leaf, h->index), static_cast<size_t>(n));
+        if (len < size) buffer[n] = 0;
+    }
+    if (noderelease(h->file, leaf) < 0 && release) return -1;
+    return 1;
+}
+
+int cbtcurrent(CbtHandle* handle, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    int32_t r;
+    const int result = readentry(handle, &r, nullptr, nullptr, 0, true);
+    if (result == 1 && recptr) *recptr = r;
+    return result;
+}
+
+int cbtkeylen(CbtHandle* handle, int16_t* keylen) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    return readentry(handle, nullptr, keylen, nullptr, 0, false);
+}
+
+int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    return readentry(handle, nullptr, nullptr, buffer, size, true);
+}
+
+// After a locate: whether the entry under the cursor has the key (and, for
+// findrec, the record pointer); 2 or 3. A failed read is not reported: 3.
+static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr, bool matchrec) {
+    CbtNode leaf;
+    if (pincursor(h, &leaf) != 1) return 3;
+    const int32_t r = entryrecptr(leaf, h->index);
+    const bool equal = h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
+                       (!matchrec || r == *recptr);
+    nodedrop(h->file, leaf, false);
+    if (recptr) *recptr = r;
+    return equal ? 2 : 3;
+}
+
+int cbtfind(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    if (keylen < 0 || (keylen > 0 && !key)) return -1;
+    // Record pointer 0: among equal keys the smallest non-negative one comes first.
+    const int r = locate(handle, {key, keylen, 0, 1, 0});
+    if (r != 1) return r;
+    return located(handle, key, keylen, recptr, false);
+}
+
+int cbtfindrec(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    if (keylen < 0 || (keylen > 0 && !key) || !recptr) return -1;
+    const int r = locate(handle, {key, keylen, *recptr, 1, 0});
+    if (r != 1) return r;
+    return located(handle, key, keylen, recptr, true);
+}
+
+int cbtnext(CbtHandle* handle, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    CbtFile* f = handle->file;
+    if (handle->state == -3) return -3;
+    if (handle->state == -2) {
+        if (f->root == 0) {
+            setend(handle, -3);
+            return -3;
+        }
+        if (!blockinfile(f, f->firstleaf)) {
+            cbterrno = CBT_EDAMAGED;
+            return -1;
+        }
+        setcursor(handle, 1, f->firstleaf, 0);
+    } else {
+        CbtNode leaf;
+        if (nodegetlive(f, handle->block, &leaf) < 0) return -1;
+        if (handle->index == nodecount(leaf) - 1)
+            setcursor(handle, 1, nodenext(leaf), 0);
+        else
+            ++handle->index;
+        nodedrop(f, leaf, false);
+        if (handle->block == 0) {
+            setend(handle, -3);
+            return -3;
+        }
+    }
+    return cbtcurrent(handle, recptr);
+}
+
+// The cursor on the last entry of the tree; -2 when it is empty.
+static int golast(CbtHandle* h) {
+    CbtFile* f = h->file;
+    if (f->root == 0) {
+        setend(h, -2);
+        return -2;
+    }
+    CbtNode leaf;
+    if (nodegetlive(f, f->lastleaf, &leaf) < 0) return -1;
+    setcursor(h, 1, leaf.block, static_cast<int16_t>(nodecount(leaf) - 1));
+    nodedrop(f, leaf, false);
+    return 1;
+}
+
+int cbtlast(CbtHandle* handle, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    const int r = golast(handle);
+    if (r != 1) return r;
+    return cbtcurrent(handle, recptr);
+}
+
+int cbtprev(CbtHandle* handle, int32_t* recptr) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    CbtFile* f = handle->file;
+    if (handle->state == -2) return -2;
+    if (handle->state == -3) {
+        const int r = golast(handle);
+        if (r != 1) return r;
+        return cbtcurrent(handle, recptr);
+    }
+    CbtNode leaf;
+    if (nodegetlive(f, handle->block, &leaf) < 0) return -1;
+    const int32_t from = handle->block;
+    const bool across = handle->index == 0;
+    if (across)
+        setcursor(handle, 1, nodeprev(leaf), -1);
+    else
+        --handle->index;
+    nodedrop(f, leaf, false);
+    if (handle->block == 0) {
+        setend(handle, -2);
+        return -2;
+    }
+    if (across) {
+        // The previous leaf is read to learn its count.
+        if (nodegetlive(f, handle->block, &leaf) < 0) {
+            setcursor(handle, 1, from, 0);
+            return -1;
+        }
+        handle->index = static_cast<int16_t>(nodecount(leaf) - 1);
+        nodedrop(f, leaf, false);
+    }
+    return cbtcurrent(handle, recptr);
+}

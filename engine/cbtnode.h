@@ -1,0 +1,177 @@
+// The node blocks of an index file's B+-tree, and the operations on one pinned node.
+//
+// Every block after block 0 is a leaf, an internal node or a free block; the word
+// at offset 0 tells which: -1 a leaf, 0 a free block, anything else an internal
+// node (its first child). Integers are little-endian, block numbers signed 32-bit
+// (0 = none), offsets signed 16-bit from the start of the block.
+//
+// Node (leaf and internal alike):
+//
+//   offset        size         field       meaning
+//   ------------  -----------  ----------  -------------------------------------------
+//        0            4        firstchild  leaf: -1; internal: the child holding the
+//                                          entries before the first separator
+//        4            4        prevnode    node to the left on the same level; 0 = none
+//        8            4        nextnode    node to the right on the same level; 0 = none
+//       12            2        count       entries; internal only: -1 = no child at all
+//                                          (lasts only inside one operation)
+//       14            2        keystart    first byte of the key area; blocksize if none
+//       16       E x count     slots       one per entry, in entry order
+//   16 + E x count    ...      free space
+//   keystart   to blocksize    key area    the entries' key bytes
+//
+// Slot (E = 8 in a leaf, 12 in an internal node):
+//
+//   offset  size  field   meaning
+//   ------  ----  ------  -----------------------------------------------------------
+//        0     2  keyoff  offset of the entry's key bytes in this block
+//        2     2  keylen  length of the key
+//        4     4  recptr  the entry's record pointer
+//        8     4  child   internal only: the child holding the entries from this
+//                         separator up to the next one
+//
+// Key area: the keys lie in entry order without gaps, the first at keystart, the
+// last ending at the end of the block. Adjacent entries whose keys are identical
+// (same length, same bytes) share one copy, so keyoff(i+1) is keyoff(i) when key
+// i+1 is identical to key i and keyoff(i) + keylen(i) otherwise. Keys that only
+// compare equal keep their own bytes. Bytes given up by a change are zero; a block
+// reused from the free chain keeps its old bytes in the free space.
+//
+// Free block:
+//
+//   offset  size  field       meaning
+//   ------  ----  ----------  -----------------------------------------------------
+//        0     4  firstchild  0
+//        4     4  nextfree    next block of the free chain; 0 ends it
+//        8  rest              whatever the block held before it was freed
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "byteorder.h"
+#include "cbtint.h"
+
+constexpr int16_t CBT_NODEHEADER = 4 + 4 + 4 + 2 + 2;  // firstchild, prevnode, nextnode, count, keystart
+constexpr int16_t CBT_LEAFSLOT = 2 + 2 + 4;            // keyoff, keylen, recptr
+constexpr int16_t CBT_INNERSLOT = CBT_LEAFSLOT + 4;    // and child
+// Room for the node header and one internal slot beside the longest key.
+constexpr int16_t CBT_KEYRESERVE = CBT_NODEHEADER + CBT_INNERSLOT;
+
+constexpr int32_t CBT_LEAF = -1;  // firstchild of a leaf
+constexpr int32_t CBT_FREE = 0;   // firstchild of a free block
+
+enum : int {
+    NODE_FIRSTCHILD = 0,
+    NODE_PREV = 4,
+    NODE_NEXT = 8,
+    NODE_COUNT = 12,
+    NODE_KEYSTART = 14,
+    FREE_NEXTFREE = 4,
+    SLOT_KEYOFF = 0,
+    SLOT_KEYLEN = 2,
+    SLOT_RECPTR = 4,
+    SLOT_CHILD = 8,
+};
+
+// An entry carried by an operation, or read out of a node. The key bytes belong to
+// the caller or lie in a pinned block. child is meaningful only for separators.
+struct CbtItem {
+    const uint8_t* key;
+    int16_t keylen;
+    int32_t recptr;
+    int16_t dups;  // non-zero: may be added beside an entry with an equal key
+    int32_t child;
+};
+
+// A pinned node.
+struct CbtNode {
+    uint8_t* data;
+    int32_t block;
+    int16_t size;  // the file's block size
+};
+
+inline int32_t nodefirstchild(const CbtNode& n) { return getle32(n.data + NODE_FIRSTCHILD); }
+inline bool nodeisleaf(const CbtNode& n) { return nodefirstchild(n) == CBT_LEAF; }
+inline bool nodeisfree(const CbtNode& n) { return nodefirstchild(n) == CBT_FREE; }
+inline int32_t nodeprev(const CbtNode& n) { return getle32(n.data + NODE_PREV); }
+inline int32_t nodenext(const CbtNode& n) { return getle32(n.data + NODE_NEXT); }
+inline int32_t nodenextfree(const CbtNode& n) { return getle32(n.data + FREE_NEXTFREE); }
+inline int16_t nodecount(const CbtNode& n) { return getle16(n.data + NODE_COUNT); }
+inline int16_t nodekeystart(const CbtNode& n) { return getle16(n.data + NODE_KEYSTART); }
+inline int16_t nodeslotsize(const CbtNode& n) { return nodeisleaf(n) ? CBT_LEAFSLOT : CBT_INNERSLOT; }
+
+inline void nodesetfirstchild(CbtNode& n, int32_t v) { putle32(n.data + NODE_FIRSTCHILD, v); }
+inline void nodesetprev(CbtNode& n, int32_t v) { putle32(n.data + NODE_PREV, v); }
+inline void nodesetnext(CbtNode& n, int32_t v) { putle32(n.data + NODE_NEXT, v); }
+inline void nodesetcount(CbtNode& n, int16_t v) { putle16(n.data + NODE_COUNT, v); }
+
+inline const uint8_t* nodeslot(const CbtNode& n, int i) { return n.data + CBT_NODEHEADER + i * nodeslotsize(n); }
+inline int16_t entrykeyoff(const CbtNode& n, int i) { return getle16(nodeslot(n, i) + SLOT_KEYOFF); }
+inline int16_t entrykeylen(const CbtNode& n, int i) { return getle16(nodeslot(n, i) + SLOT_KEYLEN); }
+inline int32_t entryrecptr(const CbtNode& n, int i) { return getle32(nodeslot(n, i) + SLOT_RECPTR); }
+inline int32_t entrychild(const CbtNode& n, int i) { return getle32(nodeslot(n, i) + SLOT_CHILD); }
+inline const uint8_t* entrykey(const CbtNode& n, int i) { return n.data + entrykeyoff(n, i); }
+// The child at position j of an internal node: -1 is firstchild.
+inline int32_t nodechild(const CbtNode& n, int j) { return j < 0 ? nodefirstchild(n) : entrychild(n, j); }
+
+// Entry i as an item (dups 1; child 0 in a leaf).
+CbtItem nodeitem(const CbtNode& n, int i);
+
+// The longest key a file of this block size can hold in every kind of node.
+inline int16_t cbtmaxkey(int16_t blocksize) { return static_cast<int16_t>(blocksize - CBT_KEYRESERVE); }
+
+inline bool blockinfile(const CbtFile* f, int32_t block) { return block >= 1 && block <= f->lastblock; }
+
+// Pins a node block and checks what the tree code relies on: a known kind, links and
+// children inside the file, count and slots inside the block, and keys packed as
+// the layout says. 1; or -1 with cbterrno 6 (not read) or 22 (not a sound block,
+// or a block number outside the file); nothing stays pinned on failure.
+int nodeget(CbtFile* f, int32_t block, CbtNode* n);
+// As nodeget, and the block must be a node: a free block gives cbterrno 20.
+int nodegetlive(CbtFile* f, int32_t block, CbtNode* n);
+// Unpins a changed node (cbterrno 8 on failure) or an unchanged one (9).
+int nodeput(CbtFile* f, const CbtNode& n);
+int noderelease(CbtFile* f, const CbtNode& n);
+// Gives a node back on a path that fails already, keeping the first failure's code:
+// a changed node is put (so that its buffer is written), an unchanged one released.
+void nodedrop(CbtFile* f, const CbtNode& n, bool changed);
+
+// The header of an empty node: count 0, no keys; slots and key area are left as
+// they are (a reused free block keeps its old bytes there).
+void nodeinit(CbtNode& n, int32_t firstchild, int32_t prev, int32_t next);
+
+// Rewrites slots and key area to hold exactly these entries in this order, keys
+// packed as the layout requires; bytes given up are zeroed, other free bytes are
+// left alone. Keys may point into this block. count becomes entries.size().
+// REQUIRES: the entries fit (the used size with them is at most the block size).
+void nodestore(CbtNode& n, const std::vector<CbtItem>& entries);
+// Appends entries from..to-1 of the node to out.
+void nodeentries(const CbtNode& n, int from, int to, std::vector<CbtItem>& out);
+
+inline bool keysame(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen) {
+    return alen == blen && (alen == 0 || a == b || std::memcmp(a, b, static_cast<size_t>(alen)) == 0);
+}
+inline bool itemsame(const CbtItem& a, const CbtItem& b) { return keysame(a.key, a.keylen, b.key, b.keylen); }
+inline bool entrysame(const CbtNode& n, int i, const CbtItem& item) {
+    return keysame(entrykey(n, i), entrykeylen(n, i), item.key, item.keylen);
+}
+
+// Size of entries i..j: their slots and the key bytes they occupy; 0 when j < i.
+int nodesize(const CbtNode& n, int i, int j);
+// Slots, keys and header.
+int nodeused(const CbtNode& n);
+// Bytes that putting the item at position p (0..count) adds: a slot, and the key
+// unless it can share a neighbour's copy; when it goes between two entries that
+// share one copy, that copy has to be duplicated as well.
+int nodeaddcost(const CbtNode& n, const CbtItem& item, int p);
+
+// The item against entry i: key by the handle's comparison, then record pointer.
+int nodecompare(const CbtHandle* h, const CbtItem& item, const CbtNode& n, int i);
+// Binary search: 0 and the position of the equal entry; -1 and the position of
+// the first entry after the item; 1 and position count when it sorts after all.
+int nodesearch(const CbtHandle* h, const CbtItem& item, const CbtNode& n, int* pos);
+// The position of a child in an internal node (-1 = firstchild); false when the
+// node does not point to it.
+bool nodechildindex(const CbtNode& n, int32_t child, int* index);

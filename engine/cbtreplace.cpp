@@ -1,0 +1,82 @@
+// Exchanging one entry for another in one call: in place when both belong to the
+// same leaf and the new one fits there, else by a deletion and an insertion.
+#include "cbttree.h"
+
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec, const uint8_t* newkey,
+               int16_t newlen, int32_t newrec, int16_t dups) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    CbtFile* f = handle->file;
+    if (newlen < 0 || newlen > cbtmaxkey(f->blocksize) || (newlen > 0 && !newkey)) return -1;
+    if (oldlen < 0 || (oldlen > 0 && !oldkey)) {
+        cbterrno = CBT_ENOTFOUND;
+        return -1;
+    }
+    const CbtItem olditem{oldkey, oldlen, oldrec, 1, 0};
+    const CbtItem newitem{newkey, newlen, newrec, dups, 0};
+    if (oldrec == newrec && itemsame(olditem, newitem)) return 1;
+    // Entries equal in the entry order whose bytes differ: the new one takes the
+    // old one's place, so that the stored bytes become the new ones.
+    const bool sameplace = oldrec == newrec && handle->compare(oldkey, oldlen, newkey, newlen) == 0;
+    if (f->root == 0) {
+        cbterrno = sameplace ? CBT_ENOTFOUND : CBT_EDUPENTRY;
+        return -1;
+    }
+    if (treeusable(f) < 0) return -1;
+
+    CbtNode nl;
+    int np, found;
+    if (treedescend(handle, newitem, nullptr, &nl, &np, &found) < 0) return -1;
+    if (sameplace ? found != 0 : found == 0) {
+        nodedrop(f, nl, false);
+        cbterrno = sameplace ? CBT_ENOTFOUND : CBT_EDUPENTRY;
+        return -1;
+    }
+    if (!sameplace && !dups) {
+        const int count = nodecount(nl);
+        if ((np < count && handle->compare(newkey, newlen, entrykey(nl, np), entrykeylen(nl, np)) == 0) ||
+            (np > 0 && handle->compare(newkey, newlen, entrykey(nl, np - 1), entrykeylen(nl, np - 1)) == 0)) {
+            nodedrop(f, nl, false);
+            cbterrno = CBT_EDUPKEY;
+            return -1;
+        }
+    }
+    int op = np;
+    bool inleaf = sameplace;
+    if (!sameplace) {
+        CbtNode ol;
+        int oldfound;
+        if (treedescend(handle, olditem, nullptr, &ol, &op, &oldfound) < 0) {
+            nodedrop(f, nl, false);
+            return -1;
+        }
+        inleaf = ol.block == nl.block;
+        nodedrop(f, ol, false);
+        if (oldfound != 0) {
+            nodedrop(f, nl, false);
+            cbterrno = CBT_ENOTFOUND;
+            return -1;
+        }
+    }
+    // The duplicates were decided above, against the neighbours the new entry has
+    // where it belongs; the insertions below do not decide them again.
+    if (!inleaf) {
+        if (noderelease(f, nl) < 0) return -1;
+        if (cbtdelete(handle, oldkey, oldlen, oldrec) < 0) return -1;
+        return cbtinsert(handle, newkey, newlen, newrec, 1) < 0 ? -1 : 1;
+    }
+    nodetakeitem(f, nl, op);
+    if (op < np) --np;
+    const int fit = nodefits(f, nl, newitem, np);
+    if (fit < 0) {
+        nodedrop(f, nl, true);
+        return -1;
+    }
+    if (fit && nodeputitem(f, nl, newitem, np) < 0) {
+        nodedrop(f, nl, true);
+        return -1;
+    }
+    if (nodeput(f, nl) < 0) return -1;
+    if (fit) return 1;
+    return cbtinsert(handle, newkey, newlen, newrec, 1) < 0 ? -1 : 1;
+}

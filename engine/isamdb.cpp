@@ -1,0 +1,397 @@
+// Databases: start-up and exit, creating, opening, closing, and the holds that
+// keep the data file open for a run of accesses.
+//
+// Data file header (little-endian):
+//
+//   OFFSET  SIZE  MEANING
+//   0       2     n: length of the field-name block (signed 16-bit)
+//   2       2     number of fields (signed 16-bit)
+//   4       n     the field names in field order, each followed by a NUL
+//
+// The first record starts at 4 + n (records and free spans: isamrecord.cpp).
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+
+#include "isamint.h"
+#include "osfile.h"
+
+IsamDb* isamdbs;
+std::vector<uint8_t> isamkey;
+std::vector<uint8_t> isamkey2;
+
+static const uint8_t physicaldef[] = "\0Physical Index";  // with its final NUL: 16 bytes
+
+bool isamdbok(IsamDb* db) {
+    for (IsamDb* d = isamdbs; d; d = d->next)
+        if (d == db) return true;
+    isamerrno = 1;
+    return false;
+}
+
+bool isamindexok(IsamDb* db, IsamIndex* index) {
+    if (!isamdbok(db)) return false;
+    for (IsamIndex* x = db->indexes; x; x = x->next)
+        if (x == index) return true;
+    isamerrno = 2;
+    return false;
+}
+
+static void atexitcleanup() { isamexit(); }
+
+int isaminit(int16_t buffers, int16_t size) {
+    if (cbtblocksize() != 0) {
+        isamerrno = 22;
+        return -1;
+    }
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(atexitcleanup);
+        registered = true;
+    }
+    if (cbtinit(buffers, size) != 1) {
+        isamerrno = 9;
+        return -1;
+    }
+    isamerrno = 0;
+    return 1;
+}
+
+int isamexit() {
+    if (cbtblocksize() == 0 && !isamdbs) return 1;
+    int err = 0;
+    while (isamdbs)
+        if (isamclose(isamdbs) != 1 && err == 0) err = isamerrno;
+    isamkey = {};
+    isamkey2 = {};
+    if (cbtblocksize() != 0 && cbtexit() != 1 && err == 0) err = 9;
+    isamerrno = err;
+    return err == 0 ? 1 : -1;
+}
+
+static int startengine() {
+    if (cbtblocksize() == 0 && isaminit(5, 512) != 1) return -1;
+    if (isamkey.empty()) {
+        isamkey.assign(static_cast<size_t>(cbtblocksize()), 0);
+        isamkey2.assign(static_cast<size_t>(cbtblocksize()), 0);
+    }
+    return 1;
+}
+
+// Refuses a database this program has open already, under any name.
+static bool inuse(const std::string& datname, int lockfd, dev_t* dev, ino_t* ino) {
+    struct stat st;
+    if (fstat(lockfd, &st) != 0) return false;
+    *dev = st.st_dev;
+    *ino = st.st_ino;
+    for (IsamDb* d = isamdbs; d; d = d->next)
+        if (d->datname == datname || (d->dev == st.st_dev && d->ino == st.st_ino)) return true;
+    return false;
+}
+
+static void unlink(IsamDb* db) {
+    for (IsamDb** p = &isamdbs; *p; p = &(*p)->next)
+        if (*p == db) {
+            *p = db->next;
+            break;
+        }
+}
+
+// Reads the field names from the data file header.
+static int readheader(IsamDb* db) {
+    if (isamhold(db) != 1) return -1;
+    uint8_t words[4];
+    int r = isamdatread(db, 0, words, 4);
+    if (r == 1) {
+        int16_t n = static_cast<int16_t>(words[0] | words[1] << 8);
+        int16_t count = static_cast<int16_t>(words[2] | words[3] << 8);
+        if (n < 0 || count < 0) {
+            isamerrno = 7;
+            r = -1;
+        } else {
+            db->fieldblock.assign(static_cast<size_t>(n) + 1, 0);
+            r = isamdatread(db, 4, db->fieldblock.data(), n);
+            db->nfields = count;
+            db->firstrecord = 4 + n;
+            // Every name must end inside the block.
+            size_t at = 0;
+            for (int i = 0; r == 1 && i < count; ++i) {
+                if (at >= static_cast<size_t>(n)) {
+                    isamerrno = 7;
+                    r = -1;
+                    break;
+                }
+                db->fieldnames.push_back(&db->fieldblock[at]);
+                at += std::strlen(&db->fieldblock[at]) + 1;
+            }
+            if (r == 1 && at > static_cast<size_t>(n)) {
+                isamerrno = 7;
+                r = -1;
+            }
+            db->fieldnames.push_back(nullptr);
+        }
+    }
+    int rr = isamrelease(db);
+    return r == 1 && rr == 1 ? 1 : -1;
+}
+
+// Reads the index definitions; 9 or 12 when the index file is not usable.
+static int readindexes(IsamDb* db) {
+    db->dir = cbtopen(db->idxname.c_str(), nullptr);
+    if (!db->dir) {
+        isamerrno = 12;
+        return -1;
+    }
+    for (;;) {
+        int32_t id;
+        int r = cbtnext(db->dir, &id);
+        if (r == -3) return 1;
+        int16_t len;
+        if (r != 1 || cbtkeylen(db->dir, &len) != 1 || cbtgetkey(db->dir, isamkey.data(), static_cast<int16_t>(isamkey.size())) != 1) {
+            isamerrno = 9;
+            return -1;
+        }
+        if (len < 1 || isamkey[0] != 0) return 1;
+        if (len > static_cast<int16_t>(isamkey.size())) {
+            isamerrno = 12;
+            return -1;
+        }
+        IsamIndex* x = isammakeindex(db, isamkey.data(), len, id);
+        if (!x) return -1;
+        x->next = db->indexes;
+        db->indexes = x;
+        ++db->nindexes;
+    }
+}
+
+static void dropindexes(IsamDb* db) {
+    while (IsamIndex* x = db->indexes) {
+        db->indexes = x->next;
+        isamdropindex(x);
+    }
+    db->nindexes = 0;
+    if (db->dir) cbtclose(db->dir);
+    db->dir = nullptr;
+}
+
+// Opens a database whose lock is held on lockfd; the descriptor is the
+// database's from here on (closed on failure).
+static IsamDb* opendb(const std::string& datname, const std::string& idxname, int lockfd, dev_t dev, ino_t ino) {
+    IsamDb* db = new (std::nothrow) IsamDb{};
+    if (!db) {
+        osclose(lockfd);
+        isamerrno = 5;
+        return nullptr;
+    }
+    db->fd = -1;
+    db->lockfd = lockfd;
+    db->dev = dev;
+    db->ino = ino;
+    db->datname = datname;
+    db->next = isamdbs;
+    isamdbs = db;
+    if (readheader(db) != 1) {
+        unlink(db);
+        if (db->fd >= 0) osclose(db->fd);
+        osclose(lockfd);
+        delete db;
+        return nullptr;
+    }
+    db->idxname = idxname;
+    if (readindexes(db) != 1) {
+        // Without its index file the database keeps only the Physical Index.
+        int err = isamerrno;
+        dropindexes(db);
+        db->idxname.clear();
+        IsamIndex* x = isammakeindex(db, physicaldef, sizeof physicaldef, 0);
+        if (!x) {
+            isamclose(db);
+            isamerrno = 5;
+            return nullptr;
+        }
+        db->indexes = x;
+        db->nindexes = 1;
+        isamerrno = err;
+    }
+    return db;
+}
+
+IsamDb* isamopen(const char* base) {
+    isamerrno = 0;
+    if (startengine() != 1) return nullptr;
+    std::string datname, idxname;
+    if (isamfilenames(base, &datname, &idxname) != 1) return nullptr;
+    int lockfd = osopen(datname.c_str());
+    if (lockfd < 0) {
+        isamerrno = 10;
+        return nullptr;
+    }
+    dev_t dev;
+    ino_t ino;
+    if (inuse(datname, lockfd, &dev, &ino)) {
+        osclose(lockfd);
+        isamerrno = 3;
+        return nullptr;
+    }
+    if (isamlock(lockfd) != 1) {
+        osclose(lockfd);
+        return nullptr;
+    }
+    return opendb(datname, idxname, lockfd, dev, ino);
+}
+
+static int writeheader(const std::string& datname, const char* const* fieldnames) {
+    std::vector<uint8_t> header(4);
+    int16_t count = 0;
+    for (const char* const* f = fieldnames; *f; ++f, ++count)
+        header.insert(header.end(), *f, *f + std::strlen(*f) + 1);
+    size_t n = header.size() - 4;
+    if (n > static_cast<size_t>(isammaxspan)) return -1;
+    header[0] = static_cast<uint8_t>(n);
+    header[1] = static_cast<uint8_t>(n >> 8);
+    header[2] = static_cast<uint8_t>(count);
+    header[3] = static_cast<uint8_t>(count >> 8);
+    int fd = oscreate(datname.c_str());
+    if (fd < 0) return -1;
+    bool ok = oswrite(fd, header.data(), header.size()) == static_cast<long>(header.size());
+    if (osclose(fd) != 1) ok = false;
+    return ok ? 1 : -1;
+}
+
+IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* fieldnames) {
+    isamerrno = 0;
+    if (startengine() != 1) return nullptr;
+    std::string datname, idxname;
+    if (isamfilenames(base, &datname, &idxname) != 1) return nullptr;
+    if (!fieldnames || !fieldnames[0]) {
+        isamerrno = 18;
+        return nullptr;
+    }
+    // The lock is taken before anything is truncated, on the file as it is.
+    int lockfd = osopenorcreate(datname.c_str());
+    if (lockfd < 0) {
+        isamerrno = 7;
+        return nullptr;
+    }
+    dev_t dev;
+    ino_t ino;
+    if (inuse(datname, lockfd, &dev, &ino)) {
+        osclose(lockfd);
+        isamerrno = 3;
+        return nullptr;
+    }
+    if (isamlock(lockfd) != 1) {
+        osclose(lockfd);
+        return nullptr;
+    }
+    auto fail = [&](int code, bool both) -> IsamDb* {
+        osunlink(datname.c_str());
+        if (both) osunlink(idxname.c_str());
+        osclose(lockfd);
+        isamerrno = code;
+        return nullptr;
+    };
+    if (writeheader(datname, fieldnames) != 1) return fail(7, false);
+    CbtHandle* h = cbtcreate(idxname.c_str(), nullptr, indexblocksize);
+    if (!h) return fail(cbterrno == 13 ? 20 : 9, false);
+    if (cbtinsert(h, physicaldef, sizeof physicaldef, 0, 0) != 1) {
+        cbtclose(h);
+        return fail(9, true);
+    }
+    if (cbtclose(h) != 1) return fail(9, true);
+    IsamDb* db = opendb(datname, idxname, lockfd, dev, ino);
+    return db;
+}
+
+int isamclose(IsamDb* db) {
+    isamerrno = 0;
+    if (!isamdbok(db)) return -1;
+    int err = 0;
+    for (IsamIndex* x = db->indexes; x; x = x->next)
+        if (x->handle && cbtflush(x->handle) != 1 && err == 0) err = 9;
+    if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = 9;
+    db->dir = nullptr;
+    while (IsamIndex* x = db->indexes) {
+        db->indexes = x->next;
+        if (isamdropindex(x) != 1 && err == 0) err = 9;
+    }
+    if (db->fd >= 0 && osclose(db->fd) != 1 && err == 0) err = 7;
+    unlink(db);
+    // Everything is on disk now; only then may another process have the database.
+    osclose(db->lockfd);
+    delete db;
+    isamerrno = err;
+    return err == 0 ? 1 : -1;
+}
+
+int isamhold(IsamDb* db) {
+    if (db->fd < 0) {
+        int fd = osopen(db->datname.c_str());
+        if (fd < 0) {
+            isamerrno = 10;
+            return -1;
+        }
+        if (osseek(fd, db->savedpos) != db->savedpos) {
+            osclose(fd);
+            isamerrno = 7;
+            return -1;
+        }
+        db->fd = fd;
+    }
+    ++db->holds;
+    return 1;
+}
+
+int isamrelease(IsamDb* db) {
+    if (db->holds > 0) --db->holds;
+    if (db->holds == 0) {
+        if (db->fd < 0) {
+            isamerrno = 7;
+            return -1;
+        }
+        int64_t pos = ostell(db->fd);
+        if (pos < 0) {
+            isamerrno = 7;
+            return -1;
+        }
+        db->savedpos = pos;
+        int r = osclose(db->fd);
+        db->fd = -1;
+        if (r != 1) {
+            isamerrno = 7;
+            return -1;
+        }
+    }
+    return 1;
+}
+
+int isamnfields(IsamDb* db) {
+    if (!isamdbok(db)) return -1;
+    return db->nfields;
+}
+
+int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
+    if (db->fd < 0 || osseek(db->fd, offset) != offset || osread(db->fd, buffer, static_cast<size_t>(count)) != count) {
+        isamerrno = 7;
+        return -1;
+    }
+    return 1;
+}
+
+int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
+    if (db->fd < 0 || osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
+        isamerrno = 7;
+        return -1;
+    }
+    return 1;
+}
+
+int isamdatsize(IsamDb* db, int64_t* size) {
+    *size = db->fd < 0 ? -1 : ossize(db->fd);
+    if (*size < 0) {
+        isamerrno = 7;
+        return -1;
+    }
+    return 1;
+}

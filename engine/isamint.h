@@ -1,0 +1,79 @@
+// Internals shared by the files of the ISAM level.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "isam.h"
+
+// A span's length word is signed 16-bit: no record or free span exceeds this.
+static constexpr int isammaxspan = 32767;
+
+// The engine's open databases.
+extern IsamDb* isamdbs;
+
+// The key buffers (cbtblocksize() bytes each, made at the first open): keys are
+// built in isamkey; isamrewrite builds its second key in isamkey2.
+extern std::vector<uint8_t> isamkey;
+extern std::vector<uint8_t> isamkey2;
+
+// Handle checks: false with isamerrno 1 (database) or 2 (index).
+bool isamdbok(IsamDb* db);
+bool isamindexok(IsamDb* db, IsamIndex* index);
+
+// Canonical names of a database's two files (16 on failure).
+int isamfilenames(const char* base, std::string* datname, std::string* idxname);
+
+// Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
+int isamlock(int fd);
+
+// Data file access inside a hold: exact transfers at an offset, 7 on failure.
+int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count);
+int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count);
+int isamdatlength(IsamDb* db, int32_t offset, int16_t* length);  // the span's length word
+int isamdatsize(IsamDb* db, int64_t* size);
+
+// A record read from the data file: its length word and contents.
+struct IsamRecord {
+    int16_t length;
+    std::vector<char> body;         // length bytes and a NUL
+    std::vector<const char*> values;  // nfields pointers into body, then a null
+};
+// Reads the record at offset inside a hold: 4 when the span there is no record
+// (length word not positive, or running past the end of the file, or values
+// missing), 7 on a file error.
+int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* record);
+
+// Sum of (length + 1) over the values.
+long isamneed(IsamDb* db, const char* const* values);
+// Writes a record's length word and values at offset.
+int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values);
+
+// Keys of a user index, built into buffer (isamkey.size() bytes): from all field
+// values of a record, or from key values in key order. Length, or -1 with 11.
+int isamrecordkey(const IsamIndex* index, const char* const* values, uint8_t* buffer);
+int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t* buffer);
+
+// An IsamIndex from a definition entry (key 0x00, name, NUL, field names);
+// null with 5, 9 or 12.
+IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t id);
+void isamfreeindex(IsamIndex* index);  // closes its handle; -1 when that failed
+int isamdropindex(IsamIndex* index);
+
+// Whether the entry at the index's cursor is one of its own: 1 yes, 0 no,
+// -1 with 9 (tree failure) or 4 (cursor on no entry).
+int isamowns(IsamIndex* index);
+
+// The record an index is on: 1 with its offset, -2/-3 (the index's state), -1.
+int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset);
+
+// Free space of the data file.
+// Finds room for a record of need bytes: its offset and length word.
+int isamallocate(IsamDb* db, int need, int32_t* offset, int16_t* length);
+// Gives the span (offset, length) back, merging it with free neighbours.
+int isamfreespan(IsamDb* db, int32_t offset, int16_t length);
+
+// Physical Index walking from the span at offset (included when from is true):
+// the next record's offset, or -3 at the end of the file; -1 on failure.
+int isamnextrecord(IsamDb* db, int32_t offset, bool include, int32_t* found);

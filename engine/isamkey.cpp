@@ -1,0 +1,33 @@
+// Keys of user indexes. Each is the index id (one byte) followed by the values of
+// the index's fields in key order, each with its NUL; the entry's record pointer
+// is the record's offset in the data file. Keys compare with the letters A to Z
+// taken as a to z.
+#include <cstring>
+
+#include "isamint.h"
+
+static int build(const IsamIndex* index, const char* const* values, bool byfield, uint8_t* buffer) {
+    size_t room = isamkey.size();
+    size_t len = 1;
+    buffer[0] = static_cast<uint8_t>(index->id);
+    for (size_t k = 0; k < index->keyfields.size(); ++k) {
+        const char* v = values[byfield ? static_cast<size_t>(index->keyfields[k]) : k];
+        if (!v) break;  // a record key of the leading fields only
+        size_t n = std::strlen(v) + 1;
+        if (len + n > room) {
+            isamerrno = 11;
+            return -1;
+        }
+        std::memcpy(buffer + len, v, n);
+        len += n;
+    }
+    return static_cast<int>(len);
+}
+
+int isamrecordkey(const IsamIndex* index, const char* const* values, uint8_t* buffer) {
+    return build(index, values, true, buffer);
+}
+
+int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t* buffer) {
+    return build(index, keyvalues, false, buffer);
+}

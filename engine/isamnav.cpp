@@ -1,0 +1,176 @@
+// Navigation: putting an index on a record. A user index moves its own cursor
+// over the tree entries that begin with its id; the Physical Index walks the
+// data file span by span.
+#include <cstring>
+
+#include "isamint.h"
+
+// Steps from the span at offset (or from offset itself when include) to the next
+// record: 1 with its offset, -3 at the end of the file, -1 with 7.
+static int walk(IsamDb* db, int32_t offset, bool include, int32_t* found) {
+    int64_t at = offset;
+    for (bool first = true;; first = false) {
+        int16_t length;
+        int r = isamdatlength(db, static_cast<int32_t>(at), &length);
+        if (r < 0) return -1;
+        if (r == 0 || length == 0 || length == INT16_MIN) {
+            if (first && !include) {  // the kept offset must still name a span
+                isamerrno = 7;
+                return -1;
+            }
+            return -3;
+        }
+        if (length > 0 && (include || !first)) {
+            *found = static_cast<int32_t>(at);
+            return 1;
+        }
+        at += (length < 0 ? -length : length) + 2;
+        if (at > INT32_MAX) return -3;
+    }
+}
+
+static int physicalstep(IsamDb* db, IsamIndex* index, int32_t from, bool include) {
+    if (isamhold(db) != 1) return -1;
+    int32_t found;
+    int r = walk(db, from, include, &found);
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && r != -1) return -1;
+    isamerrno = err;
+    if (r == 1) {
+        index->position = found;
+        index->state = 1;
+    } else if (r == -3) {
+        index->position = 0;
+        index->state = -3;
+    }
+    return r;
+}
+
+// Sets the index's state from where its cursor landed after a find or step.
+static int landed(IsamIndex* index, int r, int onowned, int elsewhere) {
+    if (r == -1) {
+        isamerrno = 9;
+        return -1;
+    }
+    if (r == -2 || r == -3) {
+        index->state = static_cast<int16_t>(r);
+        return r;
+    }
+    int owns = isamowns(index);
+    if (owns < 0) return -1;
+    index->state = static_cast<int16_t>(owns == 1 ? 1 : elsewhere);
+    return owns == 1 ? onowned : elsewhere;
+}
+
+int isamfirst(IsamDb* db, IsamIndex* index) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->id == 0) return physicalstep(db, index, db->firstrecord, true);
+    uint8_t key = static_cast<uint8_t>(index->id);
+    int32_t rec;
+    int r = cbtfind(index->handle, &key, 1, &rec);
+    return landed(index, r == 2 || r == 3 ? 1 : r, 1, -3);
+}
+
+int isamnext(IsamDb* db, IsamIndex* index) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->state == -2) return isamfirst(db, index);
+    if (index->state == -3) return -3;
+    if (index->id == 0) return physicalstep(db, index, index->position, false);
+    int32_t rec;
+    return landed(index, cbtnext(index->handle, &rec), 1, -3);
+}
+
+int isamlast(IsamDb* db, IsamIndex* index) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->id == 0) {
+        isamerrno = 6;
+        return -1;
+    }
+    uint8_t key = static_cast<uint8_t>(index->id + 1);
+    int32_t rec;
+    if (cbtfind(index->handle, &key, 1, &rec) == -1) {
+        isamerrno = 9;
+        return -1;
+    }
+    return landed(index, cbtprev(index->handle, &rec), 1, -2);
+}
+
+// Positions a user index with a built key: 2 exact, 3 greater, -3 none.
+static int seek(IsamIndex* index, const uint8_t* key, int len) {
+    int32_t rec;
+    int r = cbtfind(index->handle, key, static_cast<int16_t>(len), &rec);
+    if (r == 2) {
+        index->state = 1;
+        return 2;
+    }
+    return landed(index, r, 3, -3);
+}
+
+int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->id == 0) {
+        isamerrno = 6;
+        return -1;
+    }
+    int len = isamsearchkey(index, keyvalues, isamkey.data());
+    if (len < 0) return -1;
+    return seek(index, isamkey.data(), len);
+}
+
+static bool sameletters(const char* a, const char* b) {
+    return cbtcompare(reinterpret_cast<const uint8_t*>(a), static_cast<int16_t>(std::strlen(a)),
+                      reinterpret_cast<const uint8_t*>(b), static_cast<int16_t>(std::strlen(b))) == 0;
+}
+
+int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->id == 0) {
+        isamerrno = 6;
+        return -1;
+    }
+    int len = isamrecordkey(index, values, isamkey.data());
+    if (len < 0) return -1;
+    int r = seek(index, isamkey.data(), len);
+    if (r != 2) return r;
+    if (isamhold(db) != 1) return -1;
+    IsamRecord rec;
+    int result = 3;
+    for (;;) {
+        int32_t offset;
+        if (cbtcurrent(index->handle, &offset) != 1) {
+            isamerrno = 9;
+            result = -1;
+            break;
+        }
+        if (isamgetrecord(db, offset, &rec) != 1) {
+            result = -1;
+            break;
+        }
+        bool keyequal = true, allequal = true;
+        for (int16_t f : index->keyfields) keyequal &= sameletters(rec.values[f], values[f]);
+        for (int16_t f = 0; f < db->nfields; ++f) allequal &= sameletters(rec.values[f], values[f]);
+        if (!keyequal) break;
+        if (allequal) {
+            result = 2;
+            break;
+        }
+        int32_t rp;
+        int n = cbtnext(index->handle, &rp);
+        if (n == -1) {
+            isamerrno = 9;
+            result = -1;
+            break;
+        }
+        if (n != 1) break;
+    }
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && result != -1) return -1;
+    isamerrno = err;
+    if (result != -1) index->state = 1;
+    return result;
+}

@@ -1,0 +1,329 @@
+// Records. After the header (isamdb.cpp) the data file is a gapless run of
+// spans up to its end, each:
+//
+//   OFFSET  SIZE  MEANING
+//   0       2     L, signed 16-bit little-endian
+//   2       |L|   L > 0: a record: the field values in field order, each with its
+//                 NUL, then at most 2 unused bytes; L < 0: a free span of -L bytes
+//
+// A record is known by the offset of its length word; indexes keep that offset
+// as their record pointer. Free spans are recorded in the index file
+// (isamspace.cpp).
+#include <cstring>
+
+#include "isamint.h"
+#include "osfile.h"
+
+int isamdatlength(IsamDb* db, int32_t offset, int16_t* length) {
+    uint8_t b[2];
+    if (db->fd < 0 || osseek(db->fd, offset) != offset) {
+        isamerrno = 7;
+        return -1;
+    }
+    long n = osread(db->fd, b, 2);
+    if (n < 0) {
+        isamerrno = 7;
+        return -1;
+    }
+    if (n < 2) return 0;
+    *length = static_cast<int16_t>(b[0] | b[1] << 8);
+    return 1;
+}
+
+// The length word of the record at offset, which must be a record lying wholly
+// inside the file: 1, or -1 with 4 (no record there) or 7.
+static int recordlength(IsamDb* db, int32_t offset, int16_t* length) {
+    int64_t size;
+    int r = offset >= db->firstrecord ? isamdatlength(db, offset, length) : 0;
+    if (r < 0 || isamdatsize(db, &size) != 1) return -1;
+    if (r == 0 || *length <= 0 || offset + 2 + static_cast<int64_t>(*length) > size) {
+        isamerrno = 4;
+        return -1;
+    }
+    return 1;
+}
+
+int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* rec) {
+    if (isamhold(db) != 1) return -1;
+    int r = recordlength(db, offset, &rec->length);
+    if (r == 1) {
+        rec->body.assign(static_cast<size_t>(rec->length) + 1, 0);
+        r = isamdatread(db, offset + 2, rec->body.data(), rec->length);
+    }
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && r == 1) return -1;
+    isamerrno = err;
+    if (r != 1) return -1;
+    rec->values.clear();
+    size_t at = 0;
+    for (int16_t f = 0; f < db->nfields; ++f) {
+        if (at >= static_cast<size_t>(rec->length)) {
+            isamerrno = 4;  // values missing: not a record
+            return -1;
+        }
+        rec->values.push_back(&rec->body[at]);
+        at += std::strlen(&rec->body[at]) + 1;
+    }
+    rec->values.push_back(nullptr);
+    return 1;
+}
+
+long isamneed(IsamDb* db, const char* const* values) {
+    long need = 0;
+    for (int16_t f = 0; f < db->nfields; ++f) {
+        if (!values[f]) return -1;
+        need += static_cast<long>(std::strlen(values[f])) + 1;
+        if (need > isammaxspan) return need;
+    }
+    return need;
+}
+
+// Checks the values of a new record: its need, or -1 with 7 (too long, absent).
+static int needof(IsamDb* db, const char* const* values) {
+    long need = values ? isamneed(db, values) : -1;
+    if (need < 1 || need > isammaxspan) {
+        isamerrno = 7;
+        return -1;
+    }
+    return static_cast<int>(need);
+}
+
+int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values) {
+    std::vector<uint8_t> b{static_cast<uint8_t>(length), static_cast<uint8_t>(static_cast<uint16_t>(length) >> 8)};
+    for (int16_t f = 0; f < db->nfields; ++f) b.insert(b.end(), values[f], values[f] + std::strlen(values[f]) + 1);
+    return isamdatwrite(db, offset, b.data(), static_cast<long>(b.size()));
+}
+
+int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset) {
+    (void)db;
+    if (index->state != 1) return index->state;
+    if (index->id == 0) {
+        if (index->position == 0) {
+            isamerrno = 4;
+            return -1;
+        }
+        *offset = index->position;
+        return 1;
+    }
+    int32_t rec;
+    int r = cbtcurrent(index->handle, &rec);
+    if (r == -2 || r == -3) {
+        index->state = static_cast<int16_t>(r);
+        return r;
+    }
+    if (r != 1) {
+        isamerrno = 9;
+        return -1;
+    }
+    *offset = rec;
+    return 1;
+}
+
+// Puts a user index on exactly the entry of this record.
+static int seat(IsamIndex* index, const char* const* values, int32_t offset) {
+    int len = isamrecordkey(index, values, isamkey.data());
+    if (len < 0) return -1;
+    int32_t rec = offset;
+    if (cbtfindrec(index->handle, isamkey.data(), static_cast<int16_t>(len), &rec) != 2) {
+        isamerrno = 9;
+        return -1;
+    }
+    index->state = 1;
+    return 1;
+}
+
+static int writeheld(IsamDb* db, int need, const char* const* values, int32_t* offset) {
+    int16_t length;
+    if (isamallocate(db, need, offset, &length) != 1) return -1;
+    return isamputrecord(db, *offset, length, values);
+}
+
+// Runs f inside a hold; the first failure's code is kept.
+template <typename F>
+static int held(IsamDb* db, F f) {
+    if (isamhold(db) != 1) return -1;
+    int r = f();
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && r == 1) return -1;
+    isamerrno = err;
+    return r;
+}
+
+int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
+    isamerrno = 0;
+    if (!isamdbok(db)) return -1;
+    if (index && !isamindexok(db, index)) return -1;
+    int need = needof(db, values);
+    if (need < 0) return -1;
+    int32_t offset = 0;
+    if (held(db, [&] { return writeheld(db, need, values, &offset); }) != 1) return -1;
+    int result = 1;
+    int err = 0;
+    for (IsamIndex* x = db->indexes; x; x = x->next) {
+        if (x->id == 0) continue;
+        int len = isamrecordkey(x, values, isamkey.data());
+        if (len < 0 || cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
+            if (err == 0) err = len < 0 ? 11 : 9;
+            result = -1;
+        }
+    }
+    if (result == 1 && index) {
+        if (index->id == 0) {
+            index->position = offset;
+            index->state = 1;
+        } else if (seat(index, values, offset) != 1) {
+            return -1;
+        }
+    }
+    isamerrno = err;
+    return result;
+}
+
+int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    int32_t offset;
+    int r = isamcurrent(db, index, &offset);
+    if (r != 1) return r;
+    index->state = 1;
+    if (size < 1) {
+        isamerrno = 7;
+        return -1;
+    }
+    int count = 0;
+    r = held(db, [&] {
+        int16_t length;
+        if (recordlength(db, offset, &length) != 1) return -1;
+        count = length >= size ? size - 1 : length;
+        return isamdatread(db, offset + 2, buffer, count);
+    });
+    if (r != 1) return -1;
+    buffer[count] = 0;
+    int at = 0;
+    for (int16_t f = 0; f <= db->nfields; ++f) {
+        if (f < db->nfields && at < count) {
+            values[f] = buffer + at;
+            at += static_cast<int>(std::strlen(buffer + at)) + 1;
+        } else {
+            values[f] = nullptr;
+        }
+    }
+    return 1;
+}
+
+int isamreclen(IsamDb* db, IsamIndex* index, int16_t* len) {
+    *len = 0;
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    int32_t offset;
+    int r = isamcurrent(db, index, &offset);
+    if (r != 1) return r;
+    index->state = 1;
+    return held(db, [&] { return recordlength(db, offset, len); });
+}
+
+// Exchanges a record's entry in a user index; keys the tree takes for equal
+// but stored in other letters are stored anew, so entries keep the record's bytes.
+static int rekey(IsamIndex* x, const uint8_t* oldkey, int oldlen, int32_t a, const uint8_t* newkey, int newlen,
+                 int32_t b) {
+    auto ol = static_cast<int16_t>(oldlen), nl = static_cast<int16_t>(newlen);
+    if (a == b && cbtcompare(oldkey, ol, newkey, nl) == 0) {
+        if (ol == nl && std::memcmp(oldkey, newkey, static_cast<size_t>(ol)) == 0) return 1;
+        return cbtdelete(x->handle, oldkey, ol, a) == 1 && cbtinsert(x->handle, newkey, nl, b, 1) == 1 ? 1 : -1;
+    }
+    return cbtreplace(x->handle, oldkey, ol, a, newkey, nl, b, 1);
+}
+
+int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    int32_t a;
+    int r = isamcurrent(db, index, &a);
+    if (r != 1) return r;
+    int need = needof(db, values);
+    if (need < 0) return -1;
+    IsamRecord old;
+    int32_t b = a;
+    int freeerr = 0;  // the old span could not be given back: reported after the indexes
+    r = held(db, [&] {
+        if (isamgetrecord(db, a, &old) != 1) return -1;
+        if (old.length < need) {
+            if (writeheld(db, need, values, &b) != 1) return -1;
+            if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
+            return 1;
+        }
+        if (need + 2 >= old.length) return isamputrecord(db, a, old.length, values);
+        if (isamputrecord(db, a, static_cast<int16_t>(need), values) != 1) return -1;
+        return isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2));
+    });
+    if (r != 1) return -1;
+    int result = 1;
+    int err = 0;
+    for (IsamIndex* x = db->indexes; x; x = x->next) {
+        if (x->id == 0) {
+            x->position = b;
+            x->state = 1;
+            continue;
+        }
+        int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
+        int newlen = oldlen < 0 ? -1 : isamrecordkey(x, values, isamkey2.data());
+        if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
+            if (err == 0) err = newlen < 0 ? 11 : 9;
+            result = -1;
+        }
+    }
+    // The index stays on the record it rewrote.
+    if (result == 1 && index->id != 0 && seat(index, values, b) != 1) return -1;
+    if (result == 1 && freeerr != 0) {
+        err = freeerr;
+        result = -1;
+    }
+    isamerrno = err;
+    return result;
+}
+
+int isamdelete(IsamDb* db, IsamIndex* index) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    if (index->state != 1) {
+        isamerrno = 4;
+        return -1;
+    }
+    int32_t a;
+    int r = isamcurrent(db, index, &a);
+    if (r != 1) return r;
+    IsamRecord rec;
+    r = held(db, [&] {
+        if (isamgetrecord(db, a, &rec) != 1) return -1;
+        return isamfreespan(db, a, rec.length);
+    });
+    if (r != 1) return -1;
+    int result = 1;
+    int err = 0;
+    for (IsamIndex* x = db->indexes; x; x = x->next) {
+        bool on = x->state == 1;  // an index not on a record stays where it is
+        if (x->id == 0) {
+            if (on && isamnext(db, x) == -1 && err == 0) {
+                err = isamerrno;
+                result = -1;
+            }
+            continue;
+        }
+        int len = isamrecordkey(x, rec.values.data(), isamkey.data());
+        if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
+            if (err == 0) err = len < 0 ? 11 : 9;
+            result = -1;
+        }
+        if (!on) continue;
+        int owns = isamowns(x);
+        if (owns >= 0) {
+            x->state = owns == 1 ? 1 : -3;
+        } else {
+            int32_t rp;
+            int c = cbtcurrent(x->handle, &rp);
+            if (c == -2 || c == -3) x->state = static_cast<int16_t>(c);
+        }
+    }
+    isamerrno = err;
+    return result;
+}

@@ -1,0 +1,208 @@
+// Databases: file names, creating, opening (also without an index file),
+// holds, error texts.
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "isamint.h"
+#include "isamtestutil.h"
+
+namespace {
+
+std::string bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(IsamErrors, TextsByCode) {
+    struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "No Isam error"},
+        {3, "Database in use; cannot perform operation"},
+        {9, "Error from cbt level"},
+        {16, "Cannot construct name of file"},
+        {22, "isaminit already called"},
+        {23, "Unknown isam error number"},
+        {-1, "Unknown isam error number"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(isamerrmsg(c.code), c.text) << c.code;
+}
+
+TEST(IsamNames, CanonicalNames) {
+    struct {
+        const char* base;
+        const char* dat;  // null: the name is refused with 16
+    } cases[] = {
+        {"/srv/mail/TopicDB", "/srv/mail/TOPICDB.DB"},
+        {"/srv/Mail/topicdb.old", "/srv/Mail/TOPICDB.DB"},  // the directory keeps its case
+        {"/srv/DATA.V1/TopicDB", "/srv/DATA.V1/TOPICDB.DB"},  // a dot in a directory is no extension
+        {"\\srv\\mail\\TopicDB", "/srv/mail/TOPICDB.DB"},
+        {"/srv/./mail//x/../TopicDB.", "/srv/mail/TOPICDB.DB"},
+        {"/srv/mail/ABCDEFGH.XYZ", "/srv/mail/ABCDEFGH.DB"},
+        {"/srv/mail/ABCDEFGHI", nullptr},  // 9-character file name
+        {"/srv/mail/Topic.ABCD", nullptr},   // extension of 5 with its dot
+        {"/../TopicDB", nullptr},            // above the root
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string dat, idx;
+        int r = isamfilenames(c.base, &dat, &idx);
+        if (!c.dat) {
+            EXPECT_EQ(r, -1) << c.base;
+            EXPECT_EQ(isamerrno, 16) << c.base;
+            continue;
+        }
+        ASSERT_EQ(r, 1) << c.base;
+        EXPECT_EQ(dat, c.dat);
+        EXPECT_EQ(idx, dat.substr(0, dat.size() - 3) + ".IDX");
+    }
+    // The directory may have 63 characters with its final "/".
+    std::string dir63 = "/" + std::string(61, 'd') + "/", dat, idx;
+    EXPECT_EQ(isamfilenames((dir63 + "TopicDB").c_str(), &dat, &idx), 1);
+    EXPECT_EQ(dat, dir63 + "TOPICDB.DB");
+    EXPECT_EQ(isamfilenames(("/d" + dir63 + "TopicDB").c_str(), &dat, &idx), -1);
+    EXPECT_EQ(isamerrno, 16);
+}
+
+TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
+    TempDir dir;
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    std::string leaf = dir.path.substr(dir.path.rfind('/') + 1);
+    for (const std::string& base : Values{"TopicDB", "./topicdb", "../" + leaf + "/TopicDB", ".\\TOPICDB.x"}) {
+        std::string dat, idx;
+        ASSERT_EQ(isamfilenames(base.c_str(), &dat, &idx), 1) << base;
+        EXPECT_EQ(dat, dir / "TOPICDB.DB") << base;
+    }
+    ASSERT_EQ(chdir(old), 0);
+}
+
+struct IsamDbTest : IsamTest {};
+
+TEST_F(IsamDbTest, CreateWritesTheHeaderAndThePhysicalIndex) {
+    IsamDb* db = create(dir / "TopicDB", {"ID", "TOPIC"});
+    ASSERT_NE(db, nullptr) << isamerrmsg(isamerrno);
+    EXPECT_EQ(isamnfields(db), 2);
+    EXPECT_EQ(db->nindexes, 1);
+    EXPECT_NE(isamindex(db, "physical index"), nullptr);
+    EXPECT_EQ(isamclose(db), 1);
+    EXPECT_EQ(bytes(dir / "TOPICDB.DB"), std::string("\x09\x00\x02\x00ID\0TOPIC\0", 13));
+    std::string idx = bytes(dir / "TOPICDB.IDX");
+    ASSERT_EQ(idx.size(), 1024u);  // header block and one leaf
+    EXPECT_NE(idx.find(std::string("\0Physical Index\0", 16), 512), std::string::npos);
+    // A new directory holds the two files and nothing else, the lock included.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+}
+
+TEST_F(IsamDbTest, OpenFailures) {
+    EXPECT_EQ(isamopen((dir / "Missing").c_str()), nullptr);
+    EXPECT_EQ(isamerrno, 10);
+    EXPECT_EQ(isamdbs, nullptr);
+    EXPECT_EQ(isaminit(5, 512), -1);  // the open started the engine
+    EXPECT_EQ(isamerrno, 22);
+    EXPECT_EQ(isamopen((dir / "ABCDEFGHI").c_str()), nullptr);
+    EXPECT_EQ(isamerrno, 16);
+}
+
+TEST_F(IsamDbTest, SecondOpenOfOneDatabaseFailsWhateverTheSpelling) {
+    IsamDb* db = create(dir / "TopicDB", {"ID"});
+    ASSERT_NE(db, nullptr);
+    std::filesystem::create_symlink(dir.path, dir / "link");
+    for (const std::string& base : Values{dir / "TOPICDB", dir / "./topicdb.x", dir / "link/TopicDB"}) {
+        EXPECT_EQ(isamopen(base.c_str()), nullptr) << base;
+        EXPECT_EQ(isamerrno, 3) << base;
+    }
+    EXPECT_EQ(isamcreate((dir / "topicdb").c_str(), 512, pointers({"ID"}).data()), nullptr);
+    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamclose(db), 1);
+    db = isamopen((dir / "topicdb").c_str());
+    EXPECT_NE(db, nullptr);
+}
+
+TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
+    IsamDb* db = create(dir / "TopicDB", {"ID", "TOPIC"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(addindex(db, "TopId", {"ID"}), 1);
+    ASSERT_EQ(write(db, nullptr, {"1", "one"}), 1);
+    ASSERT_EQ(isamclose(db), 1);
+    std::filesystem::remove(dir / "TOPICDB.IDX");
+
+    db = isamopen((dir / "TopicDB").c_str());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(isamerrno, 12);
+    EXPECT_EQ(db->nindexes, 1);
+    EXPECT_EQ(isamindex(db, "TopId"), nullptr);
+    EXPECT_EQ(isamerrno, 12);
+    IsamIndex* phys = isamindex(db, "Physical Index");
+    ASSERT_NE(phys, nullptr);
+    EXPECT_EQ(write(db, phys, {"2", "two"}), 1);  // appended
+    EXPECT_EQ(all(db, phys), (std::vector<Values>{{"1", "one"}, {"2", "two"}}));
+    ASSERT_EQ(isamfirst(db, phys), 1);
+    EXPECT_EQ(isamdelete(db, phys), -1);
+    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(addindex(db, "Other", {"ID"}), -1);
+    EXPECT_EQ(isamerrno, 9);
+}
+
+TEST_F(IsamDbTest, HoldsOpenAndCloseTheDataFile) {
+    IsamDb* db = create(dir / "TopicDB", {"ID"});
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(isamhold(db), 1);
+    EXPECT_EQ(isamhold(db), 1);
+    EXPECT_EQ(isamrelease(db), 1);
+    EXPECT_GE(db->fd, 0);
+    EXPECT_EQ(isamrelease(db), 1);
+    EXPECT_EQ(db->fd, -1);
+    EXPECT_EQ(isamrelease(db), -1);
+    EXPECT_EQ(isamerrno, 7);
+    EXPECT_EQ(db->holds, 0);
+
+    // The data file cannot be opened: the hold fails and does not count.
+    std::filesystem::rename(dir / "TOPICDB.DB", dir / "away");
+    EXPECT_EQ(isamhold(db), -1);
+    EXPECT_EQ(isamerrno, 10);
+    EXPECT_EQ(db->holds, 0);
+    std::filesystem::rename(dir / "away", dir / "TOPICDB.DB");
+}
+
+TEST_F(IsamDbTest, DamagedHeadersAreRefused) {
+    IsamDb* db = create(dir / "TopicDB", {"ID", "NAME"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(isamclose(db), 1);
+    struct {
+        std::string header;
+        int code;
+    } cases[] = {
+        {std::string("\x07\x00\x02\x00ID\0NAME", 11), 7},  // last name without NUL
+        {std::string("\xff\xff\x01\x00", 4), 7},           // negative length
+        {std::string("\x40\x00\x01\x00ID\0", 7), 7},      // block longer than the file
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "TOPICDB.DB", std::ios::binary | std::ios::trunc) << c.header;
+        EXPECT_EQ(isamopen((dir / "TopicDB").c_str()), nullptr);
+        EXPECT_EQ(isamerrno, c.code);
+        EXPECT_EQ(isamdbs, nullptr);
+    }
+}
+
+TEST_F(IsamDbTest, InvalidHandlesAreRefused) {
+    IsamDb* db = create(dir / "TopicDB", {"ID"});
+    ASSERT_NE(db, nullptr);
+    IsamIndex* phys = isamindex(db, "Physical Index");
+    IsamDb bogus{};
+    EXPECT_EQ(isamnfields(&bogus), -1);
+    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamfirst(&bogus, phys), -1);
+    EXPECT_EQ(isamerrno, 1);
+    IsamIndex stray{};
+    EXPECT_EQ(isamnext(db, &stray), -1);
+    EXPECT_EQ(isamerrno, 2);
+    EXPECT_EQ(isamclose(db), 1);
+    EXPECT_EQ(isamclose(db), -1);
+    EXPECT_EQ(isamerrno, 1);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Indexes and navigation: definitions and ids, keys with folded letters, and
+// the walks of user indexes and the Physical Index.
+#include "isamint.h"
+#include "isamtestutil.h"
+
+namespace {
+
+struct IsamIndexTest : IsamTest {
+    IsamDb* db = nullptr;
+    IsamIndex* phys = nullptr;
+    void SetUp() override {
+        db = create(dir / "AdrDB", {"USERID", "NAME", "INFO"});
+        ASSERT_NE(db, nullptr);
+        phys = isamindex(db, "Physical Index");
+    }
+    IsamIndex* index(const char* name, const Values& fields) {
+        EXPECT_EQ(addindex(db, name, fields), 1) << isamerrmsg(isamerrno);
+        return isamindex(db, name);
+    }
+};
+
+TEST_F(IsamIndexTest, DefinitionsTakeTheDatabaseSpellingAndTheLowestFreeId) {
+    IsamIndex* byname = index("ByName", {"name"});
+    ASSERT_NE(byname, nullptr);
+    EXPECT_EQ(byname->id, 1);
+    EXPECT_EQ(byname->keyfields, std::vector<int16_t>{1});
+    EXPECT_EQ(addindex(db, "byname", {"USERID"}), -1);
+    EXPECT_EQ(isamerrno, 17);
+    EXPECT_EQ(addindex(db, "Other", {"USERID", "NOSUCH"}), -1);
+    EXPECT_EQ(isamerrno, 18);
+    EXPECT_EQ(addindex(db, "Other", {std::string(600, 'x')}), -1);
+    EXPECT_EQ(isamerrno, 18);
+    EXPECT_EQ(index("Both", {"userid", "Name"})->id, 2);
+    ASSERT_EQ(isamclose(db), 1);
+
+    db = isamopen((dir / "AdrDB").c_str());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->nindexes, 3);
+    IsamIndex* both = isamindex(db, "BOTH");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->keyfields, (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(index("Third", {"INFO"})->id, 3);
+    EXPECT_EQ(isamindex(db, "Nothing"), nullptr);
+    EXPECT_EQ(isamerrno, 8);
+}
+
+TEST_F(IsamIndexTest, SixtyThreeIndexesAtMost) {
+    for (int i = 1; i <= 63; ++i) ASSERT_EQ(addindex(db, ("I" + std::to_string(i)).c_str(), {"NAME"}), 1) << i;
+    EXPECT_EQ(addindex(db, "I64", {"NAME"}), -1);
+    EXPECT_EQ(isamerrno, 13);
+    ASSERT_EQ(write(db, nullptr, {"u", "n", "i"}), 1);
+    EXPECT_EQ(all(db, isamindex(db, "I63")), (std::vector<Values>{{"u", "n", "i"}}));
+    EXPECT_CLEAN(db);
+}
+
+TEST_F(IsamIndexTest, AddingAnIndexBuildsItFromTheRecords) {
+    IsamIndex* empty = index("Empty", {"NAME"});
+    EXPECT_EQ(empty->state, -3);
+    for (const Values& v : std::vector<Values>{{"3", "carol", ""}, {"1", "alice", ""}, {"2", "bob", ""}})
+        ASSERT_EQ(write(db, nullptr, v), 1);
+    IsamIndex* byid = index("ById", {"USERID"});
+    EXPECT_EQ(byid->state, 1);
+    EXPECT_EQ(read(db, byid), (Values{"1", "alice", ""}));
+    EXPECT_EQ(all(db, byid), (std::vector<Values>{{"1", "alice", ""}, {"2", "bob", ""}, {"3", "carol", ""}}));
+    EXPECT_CLEAN(db);
+}
+
+TEST_F(IsamIndexTest, EmptyDatabase) {
+    IsamIndex* x = index("X", {"NAME"});
+    EXPECT_EQ(isamfirst(db, x), -3);
+    EXPECT_EQ(isamfirst(db, phys), -3);
+    EXPECT_EQ(isamlast(db, x), -2);
+    x->state = -2;
+    EXPECT_EQ(isamnext(db, x), -3);
+    EXPECT_EQ(find(db, x, {"a"}), -3);
+    EXPECT_EQ(isamlast(db, phys), -1);
+    EXPECT_EQ(isamerrno, 6);
+    EXPECT_EQ(find(db, phys, {"a", "b", "c"}), -1);
+    EXPECT_EQ(isamerrno, 6);
+}
+
+TEST_F(IsamIndexTest, IndexesDoNotRunIntoEachOther) {
+    IsamIndex* one = index("One", {"NAME"});
+    IsamIndex* two = index("Two", {"USERID"});
+    for (const Values& v : std::vector<Values>{{"b", "Y", ""}, {"a", "z", ""}, {"c", "x", ""}})
+        ASSERT_EQ(write(db, nullptr, v), 1);
+    EXPECT_EQ(all(db, one), (std::vector<Values>{{"c", "x", ""}, {"b", "Y", ""}, {"a", "z", ""}}));
+    EXPECT_EQ(isamnext(db, one), -3);
+    EXPECT_EQ(isamnext(db, one), -3);
+    ASSERT_EQ(isamlast(db, two), 1);
+    EXPECT_EQ(read(db, two), (Values{"c", "x", ""}));
+    ASSERT_EQ(isamlast(db, one), 1);
+    EXPECT_EQ(read(db, one), (Values{"a", "z", ""}));
+    // Beyond the last key of index 1 lie index 2's keys and the free-space entries.
+    ASSERT_EQ(isamfirst(db, phys), 1);
+    ASSERT_EQ(isamdelete(db, phys), 1);
+    EXPECT_EQ(find(db, one, {"zz"}), -3);
+    EXPECT_EQ(one->state, -3);
+    EXPECT_EQ(find(db, two, {"zz"}), -3);
+}
+
+TEST_F(IsamIndexTest, FindIgnoresLetterCase) {
+    IsamIndex* x = index("X", {"NAME", "USERID"});
+    ASSERT_EQ(write(db, nullptr, {"1", "abc", ""}), 1);
+    ASSERT_EQ(write(db, nullptr, {"2", "abd", ""}), 1);
+    EXPECT_EQ(find(db, x, {"ABC", "1"}), 2);
+    EXPECT_EQ(read(db, x), (Values{"1", "abc", ""}));
+    EXPECT_EQ(find(db, x, {"ABC", "10"}), 3);  // between the keys: on the next one
+    EXPECT_EQ(read(db, x), (Values{"2", "abd", ""}));
+    EXPECT_EQ(find(db, x, {"abd", "2"}), 2);
+    EXPECT_EQ(find(db, x, {std::string(600, 'a'), "1"}), -1);
+    EXPECT_EQ(isamerrno, 11);
+}
+
+TEST_F(IsamIndexTest, FindExactAmongEqualKeys) {
+    IsamIndex* x = index("X", {"NAME"});
+    ASSERT_EQ(write(db, nullptr, {"1", "Same", "first"}), 1);
+    ASSERT_EQ(write(db, nullptr, {"2", "same", "second"}), 1);
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "SAME", "SECOND"}).data()), 2);
+    EXPECT_EQ(read(db, x), (Values{"2", "same", "second"}));
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "same", "third"}).data()), 3);
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "zzz", "third"}).data()), -3);
+    // Equal keys run in the order of their records' offsets.
+    EXPECT_EQ(all(db, x), (std::vector<Values>{{"1", "Same", "first"}, {"2", "same", "second"}}));
+}
+
+TEST_F(IsamIndexTest, WriteAndDeletePositionTheIndexes) {
+    IsamIndex* x = index("X", {"NAME"});
+    ASSERT_EQ(write(db, x, {"1", "m", ""}), 1);
+    EXPECT_EQ(read(db, x), (Values{"1", "m", ""}));
+    ASSERT_EQ(write(db, x, {"2", "z", ""}), 1);
+    ASSERT_EQ(write(db, x, {"3", "a", ""}), 1);
+    EXPECT_EQ(read(db, x), (Values{"3", "a", ""}));
+    ASSERT_EQ(isamdelete(db, x), 1);
+    EXPECT_EQ(read(db, x), (Values{"1", "m", ""}));  // the record that followed
+    ASSERT_EQ(find(db, x, {"z"}), 2);
+    ASSERT_EQ(isamdelete(db, x), 1);
+    EXPECT_EQ(x->state, -3);
+    EXPECT_EQ(isamdelete(db, x), -1);
+    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(all(db, x), (std::vector<Values>{{"1", "m", ""}}));
+    EXPECT_CLEAN(db);
+}
+
+TEST_F(IsamIndexTest, RewriteKeepsIndexesAndCursor) {
+    IsamIndex* x = index("X", {"NAME"});
+    ASSERT_EQ(write(db, nullptr, {"1", "b", ""}), 1);
+    ASSERT_EQ(write(db, nullptr, {"2", "c", ""}), 1);
+    ASSERT_EQ(find(db, x, {"b"}), 2);
+    ASSERT_EQ(rewrite(db, x, {"1", "B", std::string(100, 'i')}), 1);  // moves, key case changes
+    EXPECT_EQ(read(db, x), (Values{"1", "B", std::string(100, 'i')}));
+    ASSERT_EQ(rewrite(db, x, {"1", "d", ""}), 1);
+    EXPECT_EQ(read(db, x), (Values{"1", "d", ""}));
+    EXPECT_EQ(all(db, x), (std::vector<Values>{{"2", "c", ""}, {"1", "d", ""}}));
+    EXPECT_CLEAN(db);
+}
+
+TEST_F(IsamIndexTest, PhysicalIndexSkipsFreeSpans) {
+    for (const char* id : {"1", "2", "3", "4"}) ASSERT_EQ(write(db, nullptr, {id, "", ""}), 1);
+    ASSERT_EQ(isamfirst(db, phys), 1);
+    ASSERT_EQ(isamdelete(db, phys), 1);  // moves on to 2
+    EXPECT_EQ(read(db, phys), (Values{"2", "", ""}));
+    ASSERT_EQ(isamnext(db, phys), 1);
+    ASSERT_EQ(isamdelete(db, phys), 1);
+    EXPECT_EQ(all(db, phys), (std::vector<Values>{{"2", "", ""}, {"4", "", ""}}));
+    EXPECT_EQ(isamnext(db, phys), -3);
+}
+
+TEST_F(IsamIndexTest, TooLongKeysAreRefused) {
+    IsamIndex* x = index("X", {"NAME", "INFO"});
+    EXPECT_EQ(write(db, nullptr, {"1", std::string(300, 'n'), std::string(300, 'i')}), -1);
+    EXPECT_EQ(isamerrno, 11);
+    EXPECT_EQ(write(db, nullptr, {"1", std::string(300, 'n'), std::string(190, 'i')}), -1);
+    EXPECT_EQ(isamerrno, 9);  // fits the key buffer, not the tree
+    EXPECT_EQ(write(db, x, {"1", std::string(300, 'n'), std::string(180, 'i')}), 1);
+}
+
+}  // namespace

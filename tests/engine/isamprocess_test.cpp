@@ -1,0 +1,145 @@
+// Several processes on one database: the lock keeps their actions apart, and a
+// process that dies gives the database up.
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "isamtestutil.h"
+
+namespace {
+
+struct IsamProcess : IsamTest {};
+
+// One worker: actions on its own records, each in an open of its own, as the
+// mail programs work. Writes the records it should have left to `modelpath`.
+int worker(const std::string& base, int who, unsigned seed, int actions, const std::string& modelpath) {
+    std::mt19937 gen(seed + static_cast<unsigned>(who));
+    std::map<std::string, Values> mine;
+    int made = 0;
+    for (int n = 0; n < actions; ++n) {
+        IsamDb* db = isamopen(base.c_str());
+        if (!db) return 10;
+        isamhold(db);
+        IsamIndex* byid = isamindex(db, "ById");
+        int op = mine.empty() ? 0 : static_cast<int>(gen() % 3);
+        std::string body(gen() % 200, static_cast<char>('a' + who));
+        if (op == 0) {
+            std::string id = "p" + std::to_string(who) + "-" + std::to_string(1000 + made++);
+            Values v{id, std::to_string(who), body};
+            if (write(db, nullptr, v) != 1) return 11;
+            mine[id] = v;
+        } else {
+            auto it = mine.begin();
+            std::advance(it, static_cast<long>(gen() % mine.size()));
+            if (find(db, byid, {it->first}) != 2) return 12;
+            if (op == 1) {
+                it->second[2] = body;
+                if (rewrite(db, byid, it->second) != 1) return 13;
+            } else {
+                if (isamdelete(db, byid) != 1) return 14;
+                mine.erase(it);
+            }
+        }
+        isamrelease(db);
+        if (isamclose(db) != 1) return 15;
+    }
+    std::ofstream out(modelpath);
+    for (const auto& [id, v] : mine) out << v[0] << '\t' << v[1] << '\t' << v[2] << '\n';
+    return out ? 0 : 16;
+}
+
+TEST_F(IsamProcess, EightProcessesShareOneDatabase) {
+    const char* s = std::getenv("ISAM_SEED");
+    unsigned seed = s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
+    std::printf("ISAM_SEED=%u\n", seed);
+    const std::string base = dir / "SharedDB";
+    IsamDb* db = create(base, {"ID", "OWNER", "BODY"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
+    ASSERT_EQ(addindex(db, "ByOwner", {"OWNER"}), 1);
+    ASSERT_EQ(isamclose(db), 1);
+
+    const int workers = 8;
+    std::vector<pid_t> pids;
+    for (int w = 0; w < workers; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(worker(base, w, seed, 300, dir / ("model" + std::to_string(w))));
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "ISAM_SEED=" << seed;
+    }
+
+    std::vector<Values> want;
+    for (int w = 0; w < workers; ++w) {
+        std::ifstream in(dir / ("model" + std::to_string(w)));
+        std::string line;
+        while (std::getline(in, line)) {
+            Values v;
+            size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            want.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+        }
+    }
+    std::sort(want.begin(), want.end());
+    db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    EXPECT_CLEAN(db);
+    EXPECT_EQ(all(db, isamindex(db, "ById")), want);
+    EXPECT_EQ(all(db, isamindex(db, "ByOwner")).size(), want.size());
+}
+
+TEST_F(IsamProcess, LockIsWaitedForAndDiesWithItsHolder) {
+    const std::string base = dir / "LockDB";
+    IsamDb* db = create(base, {"ID"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(isamclose(db), 1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        IsamDb* mine = isamopen(base.c_str());
+        // Holds open and close the data file; the lock stays.
+        for (int i = 0; mine && i < 3; ++i) {
+            isamhold(mine);
+            write(mine, nullptr, {"child"});
+            isamrelease(mine);
+        }
+        char c = mine ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    isamlockwait = 300;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(isamopen(base.c_str()), nullptr);
+    EXPECT_EQ(isamerrno, 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(isamcreate(base.c_str(), 512, pointers({"ID"}).data()), nullptr);  // nothing truncated
+    EXPECT_EQ(isamerrno, 3);
+
+    kill(pid, SIGKILL);
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    isamlockwait = 5000;
+    db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 3u);
+    isamlockwait = 10000;
+    close(ready[0]);
+    close(ready[1]);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The operations of isamtool on an open database.
+#include <cstring>
+
+#include "isamcheck.h"
+#include "isamtool.h"
+
+namespace {
+
+int dbfailed(ToolOutput* o) {
+    o->error = isamerrmsg(isamerrno);
+    return TOOL_FAILED;
+}
+
+int usage(ToolOutput* o, const std::string& message) {
+    o->error = message;
+    o->usage = true;
+    return TOOL_USAGE;
+}
+
+int failed(ToolOutput* o, const std::string& message) {
+    o->error = message;
+    return TOOL_FAILED;
+}
+
+std::vector<const char*> pointers(const Strings& v, size_t from, size_t count) {
+    std::vector<const char*> p;
+    for (size_t i = from; i < from + count; ++i) p.push_back(v[i].c_str());
+    p.push_back(nullptr);
+    return p;
+}
+
+// The current record of the index.
+int current(IsamDb* db, IsamIndex* index, Strings* values) {
+    int16_t len;
+    int r = isamreclen(db, index, &len);
+    if (r != 1) return r;
+    std::vector<char> buffer(static_cast<size_t>(len) + 1);
+    std::vector<char*> v(static_cast<size_t>(isamnfields(db)) + 1);
+    r = isamread(db, index, v.data(), buffer.data(), len + 1);
+    if (r != 1) return r;
+    values->clear();
+    for (size_t i = 0; i + 1 < v.size(); ++i) values->push_back(v[i] ? v[i] : "");
+    return 1;
+}
+
+void print(ToolOutput* o, const Strings& values) {
+    if (o->batch) std::fputs("record\t", o->out);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) std::fputc('\t', o->out);
+        std::fputs(toolescape(values[i]).c_str(), o->out);
+    }
+    std::fputc('\n', o->out);
+}
+
+bool sameletters(const std::string& a, const std::string& b) {
+    return cbtcompare(reinterpret_cast<const uint8_t*>(a.data()), static_cast<int16_t>(a.size()),
+                      reinterpret_cast<const uint8_t*>(b.data()), static_cast<int16_t>(b.size())) == 0;
+}
+
+// Finds the first record whose key values equal keys (letters without case).
+int land(IsamDb* db, const Strings& args, IsamIndex** index, size_t extra, ToolOutput* o) {
+    if (args.empty()) return usage(o, "an index name is needed");
+    *index = isamindex(db, args[0].c_str());
+    if (!*index) return dbfailed(o);
+    size_t nkeys = (*index)->keyfields.size();
+    if (args.size() != 1 + nkeys + extra)
+        return usage(o, "index \"" + (*index)->name + "\" takes " + std::to_string(nkeys) + " key value(s)" +
+                            (extra ? " followed by " + std::to_string(extra) + " field value(s)" : ""));
+    int r = isamfind(db, *index, pointers(args, 1, nkeys).data());
+    if (r == -1) return dbfailed(o);
+    if (r != 2) return failed(o, "no record has these key values");
+    return TOOL_DONE;
+}
+
+int find(IsamDb* db, const Strings& args, ToolOutput* o) {
+    IsamIndex* index;
+    int r = land(db, args, &index, 0, o);
+    if (r != TOOL_DONE) return r;
+    Strings values;
+    for (;;) {
+        if (current(db, index, &values) != 1) return dbfailed(o);
+        for (size_t k = 0; k < index->keyfields.size(); ++k)
+            if (!sameletters(values[static_cast<size_t>(index->keyfields[k])], args[1 + k])) return TOOL_DONE;
+        print(o, values);
+        r = isamnext(db, index);
+        if (r == -1) return dbfailed(o);
+        if (r != 1) return TOOL_DONE;
+    }
+}
+
+int dump(IsamDb* db, const Strings& args, ToolOutput* o) {
+    if (args.size() > 1) return usage(o, "dump takes at most an index name");
+    IsamIndex* index = isamindex(db, args.empty() ? "Physical Index" : args[0].c_str());
+    if (!index) return dbfailed(o);
+    Strings values;
+    int r;
+    for (r = isamfirst(db, index); r == 1; r = isamnext(db, index)) {
+        if (current(db, index, &values) != 1) return dbfailed(o);
+        print(o, values);
+    }
+    return r == -1 ? dbfailed(o) : TOOL_DONE;
+}
+
+int stats(IsamDb* db, ToolOutput* o) {
+    std::vector<std::string> problems;
+    IsamStats st;
+    if (isamcheck(db, &problems, &st) != 1) return dbfailed(o);
+    std::fprintf(o->out, "records\t%ld\t%ld bytes\n", st.records, st.recordbytes);
+    std::fprintf(o->out, "free spans\t%ld\t%ld bytes\n", st.freespans, st.freebytes);
+    std::fprintf(o->out, "unused spans\t%ld\t%ld bytes\n", st.unusedspans, st.unusedbytes);
+    for (const IsamIndexStats& x : st.indexes)
+        std::fprintf(o->out, "index\t%s\tid %d\t%ld entries\n", toolescape(x.name).c_str(), x.id, x.entries);
+    std::fprintf(o->out, "tree height\t%d\n", st.height);
+    std::fprintf(o->out, "blocks\t%ld in use\t%ld free\n", st.blocks - st.freeblocks, st.freeblocks);
+    if (!problems.empty()) std::fprintf(o->out, "problems\t%zu (see check)\n", problems.size());
+    return TOOL_DONE;
+}
+
+}  // namespace
+
+bool tooldbcommand(const std::string& c) {
+    return c == "write" || c == "find" || c == "rewrite" || c == "delete" || c == "dump" || c == "stats" ||
+           c == "check";
+}
+
+int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
+    std::vector<std::string> problems;
+    if (isamcheck(db, &problems, nullptr) != 1) {
+        std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
+        return TOOL_FAILED;
+    }
+    for (const std::string& p : problems) std::fprintf(out, "%s: %s\n", base.c_str(), p.c_str());
+    if (problems.empty()) std::fprintf(out, "%s: ok\n", base.c_str());
+    return problems.empty() ? TOOL_DONE : TOOL_FAILED;
+}
+
+int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOutput* o) {
+    o->error.clear();
+    o->usage = false;
+    auto nfields = static_cast<size_t>(isamnfields(db));
+    IsamIndex* index;
+    if (command == "write") {
+        if (args.size() != nfields) return usage(o, "write takes " + std::to_string(nfields) + " field value(s)");
+        return isamwrite(db, nullptr, pointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
+    }
+    if (command == "find") return find(db, args, o);
+    if (command == "rewrite") {
+        int r = land(db, args, &index, nfields, o);
+        if (r != TOOL_DONE) return r;
+        auto values = pointers(args, args.size() - nfields, nfields);
+        return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
+    }
+    if (command == "delete") {
+        int r = land(db, args, &index, 0, o);
+        if (r != TOOL_DONE) return r;
+        return isamdelete(db, index) == 1 ? TOOL_DONE : dbfailed(o);
+    }
+    if (command == "dump") return dump(db, args, o);
+    if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
+    if (command == "check") {
+        if (!args.empty()) return usage(o, "check takes no arguments here");
+        std::vector<std::string> problems;
+        if (isamcheck(db, &problems, nullptr) != 1) return dbfailed(o);
+        for (const std::string& p : problems) std::fprintf(o->out, "%s%s\n", o->batch ? "problem\t" : "", p.c_str());
+        return problems.empty() ? TOOL_DONE : failed(o, std::to_string(problems.size()) + " problem(s) found");
+    }
+    return usage(o, "unknown command \"" + command + "\"");
+}
