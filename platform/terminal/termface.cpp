@@ -228,7 +228,7 @@ void checkbox(const Ctx& x, const FACE* f, bool radio) {
     put(x, s.c0 + 1, r, mark, fg, TC_WHITE);
     put(x, s.c0 + 2, r, radio ? ')' : ']', fg, TC_WHITE);
     int w = std::min(textcells(f->text, f->len), s.c1 - s.c0 - 4);
-    puttext(x, s.c0 + 4, s.c0 + 4 + w, r, f->text, f->len, focus ? TC_WHITE : fg, focus ? TC_NAVY : TC_WHITE, 0,
+    puttext(x, s.c0 + 4, s.c0 + 4 + w, r, f->text, f->len, focus ? (uint8_t)TC_WHITE : fg, focus ? TC_NAVY : TC_WHITE, 0,
             f->underline);
     setflag(x, TSPAN{s.c0, r, s.c1, r + 1}, TF_FOCUS, focus);
 }

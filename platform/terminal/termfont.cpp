@@ -1,6 +1,7 @@
 // The font mapper and text measuring of the terminal. Every face is drawn in cells, one cell per
 // character (two for wide ones), whatever size was asked; a request for large type gets the
 // nearest of the block-letter sizes instead.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ void tmapfont(void*, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     *got = BKFONT{};
     *tm = TEXTMETRIC{};
     const char* face = want->lfFaceName[0] ? want->lfFaceName : "System";
-    std::strncpy(got->face, face, LF_FACESIZE - 1);
+    std::memcpy(got->face, face, std::min(std::strlen(face), sizeof got->face - 1));
     int height = want->lfHeight == 0 ? 16 : std::abs(want->lfHeight);
     // The nearest size, the smaller on a tie; the system face has the cell text only.
     int best = TFONT_CELL, bestheight = 16;

@@ -50,6 +50,8 @@ void place(const TSCREEN* s, TSURF* sf) {
     sf->row0 = r;
 }
 
+TCELL& at(TSCREEN* s, int c, int r) { return s->comp[(size_t)r * s->cols + c]; }
+
 TCELL* compcell(TSCREEN* s, int c, int r) {
     if (c < 0 || r < 0 || c >= s->cols || r >= s->rows) return nullptr;
     return &s->comp[(size_t)r * s->cols + c];
@@ -104,12 +106,12 @@ void notice(TSCREEN* s) {
                   s->cols, s->rows, TERM_MINCOLS, TERM_MINROWS);
     int r = s->rows - 1, c = 0;
     for (int i = 0, n = (int)std::char_traits<char>::length(text); i < n && c < s->cols; c++) {
-        TCELL* cell = compcell(s, c, r);
-        *cell = TCELL{};
-        cell->ch = tutf8next(text, n, &i);
-        cell->fg = TC_WHITE;
-        cell->bg = TC_RED;
-        cell->attr = TA_BOLD;
+        TCELL& cell = at(s, c, r);
+        cell = TCELL{};
+        cell.ch = tutf8next(text, n, &i);
+        cell.fg = TC_WHITE;
+        cell.bg = TC_RED;
+        cell.attr = TA_BOLD;
     }
 }
 
@@ -117,12 +119,12 @@ void notice(TSCREEN* s) {
 void mendwide(TSCREEN* s) {
     for (int r = 0; r < s->rows; r++)
         for (int c = 0; c < s->cols; c++) {
-            TCELL* cell = compcell(s, c, r);
-            if ((cell->flags & TF_WIDE) && (c + 1 >= s->cols || compcell(s, c + 1, r)->ch != 0)) {
-                cell->ch = ' ';
-                cell->flags &= ~TF_WIDE;
-            } else if (cell->ch == 0 && (c == 0 || !(compcell(s, c - 1, r)->flags & TF_WIDE))) {
-                cell->ch = ' ';
+            TCELL& cell = at(s, c, r);
+            if ((cell.flags & TF_WIDE) && (c + 1 >= s->cols || at(s, c + 1, r).ch != 0)) {
+                cell.ch = ' ';
+                cell.flags &= ~TF_WIDE;
+            } else if (cell.ch == 0 && (c == 0 || !(at(s, c - 1, r).flags & TF_WIDE))) {
+                cell.ch = ' ';
             }
         }
 }

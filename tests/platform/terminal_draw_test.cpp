@@ -59,6 +59,18 @@ struct Grid : ::testing::Test {
         tscreencompose(&s);
         return tscreenrow(&s, r);
     }
+    // The text of n cells of a row from column c.
+    std::string cells(int r, int c, int n) {
+        tscreencompose(&s);
+        std::string out;
+        char buf[4];
+        for (int k = c; k < c + n; k++) {
+            const TCELL& cell = tscreencell(&s, k, r);
+            if (cell.ch) out.append(buf, tutf8put(cell.ch, buf));
+            if (cell.mark) out.append(buf, tutf8put(cell.mark, buf));
+        }
+        return out;
+    }
     const TCELL& cell(int c, int r) {
         tscreencompose(&s);
         return tscreencell(&s, c, r);
@@ -68,8 +80,7 @@ struct Grid : ::testing::Test {
         int w = screen.right - screen.left, h = screen.bottom - screen.top;
         RECT whole{0, 0, w, h};
         face(d, d, whole, FACE_BORDER, FS_DLGFRAME, whole);
-        FACE f{};
-        face(d, d, whole, FACE_CAPTION, (active ? FS_ACTIVE : 0) | FS_SYSMENU, RECT{8, 8, w - 8, 24}, title);
+        face(d, d, whole, FACE_CAPTION, (active ? (UINT)FS_ACTIVE : 0u) | FS_SYSMENU, RECT{8, 8, w - 8, 24}, title);
         fill(d, d, RECT{8, 24, w - 8, h - 8}, RECT{8, 24, w - 8, h - 8}, white);
     }
 };
@@ -79,31 +90,34 @@ TEST_F(Grid, DialogWithFrameCaptionFieldButtonAndShadow) {
     show({{dlg, RECT{160, 80, 160 + 320, 80 + 128}}, {main, RECT{0, 0, 640, 384}}});
     fill(main, main, RECT{0, 0, 640, 384}, RECT{0, 0, 640, 384}, white);
     dialog(dlg, RECT{160, 80, 480, 208}, "Logon", true);
-    // The client starts at 8,24 inside the surface: a label, an edit field, the default button.
+    // The client starts at 8,24 inside the surface (row 1): a label and an edit field on its
+    // second row, the default button lower down.
     RECT client{8, 24, 312, 120};
     text(dlg, dlg, client, 8 + 16, 24 + 8, "User ID:");
     RECT er{8 + 96, 24 + 6, 8 + 96 + 120, 24 + 6 + 24};
     face(dlg, edit, er, FACE_FIELD, 0, er);
     text(dlg, edit, er, er.left + 2, er.top + 4, "anna");
-    RECT br{8 + 112, 24 + 48, 8 + 112 + 80, 24 + 48 + 28};
+    RECT br{8 + 112, 24 + 48, 8 + 112 + 112, 24 + 48 + 28};
     face(dlg, ok, br, FACE_BUTTON, FS_DEFAULT, br, "Continue", 1);
 
     // Row 5 is the dialog's top row: the caption sits on the frame with the title centred.
-    EXPECT_EQ(row(5).substr(20, 40), "╔[─]             Logon              ╗");
+    EXPECT_EQ(cells(5, 20, 40), "╔[─]               Logon               ╗");
     EXPECT_EQ(cell(30, 5).bg, TC_NAVY);
     EXPECT_EQ(cell(40, 5).fg, TC_WHITE);
     EXPECT_EQ(cell(20, 5).bg, TC_WHITE);  // the corner is the frame's, not the caption's
-    EXPECT_EQ(row(6).substr(20, 40), "║  User ID:   anna                     ║");
+    EXPECT_EQ(cells(6, 20, 40), "║                                      ║");
+    EXPECT_EQ(cells(7, 20, 40), "║  User ID:  anna                      ║");
     // The field shows in its own colour up to its end; the label's ground stays white.
-    EXPECT_EQ(cell(33, 6).bg, TC_SILVER);
-    EXPECT_EQ(cell(47, 6).bg, TC_SILVER);
-    EXPECT_EQ(cell(48, 6).bg, TC_WHITE);
-    EXPECT_EQ(cell(23, 6).bg, TC_WHITE);
-    // The default button: brackets, markers, the mnemonic underlined.
-    EXPECT_EQ(row(10).substr(20, 40), "║              [> Continue <]          ║");
-    EXPECT_TRUE(cell(38, 10).attr & TA_UNDERLINE);  // "o" of Continue
-    EXPECT_FALSE(cell(37, 10).attr & TA_UNDERLINE);
-    EXPECT_EQ(row(12).substr(20, 40), "╚══════════════════════════════════════╝");
+    EXPECT_EQ(cell(33, 7).bg, TC_SILVER);
+    EXPECT_EQ(cell(47, 7).bg, TC_SILVER);
+    EXPECT_EQ(cell(48, 7).bg, TC_WHITE);
+    EXPECT_EQ(cell(23, 7).bg, TC_WHITE);
+    // The default button on the middle of its rows: brackets, markers, the mnemonic underlined.
+    EXPECT_EQ(cells(9, 20, 40), "║              [> Continue <]          ║");
+    EXPECT_TRUE(cell(39, 9).attr & TA_UNDERLINE);  // "o" of Continue
+    EXPECT_FALSE(cell(38, 9).attr & TA_UNDERLINE);
+    EXPECT_EQ(cells(10, 20, 40), "║                                      ║");
+    EXPECT_EQ(cells(12, 20, 40), "╚══════════════════════════════════════╝");
     // The shadow: two columns to the right, one row below, over the main window.
     EXPECT_TRUE(cell(60, 6).flags & TF_SHADOW);
     EXPECT_TRUE(cell(61, 12).flags & TF_SHADOW);
@@ -118,14 +132,14 @@ TEST_F(Grid, InactiveCaptionReadsAsFrameAndClientDrawingKeepsOffTheFrame) {
     HWND dlg = H(2);
     show({{dlg, RECT{0, 0, 160, 64}}});
     dialog(dlg, RECT{0, 0, 160, 64}, "Find", false);
-    EXPECT_EQ(row(0), std::string("╔[─]═════ Find ═════╗") + std::string(60, ' '));
+    EXPECT_EQ(row(0), std::string("╔[─]════ Find ═════╗") + std::string(60, ' '));
     EXPECT_EQ(cell(5, 0).bg, TC_WHITE);
     // A fill and a text across the whole surface leave the frame and the caption standing.
     fill(dlg, dlg, RECT{0, 0, 160, 64}, RECT{0, 0, 160, 64}, grey);
     text(dlg, dlg, RECT{0, 0, 160, 64}, 0, 16, "xxxxxxxxxxxxxxxxxxxxxxxxx");
-    EXPECT_EQ(row(0).substr(0, 21), "╔[─]═════ Find ═════╗");
-    EXPECT_EQ(row(1).substr(0, 21), "║xxxxxxxxxxxxxxxxxxx║");
-    EXPECT_EQ(row(3).substr(0, 21), "╚═══════════════════╝");
+    EXPECT_EQ(cells(0, 0, 20), "╔[─]════ Find ═════╗");
+    EXPECT_EQ(cells(1, 0, 20), "║xxxxxxxxxxxxxxxxxx║");
+    EXPECT_EQ(cells(3, 0, 20), "╚══════════════════╝");
 }
 
 TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {
@@ -145,21 +159,24 @@ TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {
     face(pop, pop, client, FACE_MENUITEM, FS_CHECKED, RECT{1, 41, 129, 57}, "Wrap", 0);
     face(pop, pop, client, FACE_MENUITEM, FS_SUBMENU, RECT{1, 57, 129, 73}, "More", 0);
 
-    EXPECT_EQ(row(1).substr(0, 15), "║ File  Edit   ");
+    EXPECT_EQ(cells(1, 0, 14), "  File  Edit  ");
     EXPECT_TRUE(cell(2, 1).attr & TA_UNDERLINE);  // F
-    EXPECT_EQ(cell(2, 1).bg, TC_NAVY);
-    EXPECT_EQ(cell(8, 1).bg, TC_WHITE);
-    // No top edge over the bar; items, right-aligned accelerators, the separator meeting the frame.
-    EXPECT_EQ(row(2).substr(0, 20), "│ New     Ctrl+N  │");
-    EXPECT_EQ(cell(5, 2).bg, TC_NAVY);
+    EXPECT_EQ(cell(1, 1).bg, TC_NAVY);
+    EXPECT_EQ(cell(6, 1).bg, TC_NAVY);
+    EXPECT_EQ(cell(7, 1).bg, TC_WHITE);
+    // The frame lies around the pop-up (its surface starts at column 2), with no top edge over
+    // the bar; accelerators are right-aligned; the separator meets the frame.
+    EXPECT_EQ(cells(2, 1, 19), "│ New      Ctrl+N │");
+    EXPECT_EQ(cell(2, 2).bg, TC_NAVY);
     EXPECT_EQ(cell(18, 2).bg, TC_NAVY);
-    EXPECT_EQ(row(3).substr(0, 20), "│ Undo  Alt+BkSp  │");
+    EXPECT_EQ(cell(19, 2).bg, TC_WHITE);
+    EXPECT_EQ(cells(3, 1, 19), "│ Undo   Alt+BkSp │");
     EXPECT_EQ(cell(4, 3).fg, TC_GREY);
-    EXPECT_EQ(row(4).substr(0, 20), "├─────────────────┤");
-    EXPECT_EQ(row(5).substr(0, 20), "│✓Wrap             │");
-    EXPECT_EQ(row(6).substr(0, 20), "│ More            ►│");
-    EXPECT_EQ(row(7).substr(0, 20), "│                  │");
-    EXPECT_EQ(row(8).substr(0, 20), "└──────────────────┘");
+    EXPECT_EQ(cells(4, 1, 19), "├─────────────────┤");
+    EXPECT_EQ(cells(5, 1, 19), "│✓Wrap            │");
+    EXPECT_EQ(cells(6, 1, 19), "│ More           ►│");
+    EXPECT_EQ(cells(7, 1, 19), "│                 │");
+    EXPECT_EQ(cells(8, 1, 19), "└─────────────────┘");
     EXPECT_FALSE(row(1).find("┌") != std::string::npos);
 }
 
@@ -167,16 +184,16 @@ TEST_F(Grid, WideCharactersCombiningMarksAndClipping) {
     HWND w = H(1);
     show({{w, RECT{0, 0, 640, 384}}});
     text(w, w, RECT{0, 0, 640, 384}, 8, 0, "a日本e\xCC\x81!");  // e + combining acute
-    EXPECT_EQ(row(0).substr(0, 12), " a日本é!");
+    EXPECT_EQ(cells(0, 0, 8), " a日本e\xCC\x81!");
     EXPECT_TRUE(cell(2, 0).flags & TF_WIDE);
     EXPECT_EQ(cell(3, 0).ch, 0u);
     EXPECT_EQ(cell(6, 0).ch, U'e');
     EXPECT_EQ(cell(6, 0).mark, 0x301u);
     EXPECT_EQ(cell(7, 0).ch, U'!');
-    EXPECT_EQ(be.textwidth(be.ctx, &sys, "a日本e\xCC\x81!", 10), 7 * 8);
+    EXPECT_EQ(be.textwidth(be.ctx, &sys, "a日本e\xCC\x81!", (int)std::strlen("a日本e\xCC\x81!")), 7 * 8);
     // A wide character that would stick out of the clip is not half drawn.
     text(w, w, RECT{0, 16, 24, 32}, 0, 16, "ab日");
-    EXPECT_EQ(row(1).substr(0, 4), "ab  ");
+    EXPECT_EQ(cells(1, 0, 4), "ab  ");
     // A surface above covering the right half of a wide character leaves a blank.
     HWND pop = H(2);
     show({{pop, RECT{24, 0, 64, 16}}, {w, RECT{0, 0, 640, 384}}});
@@ -184,7 +201,7 @@ TEST_F(Grid, WideCharactersCombiningMarksAndClipping) {
     EXPECT_EQ(cell(2, 0).ch, U' ');
     // Malformed bytes show as the replacement character, one cell each.
     text(w, w, RECT{0, 0, 640, 384}, 0, 32, "x\xFF\xC3y");
-    EXPECT_EQ(row(2).substr(0, 8), "x\xEF\xBF\xBD\xEF\xBF\xBDy");
+    EXPECT_EQ(cells(2, 0, 4), "x\xEF\xBF\xBD\xEF\xBF\xBDy");
 }
 
 TEST_F(Grid, LinesJoinAsBoxDrawing) {
@@ -198,10 +215,10 @@ TEST_F(Grid, LinesJoinAsBoxDrawing) {
     be.line(be.ctx, &t, 4, 56, 85, 56, black);
     be.line(be.ctx, &t, 4, 24, 85, 24, black);
     be.line(be.ctx, &t, 44, 8, 44, 57, black);
-    EXPECT_EQ(row(0).substr(0, 11 * 3), "┌────┬────┐");
-    EXPECT_EQ(row(1).substr(0, 11 * 3), "├────┼────┤");
-    EXPECT_EQ(row(2).substr(0, 11 * 3), "│    │    │");
-    EXPECT_EQ(row(3).substr(0, 11 * 3), "└────┴────┘");
+    EXPECT_EQ(cells(0, 0, 11), "┌────┬────┐");
+    EXPECT_EQ(cells(1, 0, 11), "├────┼────┤");
+    EXPECT_EQ(cells(2, 0, 11), "│    │    │");
+    EXPECT_EQ(cells(3, 0, 11), "└────┴────┘");
 }
 
 TEST_F(Grid, FieldMarkKeptByItsControlClearedByTheParent) {
@@ -262,10 +279,10 @@ TEST_F(Grid, BlockLettersAreDrawnWithBlocks) {
     be.mapfont(be.ctx, &lf, &f, &m);
     text(w, w, RECT{0, 0, 640, 384}, 0, 0, "Hi", black, white, FALSE, &f);
     // 5x7 dots, two to a cell, four rows; "i" starts six columns on.
-    EXPECT_EQ(row(0).substr(0, 36), "█   █   ▀   ");
-    EXPECT_EQ(row(1).substr(0, 36), "█▄▄▄█  ▀█   ");
-    EXPECT_EQ(row(2).substr(0, 36), "█   █   █   ");
-    EXPECT_EQ(row(3).substr(0, 36), "▀   ▀  ▀▀▀  ");
+    EXPECT_EQ(cells(0, 0, 12), "█   █   ▀   ");
+    EXPECT_EQ(cells(1, 0, 12), "█▄▄▄█  ▀█   ");
+    EXPECT_EQ(cells(2, 0, 12), "█   █   █   ");
+    EXPECT_EQ(cells(3, 0, 12), "▀   ▀  ▀▀▀  ");
 }
 
 TEST_F(Grid, MonochromeKeepsCaptionsSelectionsGreyedItemsAndFieldsApart) {
@@ -310,7 +327,7 @@ TEST_F(Grid, SmallTerminalKeepsDialogsReachableAndSaysSo) {
     show({{dlg, RECT{400, 64, 560, 128}}, {main, RECT{0, 0, 640, 384}}});
     dialog(dlg, RECT{400, 64, 560, 128}, "Far", true);
     tscreencompose(&s);
-    EXPECT_EQ(row(4).substr(40 * 1, 3), "╔");  // 60 - 20 columns
+    EXPECT_EQ(cells(4, 40, 1), "╔");  // 60 - 20 columns
     // A click on the moved dialog's corner cell reaches the dialog's own corner.
     POINT p = tscreenpoint(&s, 40, 4);
     EXPECT_EQ(p.x, 404);
