@@ -19,6 +19,17 @@ static void onprogram(const std::function<void()>& fn) {
         fn();
 }
 
+std::string slurp(const std::string& path) {
+    std::string s;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
 void AppTest::SetUp() {
     char templ[] = "/tmp/larkapp.XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
@@ -97,8 +108,8 @@ std::vector<std::string> AppTest::address(const std::string& id) {
         if (isamfind(dbAddress, ixAdrId, key) == 2 && isamreclen(dbAddress, ixAdrId, &len) == 1) {
             std::vector<char> buffer(static_cast<size_t>(len) + 2);
             char* values[6] = {};
-            if (isamread(dbAddress, ixAdrId, values, buffer.data(), len) == 1)
-                for (int i = 0; i < 5; i++) fields.push_back(values[i]);
+            if (isamread(dbAddress, ixAdrId, values, buffer.data(), len + 1) == 1)
+                for (int i = 0; i < 5; i++) fields.push_back(values[i] ? values[i] : "(none)");
         }
         maildbrelease(dbAddress);
         maildbclose(DB_ADDRESS);
@@ -121,6 +132,7 @@ void AppTest::start(const PROGRAMDEF* program) {
         localheapchecking(TRUE);
     }
     started = true;
+    isamerrno = 0;  // as in a new process
     drvstart([program] {
         Program = program;
         HINSTANCE inst = CreateProgramInstance(program->module, program->resources);
@@ -146,11 +158,18 @@ void AppTest::answer(const std::string& text, int button) {
     ASSERT_TRUE(drvanswer(button));
 }
 
+std::vector<DRVRUN> AppTest::painted() {
+    // The headless recorder drops the client's runs when the frame is drawn again (as
+    // DrawMenuBar does), without a paint of the client: have the window paint itself afresh.
+    drvcall([] { InvalidateRect(hwndMain, 0, TRUE); });
+    return drvruns(drvmainwindow());
+}
+
 std::string AppTest::status() {
     // The status line is the lowest run in the system font; the title and credit use others.
     std::string text;
     int lowest = -1;
-    for (const DRVRUN& run : drvruns(drvmainwindow()))
+    for (const DRVRUN& run : painted())
         if (run.height == 16 && run.y > lowest) {
             lowest = run.y;
             text = run.text;

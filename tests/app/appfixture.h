@@ -21,6 +21,9 @@ extern std::vector<std::string> FakeLog;
 // and releases it when it is closed.
 extern std::string FakeLockUser;
 
+// The whole content of a file, "" when it cannot be read.
+std::string slurp(const std::string& path);
+
 class AppTest : public ::testing::Test {
 protected:
     std::string dir;  // the database directory, with its final "/"
@@ -45,6 +48,7 @@ protected:
     void logon(const std::string& id, const std::string& password, const std::string& newpassword = "");
     // The box on top must say text; answers it with OK.
     void answer(const std::string& text, int button = IDOK);
-    std::string status();  // the main window's status line
+    std::vector<DRVRUN> painted();  // what the main window paints in its client area
+    std::string status();           // the main window's status line
     void finish();         // File / Exit, and the program has ended with 0
 };

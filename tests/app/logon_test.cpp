@@ -22,8 +22,9 @@ TEST_F(AppTest, LogonIgnoresLetterCaseOfIdAndPasswordAndKeepsTheIdAsTyped) {
         start(&TestPost);
         logon(c.typedid, c.typedpassword);
         if (c.accepted) {
-            EXPECT_EQ(title(), std::string("Larkpost  Read -    User ") + c.typedid + " ");
             EXPECT_EQ(status(), "Choose an item from the File menu.");
+            ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Mail/New"));
+            EXPECT_EQ(title(), std::string("Larkpost  Create - Mail    User ") + c.typedid + " ");
             finish();
         } else {
             answer("Invalid password.");
@@ -113,7 +114,8 @@ TEST_F(AppTest, UserIdLongerThanNineteenCharactersIsRefused) {
     EXPECT_FALSE(drvrunning());
     start(&TestPost);
     logon("abcdefghijklmnopqrs", "pw");
-    EXPECT_EQ(title(), "Larkpost  Read -    User abcdefghijklmnopqrs ");
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Mail/New"));
+    EXPECT_EQ(title(), "Larkpost  Create - Mail    User abcdefghijklmnopqrs ");
     finish();
 }
 

@@ -176,7 +176,7 @@ TEST_F(MainTest, HelpOpensTheFileBesideTheDatabasesAtItsIndex) {
 }
 
 TEST_F(MainTest, TitleAndCreditArePaintedInTheirFonts) {
-    std::vector<DRVRUN> runs = drvruns(main());
+    std::vector<DRVRUN> runs = painted();
     auto find = [&](const std::string& text) {
         for (const DRVRUN& r : runs)
             if (r.text == text) return r;
@@ -196,7 +196,7 @@ TEST_F(MainTest, TitleAndCreditArePaintedInTheirFonts) {
 
 TEST_F(MainTest, TitleMovesWithTheWindowSize) {
     auto titlex = [&] {
-        for (const DRVRUN& r : drvruns(main()))
+        for (const DRVRUN& r : painted())
             if (r.text == "Larkpost") return r.x;
         return -1;
     };

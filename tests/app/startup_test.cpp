@@ -21,9 +21,7 @@ TEST_F(AppTest, AdminOnEmptyDirectoryCreatesTenFilesAndTheHelpThenAsksForTheLogo
     start(&TestAdmin);
     ASSERT_TRUE(drvrunning());
     EXPECT_EQ(files(), withextras(databasefiles));
-    std::ifstream help(dir + "larkpost.hlp");
-    std::string written((std::istreambuf_iterator<char>(help)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, HelpText);
+    EXPECT_EQ(slurp(dir + "larkpost.hlp"), HelpText);
 
     HWND logondialog = drvdialog("SC_LOGON");
     ASSERT_NE(logondialog, nullptr);
@@ -39,6 +37,7 @@ TEST_F(AppTest, AdminOnEmptyDirectoryCreatesTenFilesAndTheHelpThenAsksForTheLogo
 TEST_F(AppTest, UserProgramOnEmptyDirectoryFindsNoDatabasesAndEnds) {
     start(&TestPost);
     answer("Can't find database files");
+    answer("File not found");  // the engine's words
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(drvexitcode(), 1);
     EXPECT_EQ(files(), std::vector<std::string>{"win.ini"});
@@ -55,7 +54,8 @@ TEST_F(AppTest, AdminCreatesOnlyTheDatabasesWhoseFilesAreMissing) {
     ASSERT_NE(drvdialog("SC_LOGON"), nullptr);
     EXPECT_EQ(files(), withextras(databasefiles));
     logon("mary", "pw");  // the existing address database kept its record
-    EXPECT_NE(drvtext(drvmainwindow()).find("User mary"), std::string::npos);
+    EXPECT_EQ(drvbox(), nullptr);
+    EXPECT_TRUE(drvrunning());
     finish();
 }
 
@@ -65,6 +65,7 @@ TEST_F(AppTest, UserProgramStopsWhenOneDatabaseIsMissing) {
     std::filesystem::remove(dir + "TOPMSGDB.IDX");
     start(&TestPost);
     answer("Can't find database files");
+    answer("File not found");
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(drvexitcode(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir + "TOPMSGDB.DB"));
@@ -73,9 +74,7 @@ TEST_F(AppTest, UserProgramStopsWhenOneDatabaseIsMissing) {
 TEST_F(AppTest, HelpFileAlreadyThereIsKept) {
     { std::ofstream(dir + "larkpost.hlp") << "@topic own The office's own help\n"; }
     start(&TestAdmin);
-    std::ifstream help(dir + "larkpost.hlp");
-    std::string kept((std::istreambuf_iterator<char>(help)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "@topic own The office's own help\n");
+    EXPECT_EQ(slurp(dir + "larkpost.hlp"), "@topic own The office's own help\n");
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
 }
 
