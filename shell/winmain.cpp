@@ -100,6 +100,8 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
     }
     hwndMain = 0;
     maildbexit();
+    // The windows go with the program; a record window left open keeps its record's lock.
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
     FreeProcInstance(lpEditFilter);
     return static_cast<int>(msg.wParam);
 }
