@@ -3,7 +3,9 @@
 // The program under test runs on a thread of its own (drvstart); the test thread is the user.
 // Each action injects input through the headless back end and then lets the program run until it
 // is idle again (waiting for input with nothing due), so that after every call the screen is
-// settled. Reads look at the windows while the program waits. Only one driver session at a time.
+// settled. Reads look at the windows while the program waits. Without drvstart the test thread
+// serves the queue itself after each action, as a main loop would (no modal loop can run then).
+// Only one driver session at a time.
 #pragma once
 
 #include <functional>
