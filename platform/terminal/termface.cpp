@@ -162,8 +162,6 @@ void caption(const Ctx& x, const FACE* f) {
 void menuitem(const Ctx& x, const FACE* f) {
     TSPAN s = facecells(x, f->rc);
     bool inbar = f->state & FS_INBAR;
-    // Items of a pop-up reach across its whole width.
-    if (!inbar) s.c0 = x.clip.c0, s.c1 = x.clip.c1;
     if (s.r1 <= s.r0 || s.c1 <= s.c0) return;
     int r = s.r0;
     bool hilite = f->state & FS_HILITE, greyed = f->state & FS_GRAYED;
@@ -177,16 +175,35 @@ void menuitem(const Ctx& x, const FACE* f) {
         puttext(x, centred(s.c0, s.c1, textcells(f->text, tab)), s.c1, r, f->text, tab, fg, bg, 0, f->underline);
         return;
     }
-    if (f->state & FS_CHECKED) put(x, s.c0, r, U'✓', fg, bg);
-    if (f->state & FS_SUBMENU) put(x, s.c1 - 1, r, U'►', fg, bg);
-    int right = s.c1 - 1;
+    // The item has two cells before its label (the check mark in the second) and two after its
+    // accelerator (the sub-menu arrow in the first).
+    if (f->state & FS_CHECKED) put(x, s.c0 + 1, r, U'✓', fg, bg);
+    if (f->state & FS_SUBMENU) put(x, s.c1 - 2, r, U'►', fg, bg);
+    int right = s.c1 - 2;
     if (tab < len) {
         int w = textcells(f->text + tab + 1, len - tab - 1);
-        int at = std::max(s.c0 + 1, right - w);
+        int at = std::max(s.c0 + 2, right - w);
         puttext(x, at, right, r, f->text + tab + 1, len - tab - 1, fg, bg, 0, -1);
         right = at - 1;
     }
-    puttext(x, s.c0 + 1, right, r, f->text, tab, fg, bg, 0, f->underline);
+    puttext(x, s.c0 + 2, right, r, f->text, tab, fg, bg, 0, f->underline);
+}
+
+// A pop-up's margins hold its sides and bottom edge; the compositor adds the top edge.
+void popup(const Ctx& x, const FACE* f) {
+    if (x.window == x.sf->hwnd) x.sf->menu = true;
+    TSPAN b = facecells(x, f->rc);
+    for (int r = b.r0; r < b.r1; r++) fillrow(x, b.c0, b.c1, r, ' ', TC_BLACK, TC_WHITE);
+    if (b.c1 - b.c0 < 2 || b.r1 - b.r0 < 2) return;
+    ring(x, b.c0, b.r0 - 1, b.c1, b.r1, single, TC_BLACK, TC_WHITE, true);
+}
+
+void separator(const Ctx& x, const FACE* f) {
+    TSPAN b = facecells(x, f->rc);
+    if (b.r1 <= b.r0) return;
+    fillrow(x, b.c0, b.c1, b.r0, U'─', TC_BLACK, TC_WHITE);
+    if (TCELL* l = cellat(x, b.c0 - 1, b.r0); l && l->ch == U'│') l->ch = U'├';
+    if (TCELL* r = cellat(x, b.c1, b.r0); r && r->ch == U'│') r->ch = U'┤';
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -281,8 +298,13 @@ void icon(const Ctx& x, const FACE* f) {
     puttext(x, centred(s.c0, s.c1, n), s.c1, s.r0, sym, n, fg, bg, TA_BOLD, -1);
 }
 
+// A field's rows are those its lines of text fall in: a one-line edit is one row wherever its
+// top lies, so that its text is always inside it.
 void field(const Ctx& x, const FACE* f) {
-    TSPAN s = facecells(x, f->rc);
+    TSPAN s = tcells(f->rc);
+    s.r0 = floordiv(f->rc.top + 7, 16);
+    s.r1 = s.r0 + std::max(1, (f->rc.bottom - f->rc.top + 8) / 16);
+    s = tspanand(s, x.clip);
     uint16_t owner = (uint16_t)(uintptr_t)x.window;
     for (int r = s.r0; r < s.r1; r++)
         for (int c = s.c0; c < s.c1; c++) {
@@ -309,18 +331,9 @@ void tdrawface(TSCREEN* s, const BKTARGET* t, const FACE* f) {
         setflag(x, b, TF_BAR, true);
         break;
     }
-    case FACE_POPUP: {
-        if (t->window == sf->hwnd) sf->menu = true;
-        TSPAN b = facecells(x, f->rc);
-        for (int r = b.r0; r < b.r1; r++) fillrow(x, b.c0, b.c1, r, ' ', TC_BLACK, TC_WHITE);
-        break;
-    }
+    case FACE_POPUP: popup(x, f); break;
     case FACE_MENUITEM: menuitem(x, f); break;
-    case FACE_MENUSEP: {
-        TSPAN b = facecells(x, f->rc);
-        if (b.r1 > b.r0) fillrow(x, x.clip.c0, x.clip.c1, b.r0, U'─', TC_BLACK, TC_WHITE);
-        break;
-    }
+    case FACE_MENUSEP: separator(x, f); break;
     case FACE_BUTTON: button(x, f); break;
     case FACE_CHECKBOX: checkbox(x, f, false); break;
     case FACE_RADIO: checkbox(x, f, true); break;

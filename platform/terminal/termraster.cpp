@@ -161,19 +161,44 @@ int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint
 void tdrawfill(TSCREEN* s, const BKTARGET* t, const RECT* r, COLORREF color) {
     TSURF* sf = tsurffor(s, t->surface);
     tsurfreach(sf, t->clip);
-    TSPAN span = tspanand(tcells(*r), tclipcells(sf, t->clip));
-    uint8_t bg = tcolourindex(color);
+    TSPAN clip = tclipcells(sf, t->clip);
+    TSPAN span = tspanand(tcells(*r), clip);
+    uint8_t colour = tcolourindex(color);
     uint16_t self = handleword(t->window);
+    s->changed = true;
+    if (span.r1 <= span.r0 && span.c1 > span.c0 && r->bottom > r->top) {
+        // A bar thinner than a cell (a black rectangle as a rule): a half block in the row that
+        // holds its middle.
+        int mid = (r->top + r->bottom) / 2, row = floordiv(mid, 16);
+        for (int col = span.c0; col < span.c1; col++)
+            if (TCELL* cell = tsurfcell(sf, col, row); cell && inspan(clip, col, row) && !(cell->flags & kept)) {
+                cell->ch = mid - row * 16 < 8 ? U'▀' : U'▄';
+                cell->mark = 0;
+                cell->fg = colour;
+                cell->flags &= ~TF_WIDE;
+            }
+        return;
+    }
+    if (span.c1 <= span.c0 && span.r1 > span.r0 && r->right > r->left) {
+        int mid = (r->left + r->right) / 2, col = floordiv(mid, 8);
+        for (int row = span.r0; row < span.r1; row++)
+            if (TCELL* cell = tsurfcell(sf, col, row); cell && inspan(clip, col, row) && !(cell->flags & kept)) {
+                cell->ch = mid - col * 8 < 4 ? U'▌' : U'▐';
+                cell->mark = 0;
+                cell->fg = colour;
+                cell->flags &= ~TF_WIDE;
+            }
+        return;
+    }
     for (int row = span.r0; row < span.r1; row++)
         for (int col = span.c0; col < span.c1; col++) {
             TCELL* cell = tsurfcell(sf, col, row);
             if (cell->flags & kept) continue;
             uint16_t field = cell->field == self ? self : 0;
             *cell = TCELL{};
-            cell->bg = bg;
+            cell->bg = colour;
             cell->field = field;
         }
-    s->changed = true;
 }
 
 void tdrawtext(TSCREEN* s, const BKTARGET* t, const BKTEXT* run) {

@@ -76,28 +76,29 @@ void putframe(TSCREEN* s, int c, int r, char32_t ch) {
     }
 }
 
-// A pop-up's frame around it. A menu dropping from a menu bar leaves the bar's row to the bar;
-// separators meet the frame.
+// A frame around a window with a thin border (the border itself is thinner than a cell).
 void outerframe(TSCREEN* s, const TSURF* sf) {
     int c0 = sf->col0 - 1, c1 = sf->col0 + sf->cols, r0 = sf->row0 - 1, r1 = sf->row0 + sf->rows;
-    const TCELL* above = compcell(s, sf->col0, r0);
-    bool top = !(sf->menu && above && (above->flags & TF_BAR));
-    for (int r = r0 + 1; r < r1; r++) {
-        const TCELL& first = sf->cells[(size_t)(r - sf->row0) * sf->cols];
-        const TCELL& last = sf->cells[(size_t)(r - sf->row0) * sf->cols + sf->cols - 1];
-        putframe(s, c0, r, first.ch == U'─' ? U'├' : U'│');
-        putframe(s, c1, r, last.ch == U'─' ? U'┤' : U'│');
-    }
-    for (int c = c0 + 1; c < c1; c++) {
-        if (top) putframe(s, c, r0, U'─');
-        putframe(s, c, r1, U'─');
-    }
+    for (int r = r0 + 1; r < r1; r++) putframe(s, c0, r, U'│'), putframe(s, c1, r, U'│');
+    for (int c = c0 + 1; c < c1; c++) putframe(s, c, r0, U'─'), putframe(s, c, r1, U'─');
+    putframe(s, c0, r0, U'┌');
+    putframe(s, c1, r0, U'┐');
     putframe(s, c0, r1, U'└');
     putframe(s, c1, r1, U'┘');
-    if (top) {
-        putframe(s, c0, r0, U'┌');
-        putframe(s, c1, r0, U'┐');
-    }
+}
+
+// A pop-up menu draws its sides and bottom in its margins; its top edge lies on the row above,
+// unless that row is the menu bar or caption it drops from.
+bool menutop(TSCREEN* s, const TSURF* sf) {
+    const TCELL* above = compcell(s, sf->col0 + 1, sf->row0 - 1);
+    return above && !(above->flags & (TF_BAR | TF_CAPTION));
+}
+
+void menutopedge(TSCREEN* s, const TSURF* sf) {
+    int r = sf->row0 - 1, c1 = sf->col0 + sf->cols - 1;
+    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, U'─');
+    putframe(s, sf->col0, r, U'┌');
+    putframe(s, c1, r, U'┐');
 }
 
 void notice(TSCREEN* s) {
@@ -225,8 +226,9 @@ void tscreencompose(TSCREEN* s) {
         TSURF* sf = &s->surfs[i];
         place(s, sf);
         int extra = sf->border == FS_THIN ? 1 : 0;
+        bool top = sf->menu && menutop(s, sf);
         int c0 = sf->col0 - extra, c1 = sf->col0 + sf->cols + extra;
-        int r0 = sf->row0 - extra, r1 = sf->row0 + sf->rows + extra;
+        int r0 = sf->row0 - extra - (top ? 1 : 0), r1 = sf->row0 + sf->rows + extra;
         if (c1 - c0 < s->cols || r1 - r0 < s->rows) {
             for (int c = c0 + 2; c < c1 + 2; c++) shade(s, c, r1);
             for (int r = r0 + 1; r < r1; r++) shade(s, c1, r), shade(s, c1 + 1, r);
@@ -239,6 +241,7 @@ void tscreencompose(TSCREEN* s) {
                 if (to->field && to->bg == TC_WHITE) to->bg = fieldcolour(s->colours);
             }
         if (extra && sf->cols && sf->rows) outerframe(s, sf);
+        if (top && sf->cols >= 2) menutopedge(s, sf);
     }
     mendwide(s);
     if (s->cols < TERM_MINCOLS || s->rows < TERM_MINROWS) notice(s);

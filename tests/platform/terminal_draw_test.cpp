@@ -144,40 +144,49 @@ TEST_F(Grid, InactiveCaptionReadsAsFrameAndClientDrawingKeepsOffTheFrame) {
 
 TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {
     HWND main = H(1), pop = H(5);
-    // The pop-up drops from the bar: its surface starts right under the bar row.
-    show({{pop, RECT{16, 32, 16 + 130, 32 + 82}}, {main, RECT{0, 0, 640, 384}}});
-    RECT bar{8, 16, 632, 32};
-    face(main, main, RECT{0, 0, 640, 384}, FACE_MENUBAR, 0, bar);
-    face(main, main, bar, FACE_MENUITEM, FS_INBAR | FS_HILITE, RECT{8, 16, 56, 32}, "File", 0);
-    face(main, main, bar, FACE_MENUITEM, FS_INBAR, RECT{56, 16, 104, 32}, "Edit", 0);
-    RECT client{1, 1, 129, 81};
-    face(pop, pop, RECT{0, 0, 130, 82}, FACE_BORDER, FS_THIN, RECT{0, 0, 130, 82});
-    face(pop, pop, client, FACE_POPUP, 0, RECT{0, 0, 130, 82});
-    face(pop, pop, client, FACE_MENUITEM, FS_HILITE, RECT{1, 1, 129, 17}, "New\tCtrl+N", 0);
-    face(pop, pop, client, FACE_MENUITEM, FS_GRAYED, RECT{1, 17, 129, 33}, "Undo\tAlt+BkSp", 0);
-    face(pop, pop, client, FACE_MENUSEP, 0, RECT{1, 33, 129, 41});
-    face(pop, pop, client, FACE_MENUITEM, FS_CHECKED, RECT{1, 41, 129, 57}, "Wrap", 0);
-    face(pop, pop, client, FACE_MENUITEM, FS_SUBMENU, RECT{1, 57, 129, 73}, "More", 0);
+    // A main window with a thick frame, its caption and menu bar; a pop-up laid out as the core
+    // does it: 8-pixel margins, 16-pixel items, dropped from the bar at the bar's bottom edge.
+    show({{pop, RECT{8, 40, 8 + 160, 40 + 96}}, {main, RECT{0, 0, 640, 384}}});
+    RECT whole{0, 0, 640, 384};
+    face(main, main, whole, FACE_BORDER, FS_THICK | FS_ACTIVE, whole);
+    face(main, main, whole, FACE_CAPTION, FS_ACTIVE, RECT{8, 8, 632, 24}, "Demo");
+    RECT bar{8, 24, 632, 40};
+    face(main, main, whole, FACE_MENUBAR, 0, bar);
+    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_HILITE, RECT{8, 24, 56, 40}, "File", 0);
+    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_GRAYED, RECT{56, 24, 104, 40}, "Edit", 0);
+    RECT pw{0, 0, 160, 96};
+    face(pop, pop, pw, FACE_POPUP, 0, pw);
+    face(pop, pop, pw, FACE_MENUITEM, FS_HILITE, RECT{8, 8, 152, 24}, "New\tCtrl+N", 0);
+    face(pop, pop, pw, FACE_MENUITEM, FS_GRAYED, RECT{8, 24, 152, 40}, "Undo\tAlt+BkSp", 0);
+    face(pop, pop, pw, FACE_MENUSEP, 0, RECT{8, 40, 152, 56});
+    face(pop, pop, pw, FACE_MENUITEM, FS_CHECKED, RECT{8, 56, 152, 72}, "Wrap", 0);
+    face(pop, pop, pw, FACE_MENUITEM, FS_SUBMENU, RECT{8, 72, 152, 88}, "More", 0);
 
-    EXPECT_EQ(cells(1, 0, 14), "  File  Edit  ");
+    EXPECT_EQ(cells(1, 0, 14), "│ File  Edit  ");
     EXPECT_TRUE(cell(2, 1).attr & TA_UNDERLINE);  // F
     EXPECT_EQ(cell(1, 1).bg, TC_NAVY);
     EXPECT_EQ(cell(6, 1).bg, TC_NAVY);
     EXPECT_EQ(cell(7, 1).bg, TC_WHITE);
-    // The frame lies around the pop-up (its surface starts at column 2), with no top edge over
-    // the bar; accelerators are right-aligned; the separator meets the frame.
-    EXPECT_EQ(cells(2, 1, 19), "│ New      Ctrl+N │");
-    EXPECT_EQ(cell(2, 2).bg, TC_NAVY);
-    EXPECT_EQ(cell(18, 2).bg, TC_NAVY);
-    EXPECT_EQ(cell(19, 2).bg, TC_WHITE);
-    EXPECT_EQ(cells(3, 1, 19), "│ Undo   Alt+BkSp │");
-    EXPECT_EQ(cell(4, 3).fg, TC_GREY);
-    EXPECT_EQ(cells(4, 1, 19), "├─────────────────┤");
-    EXPECT_EQ(cells(5, 1, 19), "│✓Wrap            │");
-    EXPECT_EQ(cells(6, 1, 19), "│ More           ►│");
-    EXPECT_EQ(cells(7, 1, 19), "│                 │");
-    EXPECT_EQ(cells(8, 1, 19), "└─────────────────┘");
-    EXPECT_FALSE(row(1).find("┌") != std::string::npos);
+    EXPECT_EQ(cell(8, 1).fg, TC_GREY);
+    // The pop-up's top edge on the row below the bar; accelerators right-aligned; the separator
+    // meets the sides.
+    EXPECT_EQ(cells(2, 1, 20), "┌──────────────────┐");
+    EXPECT_EQ(cells(3, 1, 20), "│  New     Ctrl+N  │");
+    EXPECT_EQ(cell(1, 3).bg, TC_WHITE);
+    EXPECT_EQ(cell(2, 3).bg, TC_NAVY);
+    EXPECT_EQ(cell(19, 3).bg, TC_NAVY);
+    EXPECT_EQ(cells(4, 1, 20), "│  Undo  Alt+BkSp  │");
+    EXPECT_EQ(cell(5, 4).fg, TC_GREY);
+    EXPECT_EQ(cells(5, 1, 20), "├──────────────────┤");
+    EXPECT_EQ(cells(6, 1, 20), "│ ✓Wrap            │");
+    EXPECT_EQ(cells(7, 1, 20), "│  More          ► │");
+    EXPECT_EQ(cells(8, 1, 20), "└──────────────────┘");
+    EXPECT_TRUE(cell(22, 8).flags & TF_SHADOW);
+    EXPECT_TRUE(cell(3, 9).flags & TF_SHADOW);
+    // A click on the first item reaches the item, whatever rounding put the pop-up there.
+    POINT p = tscreenpoint(&s, 5, 3);
+    EXPECT_GE(p.y, 40 + 8);
+    EXPECT_LT(p.y, 40 + 24);
 }
 
 TEST_F(Grid, WideCharactersCombiningMarksAndClipping) {
