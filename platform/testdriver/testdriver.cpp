@@ -87,6 +87,8 @@ bool alive(void) { return !ended; }
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 void click(POINT p, bool dbl) {
+    // Separate actions of the test are separate clicks, however little virtual time passed.
+    core.lastclickwnd = nullptr;
     platformmouse(BKM_MOVE, p.x, p.y, 0, 0);
     platformmouse(BKM_LDOWN, p.x, p.y, 0, 0);
     platformmouse(BKM_LUP, p.x, p.y, 0, 0);
@@ -305,7 +307,8 @@ void drvadvance(DWORD ms) {
         }
         break;
     }
-    headlesssetnow(target);
+    // A long operation in the program may have moved the clock past the target already.
+    if ((LONG)(target - headlessnow()) > 0) headlesssetnow(target);
     resume();
 }
 
