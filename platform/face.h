@@ -23,29 +23,28 @@ enum FaceKind {
     FACE_FIELD,      // rc the background of an edit or list field (a terminal shows it in colour)
 };
 
-enum FaceState : UINT {
-    FS_ACTIVE = 0x0001,
-    FS_SYSMENU = 0x0002,
-    FS_MINBOX = 0x0004,
-    FS_MAXBOX = 0x0008,
-    FS_THICK = 0x0010,
-    FS_DLGFRAME = 0x0020,
-    FS_THIN = 0x0040,
-    FS_HILITE = 0x0080,
-    FS_GRAYED = 0x0100,
-    FS_CHECKED = 0x0200,
-    FS_SUBMENU = 0x0400,
-    FS_INBAR = 0x0800,
-    FS_DEFAULT = 0x1000,
-    FS_PUSHED = 0x2000,
-    FS_FOCUS = 0x4000,
-    FS_DISABLED = 0x8000,
-    FS_VERT = 0x10000,
-};
+// Face states, combined as bits.
+constexpr UINT FS_ACTIVE = 0x0001;
+constexpr UINT FS_SYSMENU = 0x0002;
+constexpr UINT FS_MINBOX = 0x0004;
+constexpr UINT FS_MAXBOX = 0x0008;
+constexpr UINT FS_THICK = 0x0010;
+constexpr UINT FS_DLGFRAME = 0x0020;
+constexpr UINT FS_THIN = 0x0040;
+constexpr UINT FS_HILITE = 0x0080;
+constexpr UINT FS_GRAYED = 0x0100;
+constexpr UINT FS_CHECKED = 0x0200;
+constexpr UINT FS_SUBMENU = 0x0400;
+constexpr UINT FS_INBAR = 0x0800;
+constexpr UINT FS_DEFAULT = 0x1000;
+constexpr UINT FS_PUSHED = 0x2000;
+constexpr UINT FS_FOCUS = 0x4000;
+constexpr UINT FS_DISABLED = 0x8000;
+constexpr UINT FS_VERT = 0x10000;
 
 struct FACE {
     int kind;      // FaceKind
-    UINT state;    // FaceState bits
+    UINT state;    // FS_* bits
     RECT rc;
     RECT inner;    // FACE_BORDER only
     LPCSTR text;   // UTF-8, "&" markers already removed; may be 0

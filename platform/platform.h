@@ -70,7 +70,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 typedef BOOL (*ABORTPROC)(HDC, int);
-typedef LRESULT (*FARPROC)();  // any procedure; cast to its real type before calling
+typedef void (*FARPROC)(void);  // any procedure; cast to its real type before calling
 
 #define LOWORD(l) ((WORD)((UINT_PTR)(l) & 0xFFFF))
 #define HIWORD(l) ((WORD)(((UINT_PTR)(l) >> 16) & 0xFFFF))
@@ -286,6 +286,11 @@ struct TEXTMETRIC {
 #define SB_TOP 6
 #define SB_BOTTOM 7
 #define SB_ENDSCROLL 8
+// Scroll-bar controls (SetScrollPos and the others with SB_CTL send these)
+#define SBM_SETPOS 0x01A0  // wParam pos, lParam redraw; result the previous position
+#define SBM_GETPOS 0x01A1
+#define SBM_SETRANGE 0x01A2  // wParam min, lParam max
+#define SBM_GETRANGE 0x01A3  // wParam int* min, lParam int* max
 #define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
@@ -477,6 +482,7 @@ struct TEXTMETRIC {
 #define BM_GETSTATE 0x0172
 #define BM_SETSTATE 0x0173
 #define BM_SETSTYLE 0x0174  // wParam BS_PUSHBUTTON or BS_DEFPUSHBUTTON, LOWORD(lParam) redraw
+#define BM_CLICK 0x0175     // acts as if clicked
 
 #define BN_CLICKED 0
 #define BN_DOUBLECLICKED 1
@@ -1051,6 +1057,7 @@ int SetBkMode(HDC dc, int mode);
 #define TRANSPARENT 1
 #define OPAQUE 2
 DWORD GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);  // a stock brush of that colour
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2

@@ -26,3 +26,6 @@ struct PRINTERDRIVER {
     int (*enddoc)(void* job);    // > 0, or an SP_* error
     int (*abortdoc)(void* job);
 };
+
+// The printer set-up entry a driver exports as "DEVICEMODE".
+typedef void (*DEVICEMODEPROC)(HWND owner, HINSTANCE module, LPCSTR device, LPCSTR port);

@@ -3,13 +3,16 @@
 // The program under test runs on a thread of its own (drvstart); the test thread is the user.
 // Each action injects input through the headless back end and then lets the program run until it
 // is idle again (waiting for input with nothing due), so that after every call the screen is
-// settled. Reads look at the windows while the program waits. Only one driver session at a time.
+// settled. Reads look at the windows while the program waits. Without drvstart the test thread
+// serves the queue itself after each action, as a main loop would (no modal loop can run then).
+// Only one driver session at a time.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../backend.h"
 #include "../platform.h"
 
 struct DRVBOX {  // a message box as it was shown
@@ -61,7 +64,7 @@ HWND drvactive(void);
 
 // Doing. Each returns FALSE when a user could not do it (window hidden, disabled, covered, item
 // greyed or missing); nothing then happens.
-BOOL drvkey(UINT vk, UINT mods = 0);
+BOOL drvkey(UINT vk, UINT mods = 0);  // mods: KM_SHIFT, KM_CTRL, KM_ALT
 BOOL drvtype(LPCSTR utf8);                        // into whatever has the focus
 BOOL drvtypeinto(HWND dialog, int id, LPCSTR utf8);  // tabs to the control (text selected), types
 BOOL drvclick(HWND hwnd);                         // left click in the middle of the window
