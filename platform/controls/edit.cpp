@@ -953,7 +953,11 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: return editundo(st);
     case EM_GETSEL: return (LRESULT)(DWORD)MAKELONG(editselstart(st), editselend(st));
-    case EM_SETSEL: editsetsel(st, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case EM_SETSEL:
+        // lParam -1 (no MAKELPARAM gives it) selects everything, as 0 to 0xFFFF does.
+        if (lParam == -1) editsetsel(st, 0, textlen(st));
+        else editsetsel(st, LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case EM_GETRECT:
         if (lParam) *(RECT*)lParam = st->fmt;
         return 0;
