@@ -316,10 +316,15 @@ static EDITTEXT prepare(const EDITSTATE* st, LPCSTR text, int len) {
     return out;
 }
 
-// Whether a whole text would fit a field that does not scroll in some direction.
+// A one-line field without ES_AUTOHSCROLL, or a multi-line one without ES_AUTOVSCROLL, takes
+// only the text it can show.
+static BOOL bounded(const EDITSTATE* st) {
+    return multiline(st) ? !(st->style & ES_AUTOVSCROLL) : !(st->style & ES_AUTOHSCROLL);
+}
+
+// Whether a whole text would fit a bounded field.
 static BOOL fits(EDITSTATE* st, const EDITTEXT& t) {
-    if (!multiline(st)) return (st->style & ES_AUTOHSCROLL) || textwidth(st, t) <= fmtwidth(st);
-    if (st->style & ES_AUTOVSCROLL) return TRUE;
+    if (!multiline(st)) return textwidth(st, t) <= fmtwidth(st);
     std::vector<EDITLINE> lines;
     layouttext(st, t, lines);
     return (int)lines.size() <= visiblelines(st);
@@ -341,7 +346,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
         t.replace(start, end - start, ins.substr(0, cuts[upto]));
         return t;
     };
-    if (k > 0 && !fits(st, candidate(k))) {
+    if (k > 0 && bounded(st) && !fits(st, candidate(k))) {
         int lo = 0, hi = k;
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;

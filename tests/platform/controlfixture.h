@@ -48,6 +48,7 @@ struct ControlTest : ::testing::Test {
         ASSERT_TRUE(parent);
     }
     void TearDown() override {
+        DestroyWindow(parent);  // shutting the platform down sends no message, so no control frees its state
         std::vector<std::string> problems = drvend();
         EXPECT_TRUE(problems.empty());
     }
