@@ -305,7 +305,8 @@ void drvadvance(DWORD ms) {
         }
         break;
     }
-    headlesssetnow(target);
+    // A long operation in the program may have moved the clock past the target already.
+    if ((LONG)(target - headlessnow()) > 0) headlesssetnow(target);
     resume();
 }
 

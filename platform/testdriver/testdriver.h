@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../backend.h"
 #include "../platform.h"
 
 struct DRVBOX {  // a message box as it was shown
@@ -63,7 +64,7 @@ HWND drvactive(void);
 
 // Doing. Each returns FALSE when a user could not do it (window hidden, disabled, covered, item
 // greyed or missing); nothing then happens.
-BOOL drvkey(UINT vk, UINT mods = 0);
+BOOL drvkey(UINT vk, UINT mods = 0);  // mods: KM_SHIFT, KM_CTRL, KM_ALT
 BOOL drvtype(LPCSTR utf8);                        // into whatever has the focus
 BOOL drvtypeinto(HWND dialog, int id, LPCSTR utf8);  // tabs to the control (text selected), types
 BOOL drvclick(HWND hwnd);                         // left click in the middle of the window
