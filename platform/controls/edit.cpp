@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctlstates.h"
 #include "ctltext.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -898,6 +899,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
         st = editcreate(hwnd, cs->style, cs->lpszName);
+        ctlstateadd(st, [](void* p) { editdestroy((EDITSTATE*)p); });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -905,6 +907,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         editdestroy(st);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: editpaint(st); return 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctlstates.h"
+
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     SCROLLBARSTATE* st = new SCROLLBARSTATE();
     st->hwnd = hwnd;
@@ -117,7 +119,9 @@ void scrollbarpaint(SCROLLBARSTATE* st) {
 LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SCROLLBARSTATE* st = (SCROLLBARSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style));
+        st = scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style);
+        ctlstateadd(st, [](void* p) { delete (SCROLLBARSTATE*)p; });
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -125,6 +129,7 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: scrollbarpaint(st); return 0;

@@ -48,7 +48,7 @@ struct ControlTest : ::testing::Test {
         ASSERT_TRUE(parent);
     }
     void TearDown() override {
-        DestroyWindow(parent);  // shutting the platform down sends no message, so no control frees its state
+        DestroyWindow(parent);  // the controls' own clean-up runs (shutting down sends no message)
         std::vector<std::string> problems = drvend();
         EXPECT_TRUE(problems.empty());
     }
