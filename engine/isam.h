@@ -71,8 +71,10 @@ int isamrelease(IsamDb* db);
 int isamnfields(IsamDb* db);
 const char* isamerrmsg(int code);
 
-// Records. Values are one pointer per field, in field order.
+// Records. Values are one pointer per field, in field order; a record with an
+// absent value, or whose values with their NULs pass 32767 bytes, is refused (7).
 int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values);
+// REQUIRES: values has room for isamnfields + 1 pointers.
 int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size);
 int isamreclen(IsamDb* db, IsamIndex* index, int16_t* len);
 int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values);
@@ -87,5 +89,5 @@ int isamfirst(IsamDb* db, IsamIndex* index);
 int isamnext(IsamDb* db, IsamIndex* index);
 int isamlast(IsamDb* db, IsamIndex* index);
 int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues);
-// REQUIRES: values has all isamnfields entries present (also for isamwrite, isamrewrite).
+// REQUIRES: values has all isamnfields entries present.
 int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values);

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "cbtcheck.h"
 #include "isamint.h"
 
 namespace {
@@ -90,6 +91,9 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
         isamerrno = 9;
         return -1;
     }
+    std::vector<std::string> treeproblems;
+    if (cbtcheck(h, &treeproblems) != 1 && treeproblems.empty()) treeproblems.push_back("cannot be checked");
+    for (const std::string& p : treeproblems) problems->push_back("index tree: " + p);
     st->height = h->file->height;
     st->blocks = h->file->lastblock;
     st->freeblocks = -1;  // not known here
@@ -205,14 +209,7 @@ int isamcheck(IsamDb* db, std::vector<std::string>* problems, IsamStats* stats) 
     if (!isamdbok(db)) return -1;
     IsamStats st{};
     Scan s;
-    if (isamhold(db) != 1) return -1;
-    int r = scandata(db, &s, problems, &st);
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    if (r != 1) {
-        isamerrno = err;
-        return -1;
-    }
+    if (isamheld(db, [&] { return scandata(db, &s, problems, &st); }) != 1) return -1;
     if (!db->dir) {
         problems->push_back("index file: not usable; only the Physical Index is open");
     } else if (scantree(db, &s, problems, &st) != 1) {
@@ -226,6 +223,7 @@ int isamcheck(IsamDb* db, std::vector<std::string>* problems, IsamStats* stats) 
         } else if (p == 0 && z == 0) {
             ++st.unusedspans;  // could not be recorded; not damage
             st.unusedbytes += size + 2;
+            st.unused.push_back({offset, size});
         } else {
             problems->push_back("free space: span of " + std::to_string(size) + " bytes at " + at(offset) + " has " +
                                 std::to_string(p) + " entries by place and " + std::to_string(z) + " by size");

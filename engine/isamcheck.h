@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "isam.h"
@@ -18,6 +19,7 @@ struct IsamStats {
     long records, recordbytes;  // bytes: spans with their length words
     long freespans, freebytes;  // free spans recorded in the index file
     long unusedspans, unusedbytes;  // free spans that could not be recorded
+    std::vector<std::pair<int32_t, int16_t>> unused;  // their offsets and sizes: unused, not damage
     std::vector<IsamIndexStats> indexes;
     int16_t height;
     long blocks, freeblocks;  // blocks of the index file after the header block

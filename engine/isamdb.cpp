@@ -98,42 +98,31 @@ static void unlink(IsamDb* db) {
         }
 }
 
-// Reads the field names from the data file header.
+// Reads the field names from the data file header; 7 when it is not one.
 static int readheader(IsamDb* db) {
-    if (isamhold(db) != 1) return -1;
-    uint8_t words[4];
-    int r = isamdatread(db, 0, words, 4);
-    if (r == 1) {
+    return isamheld(db, [&] {
+        uint8_t words[4];
+        if (isamdatread(db, 0, words, 4) != 1) return -1;
         int16_t n = static_cast<int16_t>(words[0] | words[1] << 8);
         int16_t count = static_cast<int16_t>(words[2] | words[3] << 8);
-        if (n < 0 || count < 0) {
-            isamerrno = 7;
-            r = -1;
-        } else {
-            db->fieldblock.assign(static_cast<size_t>(n) + 1, 0);
-            r = isamdatread(db, 4, db->fieldblock.data(), n);
-            db->nfields = count;
-            db->firstrecord = 4 + n;
-            // Every name must end inside the block.
-            size_t at = 0;
-            for (int i = 0; r == 1 && i < count; ++i) {
-                if (at >= static_cast<size_t>(n)) {
-                    isamerrno = 7;
-                    r = -1;
-                    break;
-                }
-                db->fieldnames.push_back(&db->fieldblock[at]);
-                at += std::strlen(&db->fieldblock[at]) + 1;
-            }
-            if (r == 1 && at > static_cast<size_t>(n)) {
-                isamerrno = 7;
-                r = -1;
-            }
-            db->fieldnames.push_back(nullptr);
+        isamerrno = 7;
+        if (n < 0 || count < 0) return -1;
+        db->fieldblock.assign(static_cast<size_t>(n) + 1, 0);
+        if (isamdatread(db, 4, db->fieldblock.data(), n) != 1) return -1;
+        db->nfields = count;
+        db->firstrecord = 4 + n;
+        // Every name must end inside the block.
+        size_t at = 0;
+        for (int i = 0; i < count; ++i) {
+            if (at >= static_cast<size_t>(n)) return -1;
+            db->fieldnames.push_back(&db->fieldblock[at]);
+            at += std::strlen(&db->fieldblock[at]) + 1;
         }
-    }
-    int rr = isamrelease(db);
-    return r == 1 && rr == 1 ? 1 : -1;
+        db->fieldnames.push_back(nullptr);
+        if (at > static_cast<size_t>(n)) return -1;
+        isamerrno = 0;
+        return 1;
+    });
 }
 
 // Reads the index definitions; 9 or 12 when the index file is not usable.
@@ -308,8 +297,7 @@ int isamclose(IsamDb* db) {
     isamerrno = 0;
     if (!isamdbok(db)) return -1;
     int err = 0;
-    for (IsamIndex* x = db->indexes; x; x = x->next)
-        if (x->handle && cbtflush(x->handle) != 1 && err == 0) err = 9;
+    // Every cbtclose flushes the file, so no separate flush is needed first.
     if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = 9;
     db->dir = nullptr;
     while (IsamIndex* x = db->indexes) {

@@ -14,12 +14,6 @@
 
 static constexpr int maxid = 63;
 
-static bool sameletters(const char* a, const char* b) {
-    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    for (; *a && *b; ++a, ++b)
-        if (fold(static_cast<unsigned char>(*a)) != fold(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
 
 // The next NUL-terminated name in [*at, end), or null when none ends there.
 static const char* nextname(const uint8_t** at, const uint8_t* end) {
@@ -91,7 +85,7 @@ IsamIndex* isamindex(IsamDb* db, const char* name) {
     isamerrno = 0;
     if (!isamdbok(db)) return nullptr;
     for (IsamIndex* x = db->indexes; x; x = x->next)
-        if (sameletters(x->name.c_str(), name)) return x;
+        if (isamsameletters(x->name.c_str(), name)) return x;
     isamerrno = db->dir ? 8 : 12;
     return nullptr;
 }
@@ -109,40 +103,38 @@ static int build(IsamDb* db, IsamIndex* index) {
         isamerrno = 12;
         return -1;
     }
-    if (isamhold(db) != 1) return -1;
-    int result = 1;
-    int err = 0;
     IsamRecord rec;
-    for (int r = isamfirst(db, phys); r != -3; r = isamnext(db, phys)) {
-        if (r == -1) {  // the walk itself failed: nothing further can be reached
-            result = -1;
-            err = isamerrno;
-            break;
+    return isamheld(db, [&] {
+        int result = 1;
+        int err = 0;  // the first failure's
+        for (int r = isamfirst(db, phys); r != -3; r = isamnext(db, phys)) {
+            if (r == -1) {  // the walk itself failed: nothing further can be reached
+                if (err == 0) err = isamerrno;
+                result = -1;
+                break;
+            }
+            int len;
+            if (isamgetrecord(db, phys->position, &rec) != 1 ||
+                (len = isamrecordkey(index, rec.values.data(), isamkey.data())) < 0) {
+                if (err == 0) err = isamerrno;
+                result = -1;
+                continue;
+            }
+            if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
+                if (err == 0) err = 9;
+                result = -1;
+            }
         }
-        int len;
-        if (isamgetrecord(db, phys->position, &rec) != 1 || (len = isamrecordkey(index, rec.values.data(), isamkey.data())) < 0) {
-            result = -1;
-            err = isamerrno;
-            continue;
-        }
-        if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
-            result = -1;
-            err = 9;
-        }
-    }
-    if (isamrelease(db) != 1 && result == 1) {
-        result = -1;
-        err = isamerrno;
-    }
-    isamerrno = err;
-    return result;
+        isamerrno = err;
+        return result;
+    });
 }
 
 int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
     isamerrno = 0;
     if (!isamdbok(db)) return -1;
     for (IsamIndex* x = db->indexes; x; x = x->next)
-        if (sameletters(x->name.c_str(), name)) {
+        if (isamsameletters(x->name.c_str(), name)) {
             isamerrno = 17;
             return -1;
         }
@@ -150,7 +142,7 @@ int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
     def.insert(def.end(), name, name + std::strlen(name) + 1);
     for (const char* const* f = fieldnames; *f; ++f) {
         int16_t k = 0;
-        while (k < db->nfields && !sameletters(*f, db->fieldnames[static_cast<size_t>(k)])) ++k;
+        while (k < db->nfields && !isamsameletters(*f, db->fieldnames[static_cast<size_t>(k)])) ++k;
         if (k == db->nfields) {
             isamerrno = 18;
             return -1;

@@ -28,6 +28,21 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname);
 // Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
 int isamlock(int fd);
 
+// Runs f inside a hold and gives its result; a failing release makes it -1.
+// The first failure's code is the one left in isamerrno.
+template <typename F>
+int isamheld(IsamDb* db, F f) {
+    if (isamhold(db) != 1) return -1;
+    int r = f();
+    int err = isamerrno;
+    if (isamrelease(db) != 1 && r != -1) return -1;
+    isamerrno = err;
+    return r;
+}
+
+// Whether two texts are equal with the letters A to Z taken as a to z.
+bool isamsameletters(const char* a, const char* b);
+
 // Data file access inside a hold: exact transfers at an offset, 7 on failure.
 int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count);
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count);
@@ -45,8 +60,6 @@ struct IsamRecord {
 // missing), 7 on a file error.
 int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* record);
 
-// Sum of (length + 1) over the values.
-long isamneed(IsamDb* db, const char* const* values);
 // Writes a record's length word and values at offset.
 int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values);
 
@@ -58,7 +71,7 @@ int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t*
 // An IsamIndex from a definition entry (key 0x00, name, NUL, field names);
 // null with 5, 9 or 12.
 IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t id);
-void isamfreeindex(IsamIndex* index);  // closes its handle; -1 when that failed
+// Closes the index's handle and frees it; -1 when the close failed.
 int isamdropindex(IsamIndex* index);
 
 // Whether the entry at the index's cursor is one of its own: 1 yes, 0 no,
@@ -73,7 +86,3 @@ int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset);
 int isamallocate(IsamDb* db, int need, int32_t* offset, int16_t* length);
 // Gives the span (offset, length) back, merging it with free neighbours.
 int isamfreespan(IsamDb* db, int32_t offset, int16_t length);
-
-// Physical Index walking from the span at offset (included when from is true):
-// the next record's offset, or -3 at the end of the file; -1 on failure.
-int isamnextrecord(IsamDb* db, int32_t offset, bool include, int32_t* found);

@@ -31,3 +31,8 @@ int isamrecordkey(const IsamIndex* index, const char* const* values, uint8_t* bu
 int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t* buffer) {
     return build(index, keyvalues, false, buffer);
 }
+
+bool isamsameletters(const char* a, const char* b) {
+    return cbtcompare(reinterpret_cast<const uint8_t*>(a), static_cast<int16_t>(std::strlen(a)),
+                      reinterpret_cast<const uint8_t*>(b), static_cast<int16_t>(std::strlen(b))) == 0;
+}

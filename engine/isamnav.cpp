@@ -1,8 +1,6 @@
 // Navigation: putting an index on a record. A user index moves its own cursor
 // over the tree entries that begin with its id; the Physical Index walks the
 // data file span by span.
-#include <cstring>
-
 #include "isamint.h"
 
 // Steps from the span at offset (or from offset itself when include) to the next
@@ -30,12 +28,8 @@ static int walk(IsamDb* db, int32_t offset, bool include, int32_t* found) {
 }
 
 static int physicalstep(IsamDb* db, IsamIndex* index, int32_t from, bool include) {
-    if (isamhold(db) != 1) return -1;
     int32_t found;
-    int r = walk(db, from, include, &found);
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r != -1) return -1;
-    isamerrno = err;
+    int r = isamheld(db, [&] { return walk(db, from, include, &found); });
     if (r == 1) {
         index->position = found;
         index->state = 1;
@@ -121,11 +115,6 @@ int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues) {
     return seek(index, isamkey.data(), len);
 }
 
-static bool sameletters(const char* a, const char* b) {
-    return cbtcompare(reinterpret_cast<const uint8_t*>(a), static_cast<int16_t>(std::strlen(a)),
-                      reinterpret_cast<const uint8_t*>(b), static_cast<int16_t>(std::strlen(b))) == 0;
-}
-
 int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values) {
     isamerrno = 0;
     if (!isamindexok(db, index)) return -1;
@@ -137,40 +126,29 @@ int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (len < 0) return -1;
     int r = seek(index, isamkey.data(), len);
     if (r != 2) return r;
-    if (isamhold(db) != 1) return -1;
     IsamRecord rec;
-    int result = 3;
-    for (;;) {
-        int32_t offset;
-        if (cbtcurrent(index->handle, &offset) != 1) {
-            isamerrno = 9;
-            result = -1;
-            break;
+    int result = isamheld(db, [&] {
+        for (;;) {
+            int32_t offset;
+            if (cbtcurrent(index->handle, &offset) != 1) {
+                isamerrno = 9;
+                return -1;
+            }
+            if (isamgetrecord(db, offset, &rec) != 1) return -1;
+            bool keyequal = true, allequal = true;
+            for (int16_t f : index->keyfields) keyequal &= isamsameletters(rec.values[f], values[f]);
+            for (int16_t f = 0; f < db->nfields; ++f) allequal &= isamsameletters(rec.values[f], values[f]);
+            if (!keyequal) return 3;
+            if (allequal) return 2;
+            int32_t rp;
+            int n = cbtnext(index->handle, &rp);
+            if (n == -1) {
+                isamerrno = 9;
+                return -1;
+            }
+            if (n != 1) return 3;
         }
-        if (isamgetrecord(db, offset, &rec) != 1) {
-            result = -1;
-            break;
-        }
-        bool keyequal = true, allequal = true;
-        for (int16_t f : index->keyfields) keyequal &= sameletters(rec.values[f], values[f]);
-        for (int16_t f = 0; f < db->nfields; ++f) allequal &= sameletters(rec.values[f], values[f]);
-        if (!keyequal) break;
-        if (allequal) {
-            result = 2;
-            break;
-        }
-        int32_t rp;
-        int n = cbtnext(index->handle, &rp);
-        if (n == -1) {
-            isamerrno = 9;
-            result = -1;
-            break;
-        }
-        if (n != 1) break;
-    }
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && result != -1) return -1;
-    isamerrno = err;
+    });
     if (result != -1) index->state = 1;
     return result;
 }

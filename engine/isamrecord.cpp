@@ -44,15 +44,11 @@ static int recordlength(IsamDb* db, int32_t offset, int16_t* length) {
 }
 
 int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* rec) {
-    if (isamhold(db) != 1) return -1;
-    int r = recordlength(db, offset, &rec->length);
-    if (r == 1) {
+    int r = isamheld(db, [&] {
+        if (recordlength(db, offset, &rec->length) != 1) return -1;
         rec->body.assign(static_cast<size_t>(rec->length) + 1, 0);
-        r = isamdatread(db, offset + 2, rec->body.data(), rec->length);
-    }
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    isamerrno = err;
+        return isamdatread(db, offset + 2, rec->body.data(), rec->length);
+    });
     if (r != 1) return -1;
     rec->values.clear();
     size_t at = 0;
@@ -68,7 +64,8 @@ int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* rec) {
     return 1;
 }
 
-long isamneed(IsamDb* db, const char* const* values) {
+// Sum of (length + 1) over the values; -1 when one is absent.
+static long isamneed(IsamDb* db, const char* const* values) {
     long need = 0;
     for (int16_t f = 0; f < db->nfields; ++f) {
         if (!values[f]) return -1;
@@ -138,17 +135,6 @@ static int writeheld(IsamDb* db, int need, const char* const* values, int32_t* o
     return isamputrecord(db, *offset, length, values);
 }
 
-// Runs f inside a hold; the first failure's code is kept.
-template <typename F>
-static int held(IsamDb* db, F f) {
-    if (isamhold(db) != 1) return -1;
-    int r = f();
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    isamerrno = err;
-    return r;
-}
-
 int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     isamerrno = 0;
     if (!isamdbok(db)) return -1;
@@ -156,7 +142,7 @@ int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     int need = needof(db, values);
     if (need < 0) return -1;
     int32_t offset = 0;
-    if (held(db, [&] { return writeheld(db, need, values, &offset); }) != 1) return -1;
+    if (isamheld(db, [&] { return writeheld(db, need, values, &offset); }) != 1) return -1;
     int result = 1;
     int err = 0;
     for (IsamIndex* x = db->indexes; x; x = x->next) {
@@ -191,7 +177,7 @@ int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size
         return -1;
     }
     int count = 0;
-    r = held(db, [&] {
+    r = isamheld(db, [&] {
         int16_t length;
         if (recordlength(db, offset, &length) != 1) return -1;
         count = length >= size ? size - 1 : length;
@@ -219,7 +205,7 @@ int isamreclen(IsamDb* db, IsamIndex* index, int16_t* len) {
     int r = isamcurrent(db, index, &offset);
     if (r != 1) return r;
     index->state = 1;
-    return held(db, [&] { return recordlength(db, offset, len); });
+    return isamheld(db, [&] { return recordlength(db, offset, len); });
 }
 
 // Exchanges a record's entry in a user index; keys the tree takes for equal
@@ -244,17 +230,25 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (need < 0) return -1;
     IsamRecord old;
     int32_t b = a;
-    int freeerr = 0;  // the old span could not be given back: reported after the indexes
-    r = held(db, [&] {
+    // Space that cannot be given back is reported after the indexes are brought
+    // up to date with the record as written.
+    int freeerr = 0;
+    r = isamheld(db, [&] {
         if (isamgetrecord(db, a, &old) != 1) return -1;
-        if (old.length < need) {
+        bool inplace = old.length >= need, spare = need + 2 < old.length;
+        if (!db->dir && (!inplace || spare)) {  // without index file no free space can be recorded
+            isamerrno = 9;
+            return -1;
+        }
+        if (!inplace) {
             if (writeheld(db, need, values, &b) != 1) return -1;
             if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
             return 1;
         }
-        if (need + 2 >= old.length) return isamputrecord(db, a, old.length, values);
+        if (!spare) return isamputrecord(db, a, old.length, values);
         if (isamputrecord(db, a, static_cast<int16_t>(need), values) != 1) return -1;
-        return isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2));
+        if (isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2)) != 1) freeerr = isamerrno;
+        return 1;
     });
     if (r != 1) return -1;
     int result = 1;
@@ -293,7 +287,7 @@ int isamdelete(IsamDb* db, IsamIndex* index) {
     int r = isamcurrent(db, index, &a);
     if (r != 1) return r;
     IsamRecord rec;
-    r = held(db, [&] {
+    r = isamheld(db, [&] {
         if (isamgetrecord(db, a, &rec) != 1) return -1;
         return isamfreespan(db, a, rec.length);
     });

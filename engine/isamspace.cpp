@@ -180,17 +180,18 @@ int findprevious(IsamDb* db, int32_t offset, Span* prev) {
         *found = ok;
         return 1;
     };
-    int r = cbtfind(db->dir, want.bytes, want.len, &rec);
-    if (r == -1) return treefail();
-    r = cbtprev(db->dir, &rec);
+    int found0 = cbtfind(db->dir, want.bytes, want.len, &rec);
+    if (found0 == -1) return treefail();
+    int r = cbtprev(db->dir, &rec);
     if (r == -1) return treefail();
     bool found = false;
     if (r == 1 && candidate(&found) != 1) return -1;
     if (found) return 1;
-    // The run of entries that compare equal to offset's key.
-    r = cbtfind(db->dir, want.bytes, want.len, &rec);
+    if (found0 != 2) return 0;  // no entry compares equal to offset's key
+    // Back to the run of entries that compare equal to offset's key.
+    r = cbtnext(db->dir, &rec);
     if (r == -1) return treefail();
-    while (r == 2 || r == 1) {
+    while (r == 1) {
         Key k;
         if (!keyat(db->dir, &k, &r)) return r == -1 ? treefail() : 0;
         if (cbtcompare(k.bytes, k.len, want.bytes, want.len) != 0) return 0;
@@ -262,12 +263,7 @@ int isamfreespan(IsamDb* db, int32_t offset, int16_t length) {
         isamerrno = 9;
         return -1;
     }
-    if (isamhold(db) != 1) return -1;
-    int r = freeheld(db, offset, length);
-    int err = isamerrno;
-    if (isamrelease(db) != 1 && r == 1) return -1;
-    isamerrno = err;
-    return r;
+    return isamheld(db, [&] { return freeheld(db, offset, length); });
 }
 
 static int append(IsamDb* db, int need, int32_t* offset, int16_t* length) {

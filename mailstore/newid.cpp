@@ -2,6 +2,7 @@
 // characters ("%8ld"), so that the text order of the ID index is the numeric
 // order. A new ID is the one that sorts last plus one; there is no counter.
 #include <cstdio>
+#include <cstring>
 #include "fieldset.h"
 #include "mailstore.h"
 
@@ -35,7 +36,11 @@ HLOCAL newid(HLOCAL block, IsamDb* db, IsamIndex* idindex) {
         next = idvalue(last.ptrs[0]) + 1;
         fieldsunlock(db, last.handles.data(), last.ptrs.data());
     }
-    std::snprintf(id, size, "%8ld", next);
+    // Past eight digits the text order is no longer the numeric one; the block
+    // holds at most nine.
+    char text[24];
+    int n = std::snprintf(text, sizeof text, "%8ld", next);
+    std::memcpy(id, text, static_cast<size_t>(n < static_cast<int>(size) ? n : size - 1));
     LocalUnlock(block);
     setfree(&last);
     return block;

@@ -52,14 +52,17 @@ COMMANDS
     check BASE...
         Checks each database: the spans of the data file, the free-space
         entries against the free spans, every index's entries against the
-        records, and the index tree itself. Prints each problem found.
+        records, and the index tree itself. Prints each problem found, and
+        names free spans that could not be recorded (they stay unused; that is
+        no damage).
     batch BASE
         Reads one operation per line from standard input and runs them all on
         the database, which stays locked until the end of the input. A line is
         a command and its arguments without BASE, separated by tabs:
             write, find, rewrite, delete, dump, stats or check.
         Each operation's output lines come first (records begin with
-        "record<TAB>", problems with "problem<TAB>"), then one status line:
+        "record<TAB>", problems with "problem<TAB>", unused free spans with
+        "unused<TAB>"), then one status line:
         "ok", "error<TAB>MESSAGE" or "usage<TAB>MESSAGE". Empty lines and lines
         beginning with "#" are skipped.
 
@@ -103,13 +106,6 @@ bool values(char** argv, int from, int to, Strings* out) {
     return true;
 }
 
-std::vector<const char*> pointers(const Strings& v) {
-    std::vector<const char*> p;
-    for (const std::string& s : v) p.push_back(s.c_str());
-    p.push_back(nullptr);
-    return p;
-}
-
 IsamDb* open(const std::string& base) {
     IsamDb* db = isamopen(base.c_str());
     if (db && isamerrno != 0) {  // opened without a usable index file
@@ -121,7 +117,7 @@ IsamDb* open(const std::string& base) {
 int batch(IsamDb* db) {
     int status = TOOL_DONE;
     std::string line;
-    ToolOutput o{stdout, {}, false, true};
+    ToolOutput o{stdout, {}, true};
     while (std::getline(std::cin, line)) {
         if (line.empty() || line[0] == '#') continue;
         Strings fields;
@@ -132,8 +128,7 @@ int batch(IsamDb* db) {
         }
         std::string command = fields[0];
         fields.erase(fields.begin());
-        int r = tooldbcommand(command) ? toolrun(db, command, fields, &o) : TOOL_USAGE;
-        if (!tooldbcommand(command)) o.error = "unknown command \"" + command + "\"";
+        int r = toolrun(db, command, fields, &o);
         if (r == TOOL_DONE)
             std::printf("ok\n");
         else
@@ -174,7 +169,7 @@ int main(int argc, char** argv) {
 
     if (command == "create") {
         if (args.empty()) return usageerror("create needs at least one field name");
-        IsamDb* db = isamcreate(base.c_str(), 512, pointers(args).data());
+        IsamDb* db = isamcreate(base.c_str(), 512, toolpointers(args, 0, args.size()).data());
         if (!db) return dberror(base);
         return isamclose(db) == 1 ? TOOL_DONE : dberror(base);
     }
@@ -202,11 +197,11 @@ int main(int argc, char** argv) {
     int status;
     if (command == "addindex") {
         Strings fields(args.begin() + 1, args.end());
-        status = isamaddindex(db, args[0].c_str(), pointers(fields).data()) == 1 ? TOOL_DONE : dberror(base);
+        status = isamaddindex(db, args[0].c_str(), toolpointers(fields, 0, fields.size()).data()) == 1 ? TOOL_DONE : dberror(base);
     } else if (command == "batch") {
         status = batch(db);
     } else {
-        ToolOutput o{stdout, {}, false, false};
+        ToolOutput o{stdout, {}, false};
         status = toolrun(db, command, args, &o);
         if (status == TOOL_USAGE) usageerror(o.error);
         if (status == TOOL_FAILED && !o.error.empty()) std::cerr << "isamtool: " << base << ": " << o.error << "\n";

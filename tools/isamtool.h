@@ -26,9 +26,11 @@ bool toolsplit(const std::string& line, Strings* fields);
 struct ToolOutput {
     FILE* out;
     std::string error;
-    bool usage;      // the failure was bad usage, not the database
-    bool batch;      // batch mode: record lines begin "record\t", problems "problem\t"
+    bool batch;  // batch mode: record lines begin "record\t", problems "problem\t"
 };
+
+// Pointers to count values from v[from] on, then a null, as the engine takes them.
+std::vector<const char*> toolpointers(const Strings& v, size_t from, size_t count);
 
 // One operation on an open database; args as on the command line after BASE.
 // Returns TOOL_DONE, TOOL_FAILED or TOOL_USAGE (error set).

@@ -13,20 +13,12 @@ int dbfailed(ToolOutput* o) {
 
 int usage(ToolOutput* o, const std::string& message) {
     o->error = message;
-    o->usage = true;
     return TOOL_USAGE;
 }
 
 int failed(ToolOutput* o, const std::string& message) {
     o->error = message;
     return TOOL_FAILED;
-}
-
-std::vector<const char*> pointers(const Strings& v, size_t from, size_t count) {
-    std::vector<const char*> p;
-    for (size_t i = from; i < from + count; ++i) p.push_back(v[i].c_str());
-    p.push_back(nullptr);
-    return p;
 }
 
 // The current record of the index.
@@ -66,7 +58,7 @@ int land(IsamDb* db, const Strings& args, IsamIndex** index, size_t extra, ToolO
     if (args.size() != 1 + nkeys + extra)
         return usage(o, "index \"" + (*index)->name + "\" takes " + std::to_string(nkeys) + " key value(s)" +
                             (extra ? " followed by " + std::to_string(extra) + " field value(s)" : ""));
-    int r = isamfind(db, *index, pointers(args, 1, nkeys).data());
+    int r = isamfind(db, *index, toolpointers(args, 1, nkeys).data());
     if (r == -1) return dbfailed(o);
     if (r != 2) return failed(o, "no record has these key values");
     return TOOL_DONE;
@@ -111,43 +103,63 @@ int stats(IsamDb* db, ToolOutput* o) {
     for (const IsamIndexStats& x : st.indexes)
         std::fprintf(o->out, "index\t%s\tid %d\t%ld entries\n", toolescape(x.name).c_str(), x.id, x.entries);
     std::fprintf(o->out, "tree height\t%d\n", st.height);
-    std::fprintf(o->out, "blocks\t%ld in use\t%ld free\n", st.blocks - st.freeblocks, st.freeblocks);
+    if (st.freeblocks >= 0)
+        std::fprintf(o->out, "blocks\t%ld in use\t%ld free\n", st.blocks - st.freeblocks, st.freeblocks);
+    else
+        std::fprintf(o->out, "blocks\t%ld\n", st.blocks);
     if (!problems.empty()) std::fprintf(o->out, "problems\t%zu (see check)\n", problems.size());
     return TOOL_DONE;
 }
 
 }  // namespace
 
+std::vector<const char*> toolpointers(const Strings& v, size_t from, size_t count) {
+    std::vector<const char*> p;
+    for (size_t i = from; i < from + count; ++i) p.push_back(v[i].c_str());
+    p.push_back(nullptr);
+    return p;
+}
+
 bool tooldbcommand(const std::string& c) {
     return c == "write" || c == "find" || c == "rewrite" || c == "delete" || c == "dump" || c == "stats" ||
            c == "check";
 }
 
-int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
+// Prints the check's findings, each line led by its prefix; the number of
+// problems (unused space is none), or -1 when the check could not run.
+static long report(IsamDb* db, const std::string& problem, const std::string& unused, FILE* out) {
     std::vector<std::string> problems;
-    if (isamcheck(db, &problems, nullptr) != 1) {
+    IsamStats st;
+    if (isamcheck(db, &problems, &st) != 1) return -1;
+    for (const std::string& p : problems) std::fprintf(out, "%s%s\n", problem.c_str(), p.c_str());
+    for (const auto& [offset, size] : st.unused)
+        std::fprintf(out, "%sfree span of %d bytes at %d without free-space entries\n", unused.c_str(), size, offset);
+    return static_cast<long>(problems.size());
+}
+
+int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
+    long n = report(db, base + ": ", base + ": unused space (not damage): ", out);
+    if (n < 0) {
         std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
         return TOOL_FAILED;
     }
-    for (const std::string& p : problems) std::fprintf(out, "%s: %s\n", base.c_str(), p.c_str());
-    if (problems.empty()) std::fprintf(out, "%s: ok\n", base.c_str());
-    return problems.empty() ? TOOL_DONE : TOOL_FAILED;
+    if (n == 0) std::fprintf(out, "%s: ok\n", base.c_str());
+    return n == 0 ? TOOL_DONE : TOOL_FAILED;
 }
 
 int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOutput* o) {
     o->error.clear();
-    o->usage = false;
     auto nfields = static_cast<size_t>(isamnfields(db));
     IsamIndex* index;
     if (command == "write") {
         if (args.size() != nfields) return usage(o, "write takes " + std::to_string(nfields) + " field value(s)");
-        return isamwrite(db, nullptr, pointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
+        return isamwrite(db, nullptr, toolpointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "find") return find(db, args, o);
     if (command == "rewrite") {
         int r = land(db, args, &index, nfields, o);
         if (r != TOOL_DONE) return r;
-        auto values = pointers(args, args.size() - nfields, nfields);
+        auto values = toolpointers(args, args.size() - nfields, nfields);
         return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "delete") {
@@ -159,10 +171,9 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
     if (command == "check") {
         if (!args.empty()) return usage(o, "check takes no arguments here");
-        std::vector<std::string> problems;
-        if (isamcheck(db, &problems, nullptr) != 1) return dbfailed(o);
-        for (const std::string& p : problems) std::fprintf(o->out, "%s%s\n", o->batch ? "problem\t" : "", p.c_str());
-        return problems.empty() ? TOOL_DONE : failed(o, std::to_string(problems.size()) + " problem(s) found");
+        long n = report(db, o->batch ? "problem\t" : "", o->batch ? "unused\t" : "unused space (not damage): ", o->out);
+        if (n < 0) return dbfailed(o);
+        return n == 0 ? TOOL_DONE : failed(o, std::to_string(n) + " problem(s) found");
     }
     return usage(o, "unknown command \"" + command + "\"");
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ctlstates.h"
 #include "ctltext.h"
 
 static DWORD buttontype(const BUTTONSTATE* st) { return GetWindowLong(st->hwnd, GWL_STYLE) & BS_TYPEMASK; }
@@ -144,13 +145,16 @@ void buttonpaint(BUTTONSTATE* st) {
 LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     BUTTONSTATE* st = (BUTTONSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)buttoncreate(hwnd, ((const CREATESTRUCT*)lParam)->lpszName));
+        st = buttoncreate(hwnd, ((const CREATESTRUCT*)lParam)->lpszName);
+        ctlstateadd(st, [](void* p) { delete (BUTTONSTATE*)p; });
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: buttonpaint(st); return 0;

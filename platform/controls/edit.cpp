@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctlstates.h"
 #include "ctltext.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -316,10 +317,15 @@ static EDITTEXT prepare(const EDITSTATE* st, LPCSTR text, int len) {
     return out;
 }
 
-// Whether a whole text would fit a field that does not scroll in some direction.
+// A one-line field without ES_AUTOHSCROLL, or a multi-line one without ES_AUTOVSCROLL, takes
+// only the text it can show.
+static BOOL bounded(const EDITSTATE* st) {
+    return multiline(st) ? !(st->style & ES_AUTOVSCROLL) : !(st->style & ES_AUTOHSCROLL);
+}
+
+// Whether a whole text would fit a bounded field.
 static BOOL fits(EDITSTATE* st, const EDITTEXT& t) {
-    if (!multiline(st)) return (st->style & ES_AUTOHSCROLL) || textwidth(st, t) <= fmtwidth(st);
-    if (st->style & ES_AUTOVSCROLL) return TRUE;
+    if (!multiline(st)) return textwidth(st, t) <= fmtwidth(st);
     std::vector<EDITLINE> lines;
     layouttext(st, t, lines);
     return (int)lines.size() <= visiblelines(st);
@@ -341,7 +347,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
         t.replace(start, end - start, ins.substr(0, cuts[upto]));
         return t;
     };
-    if (k > 0 && !fits(st, candidate(k))) {
+    if (k > 0 && bounded(st) && !fits(st, candidate(k))) {
         int lo = 0, hi = k;
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;
@@ -893,6 +899,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
         st = editcreate(hwnd, cs->style, cs->lpszName);
+        ctlstateadd(st, [](void* p) { editdestroy((EDITSTATE*)p); });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -900,6 +907,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         editdestroy(st);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: editpaint(st); return 0;
@@ -953,7 +961,11 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: return editundo(st);
     case EM_GETSEL: return (LRESULT)(DWORD)MAKELONG(editselstart(st), editselend(st));
-    case EM_SETSEL: editsetsel(st, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case EM_SETSEL:
+        // lParam -1 (no MAKELPARAM gives it) selects everything, as 0 to 0xFFFF does.
+        if (lParam == -1) editsetsel(st, 0, textlen(st));
+        else editsetsel(st, LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case EM_GETRECT:
         if (lParam) *(RECT*)lParam = st->fmt;
         return 0;

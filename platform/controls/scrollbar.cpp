@@ -1,6 +1,9 @@
 #include "scrollbar.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "ctlstates.h"
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     SCROLLBARSTATE* st = new SCROLLBARSTATE();
@@ -10,6 +13,20 @@ SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     return st;
 }
 
+void scrollbarsetrange(SCROLLBARSTATE* st, int min, int max) {
+    st->min = min;
+    st->max = max;
+    st->pos = std::clamp(st->pos, min, std::max(min, max));
+    InvalidateRect(st->hwnd, 0, FALSE);
+}
+
+int scrollbarsetpos(SCROLLBARSTATE* st, int pos, BOOL redraw) {
+    int old = st->pos;
+    st->pos = std::clamp(pos, st->min, std::max(st->min, st->max));
+    if (redraw && old != st->pos) InvalidateRect(st->hwnd, 0, FALSE);
+    return old;
+}
+
 static void tellparent(SCROLLBARSTATE* st, int code, int pos) {
     SendMessage(GetParent(st->hwnd), st->vertical ? WM_VSCROLL : WM_HSCROLL, (WPARAM)code,
                 MAKELPARAM(pos, (WORD)(UINT_PTR)st->hwnd));
@@ -17,10 +34,8 @@ static void tellparent(SCROLLBARSTATE* st, int code, int pos) {
 
 static int hit(SCROLLBARSTATE* st, POINT p) {
     RECT rc;
-    int lo, hi;
     GetClientRect(st->hwnd, &rc);
-    GetScrollRange(st->hwnd, SB_CTL, &lo, &hi);
-    return scrollhit(&rc, st->vertical, GetScrollPos(st->hwnd, SB_CTL), lo, hi, p);
+    return scrollhit(&rc, st->vertical, st->pos, st->min, st->max, p);
 }
 
 void scrollbarbuttondown(SCROLLBARSTATE* st, POINT p) {
@@ -28,7 +43,7 @@ void scrollbarbuttondown(SCROLLBARSTATE* st, POINT p) {
     if (code < 0) return;
     st->tracking = code;
     st->last = p;
-    st->thumbpos = GetScrollPos(st->hwnd, SB_CTL);
+    st->thumbpos = st->pos;
     SetCapture(st->hwnd);
     if (code != SB_THUMBTRACK) {
         SetTimer(st->hwnd, SCROLL_REPEAT_TIMER, SCROLL_FIRST_DELAY, 0);
@@ -41,10 +56,8 @@ void scrollbarmousemove(SCROLLBARSTATE* st, POINT p) {
     st->last = p;
     if (st->tracking != SB_THUMBTRACK) return;
     RECT rc;
-    int lo, hi;
     GetClientRect(st->hwnd, &rc);
-    GetScrollRange(st->hwnd, SB_CTL, &lo, &hi);
-    int v = scrollvalueat(&rc, st->vertical, lo, hi, p);
+    int v = scrollvalueat(&rc, st->vertical, st->min, st->max, p);
     if (v != st->thumbpos) {
         st->thumbpos = v;
         tellparent(st, SB_THUMBTRACK, v);
@@ -94,8 +107,9 @@ void scrollbarpaint(SCROLLBARSTATE* st) {
     f.kind = FACE_SCROLLBAR;
     GetClientRect(st->hwnd, &f.rc);
     f.underline = -1;
-    GetScrollRange(st->hwnd, SB_CTL, &f.min, &f.max);
-    f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : GetScrollPos(st->hwnd, SB_CTL);
+    f.min = st->min;
+    f.max = st->max;
+    f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : st->pos;
     if (st->vertical) f.state |= FS_VERT;
     if (!IsWindowEnabled(st->hwnd) || f.min >= f.max) f.state |= FS_DISABLED;
     DrawFace(dc, &f);
@@ -105,7 +119,9 @@ void scrollbarpaint(SCROLLBARSTATE* st) {
 LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SCROLLBARSTATE* st = (SCROLLBARSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style));
+        st = scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style);
+        ctlstateadd(st, [](void* p) { delete (SCROLLBARSTATE*)p; });
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -113,6 +129,7 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: scrollbarpaint(st); return 0;
@@ -125,6 +142,13 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: scrollbarmousemove(st, p); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONUP: scrollbarbuttonup(st); return 0;
     case WM_KILLFOCUS: scrollbarbuttonup(st); return 0;
+    case SBM_SETRANGE: scrollbarsetrange(st, (int)(LONG_PTR)wParam, (int)lParam); return TRUE;
+    case SBM_GETRANGE:
+        if (wParam) *(int*)wParam = st->min;
+        if (lParam) *(int*)lParam = st->max;
+        return 0;
+    case SBM_SETPOS: return scrollbarsetpos(st, (int)(LONG_PTR)wParam, (BOOL)lParam);
+    case SBM_GETPOS: return st->pos;
     case WM_TIMER:
         if (wParam == SCROLL_REPEAT_TIMER) scrollbartimer(st);
         return 0;

@@ -1,5 +1,6 @@
 #include "static.h"
 
+#include "ctlstates.h"
 #include "ctltext.h"
 
 STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text) {
@@ -61,13 +62,16 @@ LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     STATICSTATE* st = (STATICSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)staticcreate(hwnd, cs->style, cs->lpszName));
+        st = staticcreate(hwnd, cs->style, cs->lpszName);
+        ctlstateadd(st, [](void* p) { delete (STATICSTATE*)p; });
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: staticpaint(st); return 0;

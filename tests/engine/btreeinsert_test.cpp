@@ -1,5 +1,7 @@
 // Insertion: the first leaf, refused entries, the key length limit, splits of
 // leaves and internal nodes, root growth, and blocks taken from the free chain.
+#include <set>
+
 #include "btreefixture.h"
 #include "osfile.h"
 
@@ -169,6 +171,31 @@ TEST_F(Insertion, FreedBlocksAreReusedBeforeTheFileGrows) {
     EXPECT_EQ(h->file->lastblock, blocks);
     EXPECT_TRUE(treesound(h));
     EXPECT_EQ(ossize(h->file->bf->fd), static_cast<int64_t>(blocks + 1) * 64);
+}
+
+// A separator whose entry was deleted stays in its parent. Inserting that entry
+// again, and more beside it until its leaf shifts and splits, must not put a
+// second equal separator into the parent.
+TEST_F(Insertion, ReinsertedStaleSeparator) {
+    CbtHandle* h = make(64);
+    ascending(h, 17);
+    ASSERT_EQ(shape(h),
+              "(k108)\n(k104) (k112 k114)\n"
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 k115 k116]\n");
+    std::set<Entry, EntryLess> model;
+    for (int i = 0; i < 17; ++i) model.insert({key(i), i});
+    for (int s : {4, 8, 12, 14}) {
+        ASSERT_EQ(remove(h, key(s), s), 1);
+        ASSERT_EQ(insert(h, key(s), s), 1) << key(s);
+        for (int32_t more = 1; more <= 6; ++more) {
+            ASSERT_EQ(insert(h, key(s), s + 100 * more), 1) << key(s) << " " << more;
+            ASSERT_EQ(insert(h, key(s - 1), s + 100 * more), 1) << key(s) << " " << more;
+            model.insert({key(s), s + 100 * more});
+            model.insert({key(s - 1), s + 100 * more});
+            ASSERT_TRUE(treesound(h)) << key(s) << " " << more;
+        }
+    }
+    EXPECT_EQ(scan(), std::vector<Entry>(model.begin(), model.end()));
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ protected:
                 ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << lastop;
                 return;
             }
+            if (steps >= 200000 && step % 100000 == 0)
+                std::cout << "  step " << step << ": " << model.size() << " entries" << std::endl;
             tallest = std::max<int>(tallest, handles[0]->file->height);
             largest = std::max(largest, model.size());
         }

@@ -1,7 +1,6 @@
 // Databases: file names, creating, opening (also without an index file),
 // holds, error texts.
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 #include "isamint.h"
@@ -10,8 +9,12 @@
 namespace {
 
 std::string bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::string s(static_cast<size_t>(f.tellg()), '\0');
+    f.seekg(0);
+    f.read(s.data(), static_cast<std::streamsize>(s.size()));
+    return s;
 }
 
 TEST(IsamErrors, TextsByCode) {
@@ -143,6 +146,10 @@ TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
     ASSERT_EQ(isamfirst(db, phys), 1);
     EXPECT_EQ(isamdelete(db, phys), -1);
     EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(rewrite(db, phys, {"1", ""}), -1);  // would leave free space: refused before writing
+    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(rewrite(db, phys, {"1", "ONE"}), 1);  // fits its span exactly
+    EXPECT_EQ(all(db, phys), (std::vector<Values>{{"1", "ONE"}, {"2", "two"}}));
     EXPECT_EQ(addindex(db, "Other", {"ID"}), -1);
     EXPECT_EQ(isamerrno, 9);
 }

@@ -70,6 +70,7 @@ TEST_F(IsamFault, EveryFailingFileOperationIsReported) {
             if (plan.fired == 0) {
                 EXPECT_EQ(failures, 0);
                 completed = 1;
+                std::printf("file operation kind %d: failed each of the %ld the workload does\n", op, n - 1);
                 break;
             }
             EXPECT_GT(failures, 0) << "a failed file operation went unreported";

@@ -83,7 +83,6 @@ TEST_F(IsamProcess, EightProcessesShareOneDatabase) {
         std::ifstream in(dir / ("model" + std::to_string(w)));
         std::string line;
         while (std::getline(in, line)) {
-            Values v;
             size_t a = line.find('\t'), b = line.find('\t', a + 1);
             want.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
         }

@@ -78,8 +78,18 @@ inline std::string joined(const std::vector<std::string>& lines) {
 
 #define EXPECT_CLEAN(db) EXPECT_EQ(joined(problems(db)), "")
 
-// Every test leaves the engine as it found it.
+inline long openfds() {
+    long n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Every test leaves the engine as it found it, with no file left open.
 struct IsamTest : ::testing::Test {
     TempDir dir;
-    void TearDown() override { isamexit(); }
+    long fds = openfds();
+    void TearDown() override {
+        isamexit();
+        EXPECT_EQ(openfds(), fds) << "a file was left open";
+    }
 };

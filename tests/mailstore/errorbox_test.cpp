@@ -97,7 +97,8 @@ static void endwithopendatabase(const std::string& dir) {
 
 // Without the platform: the program's default end.
 TEST(MailExit, EndsWithTheCodeAndTheEngineClosesWhatIsOpen) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // No thread runs here, and the child must see this directory: fork.
+    GTEST_FLAG_SET(death_test_style, "fast");
     char name[] = "/tmp/lark-mail-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     std::string dir = name;

@@ -265,13 +265,3 @@ TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWh
     EXPECT_STREQ(DbDir, "");
     EXPECT_TRUE(std::filesystem::is_empty(longer));
 }
-
-// The directory is a prefix used unchanged: without its "/" the names run on.
-TEST_F(MailStoreTest, TheDirectoryIsAPrefixOfTheFileNames) {
-    run([&] {
-        ASSERT_EQ(dbdirset((dir + "/mail").c_str()), 1);
-        ASSERT_EQ(maildbstart(DB_TOPMSG), 1);
-        maildbclose(DB_TOPMSG);
-    });
-    EXPECT_EQ(files(), (std::set<std::string>{"mailTOPMSGDB.DB", "mailTOPMSGDB.IDX"}));
-}

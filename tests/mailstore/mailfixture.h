@@ -91,7 +91,12 @@ protected:
         }
         drvbegin();
         drvstart(testprogram);
-        run([&] { ASSERT_EQ(dbdirset((dir + "/").c_str()), 1); });
+        run([&] {
+            // Unlocked blocks move and their old bytes are poisoned: a text used
+            // after its block was unlocked shows at once.
+            localheapchecking(TRUE);
+            ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+        });
     }
 
     void TearDown() override {
@@ -102,6 +107,7 @@ protected:
                 if (*def->handle) maildbclose(number);
             }
             isamexit();
+            EXPECT_EQ(localheapcheck(), 0) << "bytes written into blocks after their unlock";
         });
         std::vector<std::string> problems = drvend();
         EXPECT_TRUE(problems.empty()) << problems.front();

@@ -1,0 +1,166 @@
+// isamtool as a script would use it: its output, escapes and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::string s(static_cast<size_t>(f.tellg()), '\0');
+    f.seekg(0);
+    f.read(s.data(), static_cast<std::streamsize>(s.size()));
+    return s;
+}
+
+struct IsamTool : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        char name[] = "/tmp/lark-isamtool-XXXXXX";
+        dir = mkdtemp(name);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    Outcome tool(const std::vector<std::string>& args, const std::string& input = "") {
+        std::ofstream(dir + "/in", std::ios::binary) << input;
+        std::string cmd = ISAMTOOL;
+        for (const std::string& a : args) cmd += " " + quote(a);
+        cmd += " <" + dir + "/in >" + dir + "/out 2>" + dir + "/err";
+        int st = std::system(cmd.c_str());
+        return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
+    }
+    std::string base() const { return dir + "/AddrssDB"; }
+};
+
+TEST_F(IsamTool, RoundTripWithEscapes) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME", "INFO"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ById", "id"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "2", "bob", "two\\tcols\\nand lines \\\\ here"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "1", "Alice", ""}).status, 0);
+    EXPECT_EQ(tool({"dump", base(), "ById"}).out, "1\tAlice\t\n2\tbob\ttwo\\tcols\\nand lines \\\\ here\n");
+    EXPECT_EQ(tool({"dump", base()}).out, "2\tbob\ttwo\\tcols\\nand lines \\\\ here\n1\tAlice\t\n");
+    EXPECT_EQ(tool({"find", base(), "ById", "1"}).out, "1\tAlice\t\n");
+    ASSERT_EQ(tool({"rewrite", base(), "byid", "1", "1", "ALICE", "x"}).status, 0);
+    ASSERT_EQ(tool({"delete", base(), "ById", "2"}).status, 0);
+    EXPECT_EQ(tool({"dump", base()}).out, "1\tALICE\tx\n");
+    Outcome check = tool({"check", base(), base()});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, base() + ": ok\n" + base() + ": ok\n");
+    Outcome stats = tool({"stats", base()});
+    EXPECT_NE(stats.out.find("records\t1\t"), std::string::npos) << stats.out;
+    EXPECT_NE(stats.out.find("index\tById\tid 1\t1 entries"), std::string::npos) << stats.out;
+}
+
+TEST_F(IsamTool, ExitCodes) {
+    EXPECT_EQ(tool({"--help"}).status, 0);
+    EXPECT_NE(tool({"--help"}).out.find("EXIT STATUS"), std::string::npos);
+    EXPECT_EQ(tool({"--version"}).status, 0);
+    EXPECT_EQ(tool({}).status, 2);
+    EXPECT_EQ(tool({"frobnicate", base()}).status, 2);
+    Outcome missing = tool({"dump", base()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
+    ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
+    EXPECT_EQ(tool({"write", base(), "1", "extra"}).status, 2);
+    EXPECT_EQ(tool({"write", base(), "bad\\q"}).status, 2);
+    EXPECT_EQ(tool({"find", base(), "ById"}).status, 2);
+    EXPECT_EQ(tool({"find", base(), "ById", "nobody"}).status, 1);
+    Outcome unknown = tool({"find", base(), "NoSuch", "x"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("Unknown index name"), std::string::npos) << unknown.err;
+}
+
+TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
+    std::string input = "# a comment\n";
+    for (int i = 0; i < 2000; ++i) input += "write\t" + std::to_string(10000 + i) + "\tn" + std::to_string(i) + "\n";
+    input += "find\tById\t10007\ndelete\tById\t10007\nfind\tById\t10007\nwrite\tonly one\nok\n";
+    Outcome r = tool({"batch", base()}, input);
+    EXPECT_EQ(r.status, 1);  // some lines failed
+    std::string tail = r.out.substr(r.out.size() - 200);
+    EXPECT_NE(r.out.find("ok\nrecord\t10007\tn7\nok\nok\nerror\tno record has these key values\n"
+                         "usage\twrite takes 2 field value(s)\nusage\tunknown command \"ok\"\n"),
+              std::string::npos)
+        << tail;
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(tool({"stats", base()}).out.find("records\t1999\t"), std::string::npos);
+}
+
+TEST_F(IsamTool, CheckReportsDamage) {
+    ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "abc"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "def"}).status, 0);
+    // The first record's value changes behind the index's back.
+    std::fstream f(dir + "/ADDRSSDB.DB", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4 + 3 + 2);
+    f.put('X');
+    f.close();
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("does not hold its key"), std::string::npos) << check.out;
+}
+
+// Two free spans of 30 bytes at 0x4100 and 0x6100: their by-place keys compare
+// equal, so the second stays unused. That is no damage.
+TEST_F(IsamTool, CheckNamesUnusedSpaceWithoutCallingItDamage) {
+    std::string field(27, 'F');  // the first record at 4 + 28 = 32
+    ASSERT_EQ(tool({"create", base(), field}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByValue", field}).status, 0);
+    auto value = [](int i) { return "r" + std::string(23, 'x') + std::to_string(10000 + i); };  // 30 with NUL
+    std::string input;
+    for (int i = 0; i < 0x6200 / 32; ++i) input += "write\t" + value(i) + "\n";
+    input += "delete\tByValue\t" + value((0x4100 - 32) / 32) + "\n";
+    input += "delete\tByValue\t" + value((0x6100 - 32) / 32) + "\ncheck\n";
+    Outcome batch = tool({"batch", base()}, input);
+    EXPECT_EQ(batch.status, 0) << batch.out.substr(batch.out.size() - 300);
+    EXPECT_NE(batch.out.find("unused\tfree span of 30 bytes at 24832 without free-space entries\nok\n"),
+              std::string::npos);
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.out.find(": unused space (not damage): free span of 30 bytes at 24832"), std::string::npos)
+        << check.out;
+    EXPECT_NE(tool({"stats", base()}).out.find("unused spans\t1\t32 bytes"), std::string::npos);
+}
+
+TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
+    ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
+    // A batch keeps the database locked until its input ends.
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string holder = std::string(ISAMTOOL) + " batch " + quote(base()) + " <" + fifo + " >/dev/null &";
+    ASSERT_EQ(std::system(holder.c_str()), 0);
+    int w = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(::write(w, "stats\n", 6), 6);
+    usleep(200000);
+    Outcome busy = tool({"--wait", "0.3", "write", base(), "x"});
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_NE(busy.err.find("Database in use; cannot perform operation"), std::string::npos) << busy.err;
+    close(w);  // the batch ends and lets the database go
+    EXPECT_EQ(tool({"--wait", "5", "write", base(), "x"}).status, 0);
+}
+
+}  // namespace
