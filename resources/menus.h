@@ -15,7 +15,7 @@
 #define FILEPOS_TOPIC 3
 #define MENUPOS_EDIT 1
 
-inline constexpr std::array<MENUITEMDEF, 18> MenuFileHead = {{
+inline constexpr std::array<MENUITEMDEF, 16> MenuFileHead = {{
     {MF_POPUP, 0, "&File"},
     {MF_POPUP, 0, "&Bulletin"},
     {0, CMD_BULLETIN_NEW, "&New"},
@@ -33,8 +33,6 @@ inline constexpr std::array<MENUITEMDEF, 18> MenuFileHead = {{
     {0, CMD_TOPIC_OPEN, "&Open"},
     {MF_END, 0, nullptr},
     // (the administrator's "&Address" submenu goes here)
-    {MF_SEPARATOR, 0, nullptr},
-    {0, CMD_PRINTER_SETUP, "&Printer Setup..."},
 }};
 
 inline constexpr std::array<MENUITEMDEF, 4> MenuAddress = {{
@@ -44,7 +42,9 @@ inline constexpr std::array<MENUITEMDEF, 4> MenuAddress = {{
     {MF_END, 0, nullptr},
 }};
 
-inline constexpr std::array<MENUITEMDEF, 18> MenuTail = {{
+inline constexpr std::array<MENUITEMDEF, 20> MenuTail = {{
+    {MF_SEPARATOR, 0, nullptr},
+    {0, CMD_PRINTER_SETUP, "&Printer Setup..."},
     {0, CMD_CLOSE, "&Close"},
     {MF_SEPARATOR, 0, nullptr},
     {0, CMD_EXIT, "E&xit"},

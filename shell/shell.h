@@ -61,7 +61,7 @@ void helpfilewrite(void);  // the help file beside the databases, when it is mis
 [[noreturn]] void shellquit(int code);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
 
-// Requests from outside the program: re-index (SIGUSR1 from the same user), end (SIGHUP, SIGTERM)
+// The request from outside the program: re-index (SIGUSR1 from the same user)
 void shellsignalsinstall(void);
 void shellsignalspoll(void);  // from the back end's wait: acts on what arrived
 

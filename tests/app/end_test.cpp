@@ -93,20 +93,6 @@ TEST_F(AppTest, ExitWithARecordWindowOpenLeavesItsLock) {
     EXPECT_EQ(address("carol")[4], "bob");
 }
 
-TEST_F(AppTest, TerminationSignalEndsTheSessionCleanly) {
-    createdatabases();
-    adduser("bob", "pw");
-    shellsignalsinstall();
-    start(&TestPost);
-    logon("bob", "pw");
-    kill(getpid(), SIGTERM);
-    drvcall([] { shellsignalspoll(); });
-    EXPECT_FALSE(drvrunning());
-    EXPECT_EQ(drvexitcode(), 0);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-}
-
 TEST_F(AppTest, ReindexRequestFromTheSameUserReindexesCompleteDatabases) {
     createdatabases();
     adduser("bob", "pw");

@@ -251,3 +251,36 @@ TEST_F(MainTest, SelectAllTakesAtMost32767Characters) {
     EXPECT_EQ(LOWORD(sel), 0);
     EXPECT_EQ(HIWORD(sel), 32767);
 }
+
+// The items of a pop-up of the main window's menu bar, as shown ("-" for a separator).
+static std::vector<std::string> popupitems(int position) {
+    std::vector<std::string> items;
+    drvcall([&] {
+        HMENU popup = GetSubMenu(GetMenu(hwndMain), position);
+        for (int i = 0; i < GetMenuItemCount(popup); i++) {
+            char text[64] = "";
+            GetMenuString(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            items.push_back(text[0] ? text : "-");
+        }
+    });
+    return items;
+}
+
+TEST_F(AppTest, MenusOfTheTwoPrograms) {
+    createdatabases();
+    const std::vector<std::string> edit = {"&Undo\tAlt+BKSP", "-", "Cu&t\tShift+Del", "&Copy\tCtrl+Ins",
+                                           "&Paste\tShift+Ins", "C&lear", "-", "&Select All"};
+    const std::vector<std::string> help = {"&Index", "&About..."};
+    start(&TestAdmin);
+    EXPECT_EQ(popupitems(0), (std::vector<std::string>{"&Bulletin", "&Mail", "-", "&Topic", "&Address", "-",
+                                                       "&Printer Setup...", "&Close", "-", "E&xit"}));
+    EXPECT_EQ(popupitems(1), edit);
+    EXPECT_EQ(popupitems(2), help);
+    ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+    start(&TestPost);
+    EXPECT_EQ(popupitems(0), (std::vector<std::string>{"&Bulletin", "&Mail", "-", "&Topic", "-",
+                                                       "&Printer Setup...", "&Close", "-", "E&xit"}));
+    EXPECT_EQ(popupitems(1), edit);
+    EXPECT_EQ(popupitems(2), help);
+    ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+}
