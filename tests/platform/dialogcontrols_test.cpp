@@ -95,6 +95,15 @@ TEST_F(DialogControlsTest, EditsTakeTypingAndTheDialogKeysStillWork) {
     drvkey(VK_ESCAPE);
     EXPECT_TRUE(received(IDCANCEL, 0));
 
+    // Four lines show; the view follows the caret, and the scroll bar's arrows move it.
+    drvtype("\r3\r4\r5\r6");
+    HWND message = item(ID_MESSAGE);
+    EXPECT_EQ(SendMessage(message, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+    RECT wr;
+    GetWindowRect(message, &wr);
+    drvclickat(wr.right - 4, wr.top + 3);  // the up arrow, inside the border
+    EXPECT_EQ(SendMessage(message, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+
     // The label's mnemonic goes to the field after it, with its text selected.
     drvkey('U', KM_ALT);
     EXPECT_EQ(drvfocus(), item(ID_SUBJECT));
