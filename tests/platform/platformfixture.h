@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,7 +67,14 @@ struct PlatformTest : ::testing::Test {
         case WM_SYSCOMMAND:
         case WM_TIMER: s += " " + std::to_string(LOWORD(w)); break;
         case WM_INITMENUPOPUP: s += " " + std::to_string(LOWORD(l)); break;
-        case WM_MENUSELECT: s += LOWORD(l) == 0xFFFF && !HIWORD(l) ? " closed" : " " + std::to_string(LOWORD(w)); break;
+        case WM_MENUSELECT:
+            if (LOWORD(l) == 0xFFFF && !HIWORD(l))
+                s += " closed";
+            else if (LOWORD(l) & MF_POPUP)
+                s += " popup";
+            else
+                s += " " + std::to_string(LOWORD(w));
+            break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: s += " " + std::to_string(w); break;
         case WM_CHAR:
@@ -105,6 +113,20 @@ struct PlatformTest : ::testing::Test {
                               nullptr, nullptr, nullptr);
         names()[h] = nm;
         return h;
+    }
+    // A main loop as the programs run it: dialog messages go through their dialog manager.
+    static int mainloop() {
+        MSG m;
+        while (GetMessage(&m, nullptr, 0, 0)) {
+            HWND top = m.hwnd;
+            while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+            char cls[16] = "";
+            if (top) GetClassName(top, cls, sizeof cls);
+            if (strcmp(cls, "#dialog") == 0 && IsDialogMessage(top, &m)) continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        return (int)m.wParam;
     }
     // The log from here on.
     static void mark() { log().clear(); }
