@@ -20,19 +20,7 @@ static int visibleitems(const LISTBOXSTATE* st) {
 
 static int maxtop(const LISTBOXSTATE* st) { return std::max(0, count(st) - visibleitems(st)); }
 
-static void updatescrollbar(LISTBOXSTATE* st) {
-    if (!(GetWindowLong(st->hwnd, GWL_STYLE) & WS_VSCROLL)) return;
-    int m = maxtop(st);
-    if (m != st->scrollmax) {
-        SetScrollRange(st->hwnd, SB_VERT, 0, m, FALSE);
-        st->scrollmax = m;
-        st->scrollpos = -1;
-    }
-    if (st->top != st->scrollpos) {
-        SetScrollPos(st->hwnd, SB_VERT, st->top, TRUE);
-        st->scrollpos = st->top;
-    }
-}
+static void updatescrollbar(LISTBOXSTATE* st) { ctlvscroll(st->hwnd, &st->shownscroll, maxtop(st), st->top); }
 
 static void settop(LISTBOXSTATE* st, int top) {
     top = std::clamp(top, 0, maxtop(st));
@@ -58,7 +46,6 @@ LISTBOXSTATE* lbcreate(HWND hwnd, DWORD style) {
     st->hwnd = hwnd;
     st->style = style;
     st->cursel = -1;
-    st->scrollmax = st->scrollpos = -1;
     st->tabstops = ctltabstops(0, 0);
     ctlfontmetrics(hwnd, 0, &st->itemheight, &st->avgwidth);
     updatescrollbar(st);
@@ -413,36 +400,24 @@ void lbpaint(LISTBOXSTATE* st) {
     RECT rc;
     GetClientRect(st->hwnd, &rc);
     BOOL enabled = IsWindowEnabled(st->hwnd);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    f.kind = FACE_FIELD;
-    f.rc = rc;
-    f.underline = -1;
-    if (!enabled) f.state |= FS_DISABLED;
-    if (st->focus) f.state |= FS_FOCUS;
-    DrawFace(dc, &f);
+    FACE field = ctlface(FACE_FIELD, rc, (enabled ? 0 : FS_DISABLED) | (st->focus ? FS_FOCUS : 0));
+    DrawFace(dc, &field);
     HFONT old = ctlselectfont(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
-    HBRUSH hilite = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
     for (int i = st->top; i < count(st); i++) {
         int y = (i - st->top) * st->itemheight;
         if (y >= rc.bottom) break;
         const LBITEM& item = st->items[i];
         BOOL sel = multisel(st) ? item.selected : i == st->cursel;
         RECT row = {0, y, rc.right, y + st->itemheight};
-        if (sel) FillRect(dc, &row, hilite);
+        if (sel) ctlfill(dc, row, COLOR_HIGHLIGHT);
         SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         drawitemtext(st, dc, item.text, y);
         if (st->focus && i == st->caretitem) {
-            FACE fr;
-            std::memset(&fr, 0, sizeof fr);
-            fr.kind = FACE_FOCUSRECT;
-            fr.rc = row;
-            fr.underline = -1;
-            DrawFace(dc, &fr);
+            FACE mark = ctlface(FACE_FOCUSRECT, row, 0);
+            DrawFace(dc, &mark);
         }
     }
-    DeleteObject(hilite);
     SelectObject(dc, old);
     EndPaint(st->hwnd, &ps);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../control.h"
+#include "ctldraw.h"
 
 struct LBITEM {
     std::string text;
@@ -27,7 +28,7 @@ struct LISTBOXSTATE {
     BOOL focus, tracking;
     std::string typed;  // type-ahead prefix and when its last character came
     DWORD typedtime;
-    int scrollmax, scrollpos;  // what the window scroll bar was last told
+    CTLVSCROLL shownscroll;
 };
 
 #define LB_MAXITEMS 32767     // indexes stay within a signed 16-bit number

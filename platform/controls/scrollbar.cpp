@@ -1,8 +1,8 @@
 #include "scrollbar.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "ctldraw.h"
 #include "ctlstates.h"
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
@@ -102,11 +102,9 @@ void scrollbarkey(SCROLLBARSTATE* st, UINT vk) {
 void scrollbarpaint(SCROLLBARSTATE* st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st->hwnd, &ps);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    f.kind = FACE_SCROLLBAR;
-    GetClientRect(st->hwnd, &f.rc);
-    f.underline = -1;
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    FACE f = ctlface(FACE_SCROLLBAR, rc, 0);
     f.min = st->min;
     f.max = st->max;
     f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : st->pos;
