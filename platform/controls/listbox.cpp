@@ -175,9 +175,9 @@ int lbsetitemdata(LISTBOXSTATE* st, int index, LPARAM data) {
     return LB_OKAY;
 }
 
-BOOL lbsettabstops(LISTBOXSTATE* st, int count_, const int* units) {
+BOOL lbsettabstops(LISTBOXSTATE* st, int nstops, const int* units) {
     if (!(st->style & LBS_USETABSTOPS)) return FALSE;
-    st->tabstops = ctltabstops(count_, units);
+    st->tabstops = ctltabstops(nstops, units);
     redraw(st);
     return TRUE;
 }
@@ -295,20 +295,19 @@ void lbchar(LISTBOXSTATE* st, uint32_t ch, DWORD time) {
     if (i >= 0) userselect(st, i);
 }
 
-int lbitemfrompoint(const LISTBOXSTATE* st, int x, int y) {
-    (void)x;
+int lbitemfrompoint(const LISTBOXSTATE* st, int y) {
     if (y < 0) return LB_ERR;
     int i = st->top + y / st->itemheight;
     return valid(st, i) ? i : LB_ERR;
 }
 
-void lbbuttondown(LISTBOXSTATE* st, int x, int y) {
+void lbbuttondown(LISTBOXSTATE* st, int y) {
     HWND hwnd = st->hwnd;
     if (GetFocus() != hwnd) {
         SetFocus(hwnd);
         if ((LISTBOXSTATE*)GetWindowLongPtr(hwnd, CTL_STATE) != st) return;
     }
-    int i = lbitemfrompoint(st, x, y);
+    int i = lbitemfrompoint(st, y);
     if (i < 0) return;
     if (multisel(st)) {
         usertoggle(st, i);
@@ -319,12 +318,12 @@ void lbbuttondown(LISTBOXSTATE* st, int x, int y) {
     userselect(st, i);
 }
 
-void lbmousemove(LISTBOXSTATE* st, int x, int y) {
+void lbmousemove(LISTBOXSTATE* st, int y) {
     if (!st->tracking) return;
     int i;
     if (y < 0) i = st->top - 1;  // dragging past an edge scrolls
     else if (y >= visibleitems(st) * st->itemheight) i = st->top + visibleitems(st);
-    else i = lbitemfrompoint(st, x, y);
+    else i = lbitemfrompoint(st, y);
     if (i >= 0 && i < count(st)) userselect(st, i);
 }
 
@@ -334,8 +333,8 @@ void lbbuttonup(LISTBOXSTATE* st) {
     if (GetCapture() == st->hwnd) ReleaseCapture();
 }
 
-void lbdblclick(LISTBOXSTATE* st, int x, int y) {
-    int i = lbitemfrompoint(st, x, y);
+void lbdblclick(LISTBOXSTATE* st, int y) {
+    int i = lbitemfrompoint(st, y);
     if (i < 0) return;
     HWND hwnd = st->hwnd;
     BOOL notify = (st->style & LBS_NOTIFY) != 0;
@@ -453,12 +452,12 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: lbkey(st, (UINT)wParam); return 0;
     case WM_CHAR: lbchar(st, (uint32_t)wParam, (DWORD)GetMessageTime()); return 0;
-    case WM_LBUTTONDOWN: lbbuttondown(st, (short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+    case WM_LBUTTONDOWN: lbbuttondown(st, (short)HIWORD(lParam)); return 0;
     case WM_MOUSEMOVE:
-        lbmousemove(st, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        lbmousemove(st, (short)HIWORD(lParam));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONUP: lbbuttonup(st); return 0;
-    case WM_LBUTTONDBLCLK: lbdblclick(st, (short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: lbdblclick(st, (short)HIWORD(lParam)); return 0;
     case WM_MOUSEWHEEL: settop(st, st->top - (short)HIWORD(wParam)); return 0;
     case WM_VSCROLL: lbscroll(st, LOWORD(wParam), (short)LOWORD(lParam)); return 0;
     case LB_ADDSTRING: return lbaddstring(st, (LPCSTR)lParam);
