@@ -363,8 +363,7 @@ static void fitformat(EDITSTATE* st) {
 EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {
     EDITSTATE* st = new EDITSTATE();
     st->hwnd = hwnd;
-    // A password field and a one-line field keep to one line; a multi-line field without
-    // ES_AUTOHSCROLL wraps its words.
+    // A password field has one line.
     if (style & ES_MULTILINE) style &= ~ES_PASSWORD;
     st->style = style;
     st->limit = EDIT_DEFAULTLIMIT;
@@ -436,8 +435,7 @@ BOOL editcanundo(const EDITSTATE* st) { return st->undo.kind != UNDO_NONE; }
 BOOL editundo(EDITSTATE* st) {
     if (st->undo.kind == UNDO_NONE) return FALSE;
     EDITUNDO u = std::move(st->undo);
-    st->undo = EDITUNDO();
-    st->undo.kind = UNDO_NONE;
+    st->undo = EDITUNDO{};  // UNDO_NONE
     // change() records the inverse, so a second undo puts the change back.
     change(st, u.pos, u.inslen, u.deleted, UNDO_OTHER, FALSE, TRUE);
     return TRUE;
