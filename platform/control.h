@@ -35,7 +35,7 @@
 //   DLGC_WANTTAB      Tab goes to the control instead of moving the focus
 //   DLGC_WANTARROWS   arrows go to the control instead of moving within the group
 //   DLGC_WANTCHARS    WM_CHAR goes to the control, so plain letters are not mnemonics
-//   DLGC_HASSETSEL    on arriving by Tab or a mnemonic the control gets EM_SETSEL 0, -1
+//   DLGC_HASSETSEL    on arriving by Tab or a mnemonic the control gets EM_SETSEL 0, 0xFFFF
 //   DLGC_DEFPUSHBUTTON / DLGC_UNDEFPUSHBUTTON  a push button: as the focus moves the dialog
 //                     manager sends BM_SETSTYLE (BS_DEFPUSHBUTTON or BS_PUSHBUTTON, redraw) so that
 //                     the focused button, else the dialog's default button, looks default

@@ -57,7 +57,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL prev) {
 void dlgsetfocus(HWND dialog, HWND control) {
     if (!wnd(control)) return;
     SetFocus(control);
-    if (wnd(control) && (dlgcode(control, nullptr) & DLGC_HASSETSEL)) SendMessage(control, EM_SETSEL, 0, -1);
+    if (wnd(control) && (dlgcode(control, nullptr) & DLGC_HASSETSEL)) SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     (void)dialog;
 }
 

@@ -41,11 +41,15 @@ struct Heap {
 };
 static Heap heap;
 
+// Counts the poisoned bytes that were written, and poisons them again so each counts once.
 static int checkpoison(char* p, UINT n) {
     int bad = 0;
     UNPOISON(p, n);
     for (UINT i = 0; i < n; i++)
-        if ((unsigned char)p[i] != poisonbyte) bad++;
+        if ((unsigned char)p[i] != poisonbyte) {
+            bad++;
+            p[i] = (char)poisonbyte;
+        }
     POISON(p, n);
     return bad;
 }

@@ -87,6 +87,8 @@ bool alive(void) { return !ended; }
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 void click(POINT p, bool dbl) {
+    // Separate actions of the test are separate clicks, however little virtual time passed.
+    core.lastclickwnd = nullptr;
     platformmouse(BKM_MOVE, p.x, p.y, 0, 0);
     platformmouse(BKM_LDOWN, p.x, p.y, 0, 0);
     platformmouse(BKM_LUP, p.x, p.y, 0, 0);
@@ -305,7 +307,8 @@ void drvadvance(DWORD ms) {
         }
         break;
     }
-    headlesssetnow(target);
+    // A long operation in the program may have moved the clock past the target already.
+    if ((LONG)(target - headlessnow()) > 0) headlesssetnow(target);
     resume();
 }
 
@@ -534,7 +537,7 @@ std::vector<DRVRUN> drvruns(HWND hwnd) {
     clientsurface(hwnd, &surface, &o);
     for (const HLOP& op : headlessops(surface)) {
         if (op.kind != HL_TEXT || op.window != hwnd) continue;
-        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.text, op.font.face, op.font.height,
+        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.rc.right - op.rc.left, op.text, op.font.face, op.font.height,
                            op.font.weight, op.font.italic, op.font.underline, op.fg});
     }
     std::sort(v.begin(), v.end(), [](const DRVRUN& a, const DRVRUN& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
@@ -542,10 +545,21 @@ std::vector<DRVRUN> drvruns(HWND hwnd) {
 }
 
 std::string drvclienttext(HWND hwnd) {
+    // Runs on one row join as on the screen, a gap becoming blanks of the run's average width.
     std::string s;
+    int row = -1, end = 0;
     for (auto& r : drvruns(hwnd)) {
-        if (!s.empty()) s += "\n";
+        int chars = 0;
+        for (int i = 0; i < (int)r.text.size(); i = utf8next(r.text.data(), (int)r.text.size(), i)) chars++;
+        int avg = chars ? std::max(1, r.cx / chars) : 8;
+        if (r.y != row) {
+            if (row >= 0) s += "\n";
+            row = r.y;
+        } else if (r.x > end) {
+            s.append((size_t)((r.x - end) / avg), ' ');
+        }
         s += r.text;
+        end = r.x + r.cx;
     }
     return s;
 }
