@@ -1,0 +1,16 @@
+// The database directory. It is a plain prefix: "/srv/mail/" names files in
+// /srv/mail, "/srv/mail" names files beside it ("/srv/mailTOPICDB.DB").
+#include <cstring>
+
+#include "mailstore.h"
+
+int dbdirset(const char* dir) {
+    size_t n = std::strlen(dir);
+    if (n > static_cast<size_t>(DBDIRMAX)) {
+        DbDir[0] = '\0';
+        errorbox(IDS_DBDIRTOOLONG, FALSE);
+        return -1;
+    }
+    std::memcpy(DbDir, dir, n + 1);
+    return 1;
+}

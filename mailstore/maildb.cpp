@@ -1,0 +1,92 @@
+// Opening and closing the databases of the mail store, and creating the missing
+// ones at start-up.
+#include <cerrno>
+#include <cstdio>
+
+#include "mailschema.h"
+#include "mailstore.h"
+
+// REQUIRES: base has room for 66 bytes.
+static int basename(const MailDbDef* def, char* base) {
+    int n = std::snprintf(base, 66, "%s%s", DbDir, def->name);
+    if (n < 0 || n >= 66) {
+        errorbox(IDS_DBDIRTOOLONG, FALSE);
+        return -1;
+    }
+    return 1;
+}
+
+static int attach(const MailDbDef* def, IsamDb* db) {
+    *def->handle = db;
+    isamhold(db);
+    for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = isamindex(db, def->indexes[i].name);
+    isamrelease(db);
+    return 1;
+}
+
+// The new database with its named indexes, or null after the error box.
+static IsamDb* create(const MailDbDef* def, const char* base) {
+    IsamDb* db = isamcreate(base, 512, def->fields);
+    if (!db) {
+        errorbox(IDS_CANTCREATE, FALSE);
+        return nullptr;
+    }
+    // A failed isamaddindex leaves that index missing; reindexall adds it later.
+    isamhold(db);
+    for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
+    isamrelease(db);
+    return db;
+}
+
+static int opendb(int number, bool maycreate) {
+    const MailDbDef* def = maildbdef(number);
+    if (!def) return 0;
+    if (*def->handle) return 1;
+    char base[66];
+    if (basename(def, base) != 1) return 0;
+    IsamDb* db = isamopen(base);
+    if (!db) {
+        // isamopen fails with 10 right after the open of the data file, so errno
+        // still tells why. Anything but a missing file (in use, an unreadable
+        // header, out of memory, a name that cannot be formed) must leave the
+        // files alone: isamcreate would truncate them.
+        bool missing = isamerrno == 10 && errno == ENOENT;
+        if (!(maycreate && missing)) {
+            errorbox(IDS_NODATABASE, FALSE);
+            return 0;
+        }
+        db = create(def, base);
+        if (!db) return 0;
+    }
+    return attach(def, db);
+}
+
+int maildbopen(int number) { return opendb(number, false); }
+
+int maildbstart(int number) { return opendb(number, MailCreate); }
+
+void maildbclose(int number) {
+    const MailDbDef* def = maildbdef(number);
+    if (!def) return;
+    if (maildbcheck(*def->handle) != 1) return;
+    isamclose(*def->handle);
+    *def->handle = nullptr;
+    for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = nullptr;
+}
+
+int maildbcheck(IsamDb* db) {
+    // A handle that is set but unknown to the engine is as good as none.
+    if (db && isamnfields(db) > 0) return 1;
+    errorbox(IDS_NOTOPEN, TRUE);
+    return -1;
+}
+
+int maildbhold(IsamDb* db) {
+    if (isamnfields(db) < 0) return -1;  // isamerrno 1
+    return isamhold(db);
+}
+
+int maildbrelease(IsamDb* db) {
+    if (isamnfields(db) < 0) return -1;
+    return isamrelease(db);
+}

@@ -1,0 +1,52 @@
+#include "mailschema.h"
+
+#include "mailstore.h"
+
+static const char* const topicfields[] = {"TOPICID", "TOPIC", "DESCRIPTION", "TOPICLOCKID", nullptr};
+static const char* const msgfields[] = {"MSGMESSAGEID", "TITLE", "MESSAGE",
+                                        "TYPE",         "MSGLOCKID", "AUTHORID", nullptr};
+static const char* const adrfields[] = {"ADRUSERID", "NAME", "MISCINFO", "PASSWORD", "ADRLOCKID", nullptr};
+static const char* const adrmsgfields[] = {"ADRMSGUSERID", "ADRMSGMESSAGEID", "SENTBYID",
+                                           "DATE",         "TIME",            "NEWMAIL", nullptr};
+static const char* const topmsgfields[] = {"TOPICID", "TOPMSGMESSAGEID", nullptr};
+
+static const char* const topidkey[] = {"TOPICID", nullptr};
+static const char* const msgidkey[] = {"MSGMESSAGEID", nullptr};
+static const char* const msgtitlekey[] = {"TITLE", nullptr};
+static const char* const msgauthorkey[] = {"AUTHORID", nullptr};
+static const char* const adridkey[] = {"ADRUSERID", nullptr};
+static const char* const usrpswrdkey[] = {"ADRUSERID", "PASSWORD", nullptr};
+static const char* const adrmsgkey[] = {"ADRMSGUSERID", "ADRMSGMESSAGEID", nullptr};
+static const char* const msgadrkey[] = {"ADRMSGMESSAGEID", "ADRMSGUSERID", nullptr};
+static const char* const sntbymsgkey[] = {"SENTBYID", "ADRMSGMESSAGEID", nullptr};
+static const char* const topmsgkey[] = {"TOPICID", "TOPMSGMESSAGEID", nullptr};
+static const char* const msgtopkey[] = {"TOPMSGMESSAGEID", "TOPICID", nullptr};
+
+static const MailIndexDef topicindexes[] = {{"TopId", topidkey, &ixTopId}};
+static const MailIndexDef msgindexes[] = {
+    {"MsgId", msgidkey, &ixMsgId}, {"MsgTitle", msgtitlekey, &ixMsgTitle}, {"MsgAuthor", msgauthorkey, &ixMsgAuthor}};
+static const MailIndexDef adrindexes[] = {{"AdrId", adridkey, &ixAdrId}, {"UsrPswrd", usrpswrdkey, &ixUsrPswrd}};
+static const MailIndexDef adrmsgindexes[] = {
+    {"AdrMsg", adrmsgkey, &ixAdrMsg}, {"MsgAdr", msgadrkey, &ixMsgAdr}, {"SntByMsg", sntbymsgkey, &ixSntByMsg}};
+static const MailIndexDef topmsgindexes[] = {{"TopMsg", topmsgkey, &ixTopMsg}, {"MsgTop", msgtopkey, &ixMsgTop}};
+
+template <typename T, int N>
+constexpr int count(const T (&)[N]) {
+    return N;
+}
+
+static const MailDbDef dbs[] = {
+    {"TopicDB", topicfields, 4, topicindexes, count(topicindexes), &dbTopic, TopicHandles, TopicFields, TOPICLOCKID,
+     IDS_TOPICLOCKED},
+    {"MssgDB", msgfields, 6, msgindexes, count(msgindexes), &dbMsg, MsgHandles, MsgFields, MSGLOCKID,
+     IDS_BULLETINLOCKED},
+    {"AddrssDB", adrfields, 5, adrindexes, count(adrindexes), &dbAddress, AdrHandles, AdrFields, ADRLOCKID,
+     IDS_ADDRESSLOCKED},
+    {"AdrMsgDB", adrmsgfields, 6, adrmsgindexes, count(adrmsgindexes), &dbAdrMsg, AdrMsgHandles, AdrMsgFields, -1, 0},
+    {"TopMsgDB", topmsgfields, 2, topmsgindexes, count(topmsgindexes), &dbTopMsg, TopMsgHandles, TopMsgFields, -1, 0},
+};
+
+const MailDbDef* maildbdef(int number) {
+    if (number < DB_TOPIC || number > DB_TOPMSG) return nullptr;
+    return &dbs[number - DB_TOPIC];
+}

@@ -1,0 +1,31 @@
+// The mail store's state of one program instance.
+#include <cstdlib>
+
+#include "mailstore.h"
+
+static void exitprogram(int code) { std::exit(code); }
+
+HINSTANCE MailInstance;
+BOOL MailCreate;
+void (*MailExit)(int code) = exitprogram;
+
+char DbDir[64];
+
+IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
+IsamIndex* ixTopId;
+IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
+IsamIndex *ixAdrId, *ixUsrPswrd;
+IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
+IsamIndex *ixTopMsg, *ixMsgTop;
+const char* KeyValues[2];
+
+HLOCAL TopicHandles[4];
+char* TopicFields[5];
+HLOCAL MsgHandles[6];
+char* MsgFields[7];
+HLOCAL AdrHandles[5];
+char* AdrFields[6];
+HLOCAL AdrMsgHandles[6];
+char* AdrMsgFields[7];
+HLOCAL TopMsgHandles[2];
+char* TopMsgFields[3];

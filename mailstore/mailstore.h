@@ -1,0 +1,139 @@
+// The mail store: what the mail system keeps in its five databases, how a
+// program opens (and at start-up creates) them, the field buffers through which
+// records travel, record locks, the error box and re-indexing.
+//
+// Discipline of one user action: maildbopen each database needed, maildbhold
+// each, reads and writes through the field buffers, maildbrelease each,
+// maildbclose each. No database stays open between two actions.
+#pragma once
+
+#include "isam.h"
+#include "platform.h"
+
+// Database numbers.
+enum { DB_TOPIC = 1, DB_MSG = 2, DB_ADDRESS = 3, DB_ADRMSG = 4, DB_TOPMSG = 5 };
+
+// Field numbers, in record order.
+enum { TOPICID, TOPIC, DESCRIPTION, TOPICLOCKID };                       // TopicDB
+enum { MSGMESSAGEID, TITLE, MESSAGE, TYPE, MSGLOCKID, AUTHORID };        // MssgDB
+enum { ADRUSERID, NAME, MISCINFO, PASSWORD, ADRLOCKID };                 // AddrssDB
+enum { ADRMSGUSERID, ADRMSGMESSAGEID, SENTBYID, DATE, TIME, NEWMAIL };   // AdrMsgDB
+enum { TOPMSGMESSAGEID = 1 };                                            // TopMsgDB, after TOPICID
+
+// Strings of the program's table that the mail store shows.
+enum {
+    IDS_SAVEFAILED = 320,
+    IDS_REALLOCFAILED = 321,
+    IDS_ALLOCFAILED = 323,
+    IDS_LOCKFAILED = 324,
+    IDS_BULLETINLOCKED = 325,
+    IDS_ADDRESSLOCKED = 326,
+    IDS_TOPICLOCKED = 327,
+    IDS_NOTOPEN = 328,
+    IDS_ERROR = 329,           // caption " ERROR!! "
+    IDS_RECORDLOCKFAILED = 334,
+    IDS_CONFIRMATION = 340,    // caption " CONFIRMATION "
+    IDS_REINDEXED = 346,
+    IDS_NODATABASE = 350,
+    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long"
+    IDS_CANTCREATE = 381,      // "Can't create database files"
+};
+
+// What the program tells the mail store before start-up.
+extern HINSTANCE MailInstance;    // whose string table the error box reads
+extern BOOL MailCreate;           // missing databases are created at start-up
+// Ends the program with the code; must not return. The default is std::exit,
+// whose clean-up closes what the engine still has open.
+extern void (*MailExit)(int code);
+
+// The database directory, put unchanged in front of every database name.
+extern char DbDir[64];
+// The longest directory with which every base name fits its 66-byte buffer.
+constexpr int DBDIRMAX = 57;
+// Sets DbDir. A directory longer than DBDIRMAX is refused (error box, DbDir
+// empty) rather than cut to one that names other files. 1 or -1.
+int dbdirset(const char* dir);
+
+// Access state: none while the database is closed; the index handles are valid
+// only while their database is open.
+extern IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
+extern IsamIndex* ixTopId;
+extern IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
+extern IsamIndex *ixAdrId, *ixUsrPswrd;
+extern IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
+extern IsamIndex *ixTopMsg, *ixMsgTop;
+// Key values for isamfind; the engine reads as many as the index has fields.
+extern const char* KeyValues[2];
+
+// 1 when the database is open afterwards; 0 after the error box 350. An open
+// database is left as it is (a nested open is harmless; the first close ends it).
+// Never creates anything.
+int maildbopen(int number);
+// The open at start-up: as maildbopen, but when MailCreate is set and the data
+// file does not exist, the database is created with its indexes. A database
+// whose files exist but cannot be opened is reported and left alone.
+int maildbstart(int number);
+// Closes the database; error 328 (the program ends) when it is not open. A
+// number other than 1 to 5 closes nothing.
+void maildbclose(int number);
+// 1 when the handle is set; otherwise error 328 and the program ends.
+int maildbcheck(IsamDb* db);
+// isamhold and isamrelease for a handle that may be none: an unknown handle is
+// refused with -1 and isamerrno 1 instead of being used.
+int maildbhold(IsamDb* db);
+int maildbrelease(IsamDb* db);
+
+// The ID for a new TopicDB (ixTopId) or MssgDB (ixMsgId) record: the ID that sorts
+// last plus one, "%8ld". Returns the block that now holds it (block is replaced).
+// REQUIRES: the database is held.
+HLOCAL newid(HLOCAL block, IsamDb* db, IsamIndex* idindex);
+
+// Field buffers: one movable block per field (handles), and while locked the
+// field texts (ptrs, one entry more than fields, the last always null).
+extern HLOCAL TopicHandles[4];
+extern char* TopicFields[5];
+extern HLOCAL MsgHandles[6];
+extern char* MsgFields[7];
+extern HLOCAL AdrHandles[5];
+extern char* AdrFields[6];
+extern HLOCAL AdrMsgHandles[6];
+extern char* AdrMsgFields[7];
+extern HLOCAL TopMsgHandles[2];
+extern char* TopMsgFields[3];
+
+// Each first checks the database (maildbcheck). Allocation and locking failures
+// end the program through the error box (321, 323, 324).
+int fieldsalloc(IsamDb* db, HLOCAL* handles, char** ptrs);  // the number of fields
+void fieldsfree(IsamDb* db, HLOCAL* handles, char** ptrs);
+void fieldslock(IsamDb* db, HLOCAL* handles, char** ptrs);
+void fieldsunlock(IsamDb* db, HLOCAL* handles, char** ptrs);
+// Copies the current record of the index into the blocks: 1, the engine's result
+// when it failed (the blocks keep their content), or 0 after an error box.
+// REQUIRES: the set is unlocked; ptrs is scratch space during the call.
+int fieldsread(IsamDb* db, IsamIndex* index, HLOCAL* handles, char** ptrs);
+
+// Record locks of TopicDB, MssgDB and AddrssDB: the lock field is empty or holds
+// the user ID of whoever has the record open for update. Letter case is ignored.
+// REQUIRES for all three: the database is open and held.
+//
+// The set holds the record just read through the ID index. When its lock field
+// is empty it becomes user, in the file and in the set: 1. A record locked
+// already is left as it is: 2. A failed rewrite: error 334 (with the quit flag
+// when quit is set), -1.
+int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit);
+// Before Save or Delete: 1 when the set's lock field is user's; otherwise the
+// database's message (325, 326, 327) and -1.
+int recordcheck(int number, HLOCAL* handles, const char* user);
+// On closing: the record with the set's ID, as it is in the file, loses user's
+// lock (nothing else of it changes): 1. Nothing to release (the record is gone,
+// or not locked by user): 0. A failed rewrite: error 320, -1.
+int recordrelease(int number, HLOCAL* handles, const char* user);
+
+// Reports an error: the string in a box (caption 329, stop icon) owned by the
+// focus window, which gets the focus back; then, while isamerrno is set, a second
+// box with the engine's message. With quit set the program then ends with 1.
+void errorbox(int number, BOOL quit);
+
+// Adds to every database the named indexes it lacks, with the pointer hidden
+// meanwhile, then confirms with 346. No database is held by the caller.
+void reindexall(HWND mainwindow);

@@ -1,0 +1,92 @@
+// Record locks. A record open for update on some workstation carries that
+// user's ID in its lock field; others may read it but not save or delete it.
+#include <string>
+#include <vector>
+
+#include "fieldset.h"
+#include "fold.h"
+#include "mailschema.h"
+#include "mailstore.h"
+
+// The lockable database with that number, open; else null.
+static const MailDbDef* lockable(int number) {
+    const MailDbDef* def = maildbdef(number);
+    if (!def || def->lockfield < 0) return nullptr;
+    return maildbcheck(*def->handle) == 1 ? def : nullptr;
+}
+
+// The ID index, keyed by field 0.
+static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle; }
+
+int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
+    const MailDbDef* def = lockable(number);
+    if (!def) return -1;
+    IsamDb* db = *def->handle;
+    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
+    fieldslock(db, handles, ptrs.data());
+    if (ptrs[def->lockfield][0] != '\0') {
+        fieldsunlock(db, handles, ptrs.data());
+        return 2;
+    }
+    // Back onto exactly the record read: isamfind would take the first of
+    // several with equal IDs (user IDs that differ only in letter case).
+    std::vector<const char*> values(ptrs.begin(), ptrs.end());
+    values[def->lockfield] = user;
+    IsamIndex* ix = idindex(def);
+    int r = isamfindexact(db, ix, ptrs.data());
+    if (r == 2) r = isamrewrite(db, ix, values.data());
+    fieldsunlock(db, handles, ptrs.data());
+    if (r != 1) {
+        errorbox(IDS_RECORDLOCKFAILED, quit);
+        return -1;
+    }
+    return blockset(&handles[def->lockfield], user) == 1 ? 1 : -1;
+}
+
+int recordcheck(int number, HLOCAL* handles, const char* user) {
+    const MailDbDef* def = lockable(number);
+    if (!def) return -1;
+    IsamDb* db = *def->handle;
+    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
+    fieldslock(db, handles, ptrs.data());
+    bool mine = foldequal(ptrs[def->lockfield], user);
+    fieldsunlock(db, handles, ptrs.data());
+    if (!mine) {
+        errorbox(def->lockedmsg, FALSE);
+        return -1;
+    }
+    return 1;
+}
+
+int recordrelease(int number, HLOCAL* handles, const char* user) {
+    const MailDbDef* def = lockable(number);
+    if (!def) return -1;
+    IsamDb* db = *def->handle;
+    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
+    fieldslock(db, handles, ptrs.data());
+    std::string id = ptrs[0];
+    fieldsunlock(db, handles, ptrs.data());
+    // The record as the file has it, not as the window holds it: only the lock
+    // changes, and a record deleted meanwhile is simply not found.
+    IsamIndex* ix = idindex(def);
+    FieldSet rec;
+    setalloc(&rec, db);
+    const char* key[] = {id.c_str(), nullptr};
+    int result = 0;
+    for (int r = isamfind(db, ix, key); r == 2 || r == 1; r = isamnext(db, ix)) {
+        if (fieldsread(db, ix, rec.handles.data(), rec.ptrs.data()) != 1) break;
+        fieldslock(db, rec.handles.data(), rec.ptrs.data());
+        bool sameid = foldequal(rec.ptrs[0], id.c_str());
+        bool mine = sameid && foldequal(rec.ptrs[def->lockfield], user);
+        if (mine) {
+            std::vector<const char*> values(rec.ptrs.begin(), rec.ptrs.end());
+            values[def->lockfield] = "";
+            result = isamrewrite(db, ix, values.data()) == 1 ? 1 : -1;
+        }
+        fieldsunlock(db, rec.handles.data(), rec.ptrs.data());
+        if (!sameid || mine) break;
+    }
+    setfree(&rec);
+    if (result < 0) errorbox(IDS_SAVEFAILED, FALSE);
+    return result;
+}

@@ -1,0 +1,85 @@
+#include "static.h"
+
+#include "ctldraw.h"
+#include "ctlstates.h"
+#include "ctltext.h"
+
+STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text) {
+    STATICSTATE* st = new STATICSTATE();
+    st->hwnd = hwnd;
+    st->style = style;
+    if (text && !IS_INTRESOURCE(text)) st->text = text;
+    return st;
+}
+
+void staticsettext(STATICSTATE* st, LPCSTR text) {
+    st->text = text ? text : "";
+    InvalidateRect(st->hwnd, 0, TRUE);
+}
+
+void staticpaint(STATICSTATE* st) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(st->hwnd, &ps);
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    switch (st->style & SS_TYPEMASK) {
+    case SS_BLACKRECT: ctlfill(dc, rc, COLOR_WINDOWFRAME, FALSE); break;
+    case SS_GRAYRECT: ctlfill(dc, rc, COLOR_BTNSHADOW, FALSE); break;
+    case SS_WHITERECT: ctlfill(dc, rc, COLOR_WINDOW, FALSE); break;
+    case SS_BLACKFRAME: ctlfill(dc, rc, COLOR_WINDOWFRAME, TRUE); break;
+    case SS_GRAYFRAME: ctlfill(dc, rc, COLOR_BTNSHADOW, TRUE); break;
+    case SS_WHITEFRAME: ctlfill(dc, rc, COLOR_WINDOW, TRUE); break;
+    case SS_ICON: break;
+    default: {
+        UINT format;
+        switch (st->style & SS_TYPEMASK) {
+        case SS_CENTER: format = DT_CENTER | DT_WORDBREAK; break;
+        case SS_RIGHT: format = DT_RIGHT | DT_WORDBREAK; break;
+        case SS_SIMPLE:
+        case SS_LEFTNOWORDWRAP: format = DT_LEFT | DT_SINGLELINE; break;
+        default: format = DT_LEFT | DT_WORDBREAK; break;
+        }
+        if (st->style & SS_NOPREFIX) format |= DT_NOPREFIX;
+        ctlfill(dc, rc, COLOR_WINDOW, FALSE);
+        HFONT old = ctlselectfont(dc, st->font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(st->hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        DrawText(dc, st->text.data(), (int)st->text.size(), &rc, format | DT_EXPANDTABS);
+        SelectObject(dc, old);
+        break;
+    }
+    }
+    EndPaint(st->hwnd, &ps);
+}
+
+LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    STATICSTATE* st = (STATICSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
+    if (msg == WM_NCCREATE) {
+        const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
+        st = staticcreate(hwnd, cs->style, cs->lpszName);
+        ctlstateadd(st, [](void* p) { delete (STATICSTATE*)p; });
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
+        return TRUE;
+    }
+    if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_NCDESTROY:
+        SetWindowLongPtr(hwnd, CTL_STATE, 0);
+        ctlstateremove(st);
+        delete st;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT: staticpaint(st); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: staticsettext(st, (LPCSTR)lParam); return TRUE;
+    case WM_GETTEXT: return ctlcopytext(st->text.data(), (int)st->text.size(), (LPSTR)lParam, (int)wParam);
+    case WM_GETTEXTLENGTH: return (LRESULT)st->text.size();
+    case WM_SETFONT:
+        st->font = (HFONT)wParam;
+        if (LOWORD(lParam)) InvalidateRect(hwnd, 0, TRUE);
+        return 0;
+    case WM_GETFONT: return (LRESULT)st->font;
+    case WM_ENABLE: InvalidateRect(hwnd, 0, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}

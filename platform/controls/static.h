@@ -1,0 +1,20 @@
+// The static control ("STATIC"): a label (left, centred or right, words wrapped, "&" marking its
+// mnemonic unless SS_NOPREFIX) or a filled or framed rectangle.
+#pragma once
+
+#include <string>
+
+#include "../control.h"
+
+struct STATICSTATE {
+    HWND hwnd;
+    DWORD style;
+    std::string text;
+    HFONT font;
+};
+
+STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text);
+void staticsettext(STATICSTATE* st, LPCSTR text);
+void staticpaint(STATICSTATE* st);
+
+LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,80 @@
+// Showing the composed screen: only the cells that differ from what the terminal shows are
+// written, then one update, so nothing flickers. Colours become ncurses pairs made on first use.
+#include <curses.h>
+
+#include "termterm.h"
+
+namespace {
+
+attr_t attrs(uint8_t a) {
+    attr_t out = A_NORMAL;
+    if (a & TA_BOLD) out |= A_BOLD;
+    if (a & TA_UNDERLINE) out |= A_UNDERLINE;
+    if (a & TA_DIM) out |= A_DIM;
+    if (a & TA_REVERSE) out |= A_REVERSE;
+    if (a & TA_ITALIC) out |= A_ITALIC;
+    return out;
+}
+
+short pairof(int fg, int bg) {
+    if (fg < 0 || bg < 0) return 0;
+    int n = term.screen.colours >= TCOLOUR_16 ? 16 : 8;
+    int pair = 1 + fg * n + bg;
+    if (pair >= (int)term.madepairs.size()) return 0;
+    if (!term.madepairs[pair]) {
+        init_pair((short)pair, (short)fg, (short)bg);
+        term.madepairs[pair] = true;
+    }
+    return (short)pair;
+}
+
+void putcell(int col, int row, const TCELL& c) {
+    TLOOK l = tlook(c, term.screen.colours);
+    wchar_t text[3] = {(wchar_t)c.ch, (wchar_t)c.mark, 0};
+    cchar_t cc;
+    setcchar(&cc, text, attrs(l.attr), pairof(l.fg, l.bg), nullptr);
+    mvadd_wch(row, col, &cc);  // the last cell of the screen reports an error, yet is drawn
+}
+
+}  // namespace
+
+int toutputinit(void) {
+    int want = term.settings.colours;
+    int mode = TCOLOUR_MONO;
+    if (want != 0 && has_colors() && start_color() == OK) {
+        if (COLORS >= 16 && COLOR_PAIRS > 256 && want != 8) mode = TCOLOUR_16;
+        else if (COLORS >= 8 && COLOR_PAIRS > 64) mode = TCOLOUR_8;
+    }
+    term.madepairs.assign(mode == TCOLOUR_16 ? 257 : mode == TCOLOUR_8 ? 65 : 0, false);
+    return mode;
+}
+
+void tflush(void*) {
+    TSCREEN* s = &term.screen;
+    tscreencompose(s);
+    size_t n = (size_t)s->cols * s->rows;
+    if (term.redraw || term.shown.size() != n) {
+        TCELL unknown;
+        unknown.ch = 0xFFFF;  // differs from every cell: the whole screen is written
+        term.shown.assign(n, unknown);
+        clearok(curscr, TRUE);
+        term.redraw = false;
+    }
+    for (int r = 0; r < s->rows; r++)
+        for (int c = 0; c < s->cols; c++) {
+            size_t i = (size_t)r * s->cols + c;
+            const TCELL& cell = s->comp[i];
+            if (cell == term.shown[i]) continue;
+            term.shown[i] = cell;
+            if (cell.ch == 0) continue;  // the right half of a wide character
+            putcell(c, r, cell);
+        }
+    if (s->caretcol >= 0) {
+        curs_set(1);
+        move(s->caretrow, s->caretcol);
+    } else {
+        curs_set(0);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}

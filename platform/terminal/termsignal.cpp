@@ -1,0 +1,216 @@
+// Signals and stderr while the terminal is in use. SIGINT, SIGTERM and SIGHUP ask the program to
+// end its session (a second one while the first waits ends it at once); SIGTSTP suspends with the
+// terminal restored; a crash restores the terminal before the signal takes its course. Whatever
+// is written to stderr goes into a pipe, so that it cannot scribble over the screen, and is
+// written out once the screen is restored.
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+
+#include <curses.h>
+#include <term.h>
+
+#include "termterm.h"
+
+namespace {
+
+const int endsignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int crashsignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction savedend[3], savedcrash[5], savedtstp;
+volatile sig_atomic_t pendingend = 0, pendingstop = 0;
+termios savedtty;
+bool havetty = false;
+char altstack[64 * 1024];
+const size_t errkeep = 64 * 1024;  // the last part of stderr kept for after the screen
+
+void writeall(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= (size_t)w;
+    }
+}
+
+void poke(void) {
+    char b = 1;
+    ssize_t w = write(term.sigpipe[1], &b, 1);
+    (void)w;
+}
+
+void onend(int sig) {
+    if (pendingend) {
+        // Asked twice and the program did not get round to it: end now.
+        temergency();
+        _exit(128 + sig);
+    }
+    pendingend = sig;
+    poke();
+}
+
+void onstop(int) {
+    pendingstop = 1;
+    poke();
+}
+
+void oncrash(int sig) {
+    temergency();
+    for (size_t i = 0; i < std::size(crashsignals); i++)
+        if (crashsignals[i] == sig) sigaction(sig, &savedcrash[i], nullptr);
+    raise(sig);  // with the handler from before ours, or the default
+}
+
+void handle(int sig, void (*fn)(int), struct sigaction* old, int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
+}
+
+void suspend(void) {
+    std::fputs("\033[?2004l", stdout);
+    std::fflush(stdout);
+    endwin();
+    struct sigaction dflt{}, ours;
+    dflt.sa_handler = SIG_DFL;
+    sigemptyset(&dflt.sa_mask);
+    sigaction(SIGTSTP, &dflt, &ours);
+    raise(SIGTSTP);  // stops here until continued
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (term.settings.mouse) mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    std::fputs("\033[?2004h", stdout);
+    std::fflush(stdout);
+    term.redraw = true;
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    if (cols != term.screen.cols || rows != term.screen.rows) {
+        tscreenresize(&term.screen, cols, rows);
+        platformresize(std::max(cols, TERM_MINCOLS) * 8, std::max(rows, TERM_MINROWS) * 16);
+    }
+    tflush(nullptr);
+}
+
+}  // namespace
+
+bool tsignalsinstall(void) {
+    if (pipe(term.sigpipe) != 0) return false;
+    for (int fd : term.sigpipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    havetty = tcgetattr(STDIN_FILENO, &savedtty) == 0;
+    stack_t ss{};
+    ss.ss_sp = altstack;
+    ss.ss_size = sizeof altstack;
+    sigaltstack(&ss, nullptr);
+    for (size_t i = 0; i < std::size(endsignals); i++) handle(endsignals[i], onend, &savedend[i], 0);
+    for (size_t i = 0; i < std::size(crashsignals); i++)
+        handle(crashsignals[i], oncrash, &savedcrash[i], SA_ONSTACK | SA_NODEFER);
+    handle(SIGTSTP, onstop, &savedtstp, 0);
+    pendingend = pendingstop = 0;
+    return true;
+}
+
+void tsignalsremove(void) {
+    for (size_t i = 0; i < std::size(endsignals); i++) sigaction(endsignals[i], &savedend[i], nullptr);
+    for (size_t i = 0; i < std::size(crashsignals); i++) sigaction(crashsignals[i], &savedcrash[i], nullptr);
+    sigaction(SIGTSTP, &savedtstp, nullptr);
+    for (int& fd : term.sigpipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+void tsignalspoll(void) {
+    char buf[64];
+    while (read(term.sigpipe[0], buf, sizeof buf) > 0) {
+    }
+    if (pendingstop) {
+        pendingstop = 0;
+        suspend();
+    }
+    if (int sig = pendingend) {
+        // The program is asked; a hang-up ends it even when it refuses, the terminal being gone.
+        BOOL ended = platformendsession();
+        pendingend = 0;
+        if (!ended && sig == SIGHUP) {
+            terminalclose();
+            std::exit(128 + SIGHUP);
+        }
+        if (!ended) ::beep();
+    }
+}
+
+void tcaptureerr(void) {
+    int p[2];
+    if (pipe(p) != 0) return;
+    term.savederr = dup(STDERR_FILENO);
+    if (term.savederr < 0 || dup2(p[1], STDERR_FILENO) < 0) {
+        close(p[0]);
+        close(p[1]);
+        if (term.savederr >= 0) close(term.savederr);
+        term.savederr = -1;
+        return;
+    }
+    close(p[1]);
+    fcntl(p[0], F_SETFL, fcntl(p[0], F_GETFL) | O_NONBLOCK);
+    fcntl(p[0], F_SETFD, FD_CLOEXEC);
+    fcntl(term.savederr, F_SETFD, FD_CLOEXEC);
+    term.errpipe = p[0];
+}
+
+void tresetprepare(void) {
+    // What restores the terminal from a signal handler, made now while that is safe.
+    term.resetseq = "\033[?2004l\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[0m";
+    for (const char* cap : {"rmcup", "cnorm", "sgr0"})
+        if (const char* s = tigetstr(cap); s && s != reinterpret_cast<char*>(-1)) term.resetseq += s;
+    term.resetseq += "\r\n";
+}
+
+void tdrainerr(void) {
+    if (term.errpipe < 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = read(term.errpipe, buf, sizeof buf)) > 0;) {
+        term.errtext.append(buf, (size_t)n);
+        if (term.errtext.size() > 2 * errkeep) {
+            term.errtext.erase(0, term.errtext.size() - errkeep);
+            term.errcut = true;
+        }
+    }
+}
+
+void treleaseerr(void) {
+    if (term.errpipe < 0) return;
+    std::fflush(stderr);
+    tdrainerr();
+    dup2(term.savederr, STDERR_FILENO);
+    close(term.savederr);
+    close(term.errpipe);
+    term.errpipe = term.savederr = -1;
+    if (term.errcut) std::fputs("(the beginning of the messages is left out)\n", stderr);
+    std::fwrite(term.errtext.data(), 1, term.errtext.size(), stderr);
+    term.errtext.clear();
+}
+
+// Only async-signal-safe calls: the terminal modes back, then what stderr got.
+void temergency(void) {
+    if (!term.open) return;
+    term.open = false;
+    writeall(STDOUT_FILENO, term.resetseq.data(), term.resetseq.size());
+    if (havetty) tcsetattr(STDIN_FILENO, TCSANOW, &savedtty);
+    if (term.savederr >= 0) {
+        writeall(term.savederr, term.errtext.data(), term.errtext.size());
+        char buf[4096];
+        for (ssize_t n; term.errpipe >= 0 && (n = read(term.errpipe, buf, sizeof buf)) > 0;)
+            writeall(term.savederr, buf, (size_t)n);
+        dup2(term.savederr, STDERR_FILENO);
+    }
+}

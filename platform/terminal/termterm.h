@@ -1,0 +1,50 @@
+// The state of the open terminal, shared by the files of the terminal back end.
+#pragma once
+
+#include <string>
+
+#include "terminal.h"
+#include "termscreen.h"
+
+struct TTERM {
+    bool open = false;
+    TERMSETTINGS settings{};
+    TSCREEN screen;
+    std::vector<TCELL> shown;  // what the terminal shows now; empty: everything is redrawn
+    bool redraw = true;
+    std::vector<bool> madepairs;  // colour pairs initialised so far
+    // Input
+    bool pasting = false;
+    std::string paste;
+    bool ownpaste = false;     // the clipboard is being set from a paste: not sent back
+    int held = 0;              // mouse buttons held (1 left, 2 right)
+    // Signals and stderr
+    int sigpipe[2] = {-1, -1};
+    int errpipe = -1;          // read end of the pipe that stderr writes into
+    int savederr = -1;         // the real stderr
+    std::string errtext;       // what was written to stderr meanwhile (the last part)
+    bool errcut = false;
+    std::string resetseq;      // written to the terminal to restore it in an emergency
+};
+
+extern TTERM term;
+
+// termoutput.cpp
+int toutputinit(void);  // starts colours; the colours the screen gets
+void tflush(void* ctx);
+// terminput.cpp
+void tinputinit(void);
+bool tinputpending(void);  // delivered something (reads what ncurses has without waiting)
+void tdeliverpaste(void);
+// termsignal.cpp
+bool tsignalsinstall(void);
+void tsignalsremove(void);
+void tsignalspoll(void);   // acts on signals that arrived: suspend, end of session
+void tresetprepare(void);  // once ncurses runs: what temergency() writes
+void tcaptureerr(void);
+void treleaseerr(void);
+void tdrainerr(void);
+void temergency(void);     // restores the terminal from a signal handler
+// termclip.cpp
+void tclipboard(void* ctx, LPCSTR text);
+std::string tbase64(const char* data, size_t len);

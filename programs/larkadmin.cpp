@@ -1,0 +1,10 @@
+// larkadmin: the administrator program. It creates missing databases, writes the help file
+// beside them, and has the Address menu.
+#include "programs.h"
+#include "resources.h"
+
+static const WINDOWDEF windows[] = {{nullptr, nullptr}};
+
+static const PROGRAMDEF program = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &AdminResources, TRUE, windows};
+
+int main(int argc, char** argv) { return programmain(&program, argc, argv); }

@@ -1,0 +1,47 @@
+// The command line of both programs.
+#include <cstdio>
+#include <cstring>
+
+#include "programs.h"
+
+#define VERSION "2.0"
+
+static void usage(const PROGRAMDEF* program, FILE* out) {
+    fprintf(out, "Usage: %s [--help] [--version]%s\n\n", program->name,
+            program->admin ? " [--reindex PID]" : "");
+    fprintf(out, "%s\n\n",
+            program->admin
+                ? "The administrator program of Larkpost, the office mail and bulletin board:\n"
+                  "mail, bulletins and topics, the user accounts (Address menu), and the\n"
+                  "databases, which it creates when they are missing."
+                : "Larkpost, the office mail and bulletin board: mail, bulletins and topics.");
+    fprintf(out,
+            "The databases are in the directory named by DBPath in section [LARKPOST] of\n"
+            "WIN.INI, else in the current directory. WIN.INI is $WININI, else\n"
+            "$XDG_CONFIG_HOME/larkpost/win.ini, else ~/.config/larkpost/win.ini.\n\n"
+            "  --help         this text\n"
+            "  --version      the version\n");
+    if (program->admin)
+        fprintf(out,
+                "  --reindex PID  has the running larkadmin or larkpost with process number PID\n"
+                "                 (one of your own) add the indexes its databases lack\n");
+}
+
+int programmain(const PROGRAMDEF* program, int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        usage(program, stdout);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("%s (Larkpost) %s\n", program->name, VERSION);
+        return 0;
+    }
+    if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0)
+        return reindexsend(program->name, argv[2]);
+    if (argc > 1) {
+        fprintf(stderr, "%s: unknown argument '%s'\n", program->name, argv[1]);
+        usage(program, stderr);
+        return 2;
+    }
+    return terminalrun(program);
+}

@@ -1,0 +1,16 @@
+// What the two programs share around the shell: the command line, and running the shell on the
+// terminal.
+#pragma once
+
+#include "shell.h"
+
+// Runs the program: --help, --version and (administrator) --reindex PID, or the program itself
+// on the terminal. Returns the exit code.
+int programmain(const PROGRAMDEF* program, int argc, char** argv);
+
+// Asks the running larkadmin or larkpost with that process number, which must belong to this
+// user, to re-index its databases. 0, or 1 with the reason on stderr.
+int reindexsend(LPCSTR name, LPCSTR pid);
+
+// Runs WinMain on the terminal back end. Returns its exit code.
+int terminalrun(const PROGRAMDEF* program);

@@ -1,0 +1,21 @@
+// The administrator program: modes "New" and "Open", the Address submenu, and record-lock
+// messages that begin "Action failed!".
+#include "dialogs.h"
+#include "join.h"
+#include "menus.h"
+#include "resources.h"
+#include "sharedstrings.h"
+
+static constexpr auto adminMenu = join(MenuFileHead, MenuAddress, MenuTail);
+static const MENUDEF menus[] = {{"LarkpostMenu", adminMenu.data(), static_cast<int>(adminMenu.size())}};
+
+static constexpr auto strings = join(SharedStrings, std::array<STRINGDEF, 5>{{
+    {200, "New"},
+    {201, "Open"},
+    {325, "Action failed!  Bulletin locked by another user"},
+    {326, "Action failed!  Address locked by another user"},
+    {327, "Action failed!  Topic locked by another user"},
+}});
+
+const RESOURCES AdminResources = {Dialogs, NDialogs, menus, 1, strings.data(),
+                                  static_cast<int>(strings.size())};

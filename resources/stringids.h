@@ -1,0 +1,45 @@
+// String numbers of the programs' string tables. Every text a user sees is one of these; the
+// modes and kinds use their command numbers as string numbers.
+#pragma once
+
+#define STR_ABOUTMENU 206  // "About!" in the system menu
+
+#define STR_STATUS_LOGON 314
+#define STR_ASKDELETE 316
+#define STR_WARNING 317       // caption
+#define STR_DELETEFAILED 318
+#define STR_NOTITLE 319
+#define STR_SAVEFAILED 320
+#define STR_REALLOCFAILED 321
+#define STR_ASSOCFAILED 322
+#define STR_ALLOCFAILED 323
+#define STR_LOCKFAILED 324
+#define STR_BULLETINLOCKED 325
+#define STR_ADDRESSLOCKED 326
+#define STR_TOPICLOCKED 327
+#define STR_DBNOTOPEN 328
+#define STR_ERROR 329         // caption
+#define STR_ENDOFFILE 330
+#define STR_NOUSERID 331
+#define STR_NOUSERNAME 332
+#define STR_NOSELECTION 333
+#define STR_RECORDLOCKFAILED 334
+#define STR_CONFIRMATION 340  // caption
+#define STR_PASSWORDACCEPTED 341
+#define STR_PASSWORDREJECTED 342
+#define STR_SAVED 344
+#define STR_REINDEXED 346
+#define STR_NOADDRESS 347
+#define STR_USERLABEL 349
+#define STR_NODATABASE 350
+#define STR_SENDFAILED 351
+#define STR_SENT 352
+#define STR_STATUS_CHOOSEMENU 353
+#define STR_STATUS_ENTER 354
+#define STR_STATUS_UPDATE 355
+#define STR_STATUS_READ 356
+#define STR_STATUS_CHOOSELIST 357
+#define STR_BADPASSWORD 358
+#define STR_CREDIT 361        // the line under the title of the main window
+#define STR_DBDIRTOOLONG 380
+#define STR_CANTCREATE 381

@@ -1,0 +1,49 @@
+// The program title in large type in the middle of the main window, with the credit line below
+// it and to its right. Both fonts are made for one paint from the system font's height; the font
+// mapper picks the nearest size it has (in the terminal, block letters).
+#include <cstring>
+
+#include "shell.h"
+
+static HFONT titlefont(int systemheight) {
+    return CreateFont(20 * systemheight, 0, 0, 0, FW_BOLD, 1, 1, 0, 0, 0, 0, PROOF_QUALITY,
+                      VARIABLE_PITCH | FF_ROMAN, "Tms Rmn");
+}
+
+static HFONT creditfont(int titleheight) {
+    return CreateFont(titleheight / 5, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, PROOF_QUALITY,
+                      DEFAULT_PITCH | FF_ROMAN, "Tms Rmn");
+}
+
+void painttitle(HWND hwnd, HDC dc) {
+    RECT r;
+    TEXTMETRIC tm;
+    // The outer size is used as if it were the client size: the title sits a little below and
+    // right of the exact centre, by the frame, caption and menu.
+    GetWindowRect(hwnd, &r);
+    GetTextMetrics(dc, &tm);
+    int line = tm.tmHeight + tm.tmExternalLeading;
+
+    HFONT title = titlefont(tm.tmHeight);
+    HFONT original = SelectObject(dc, title);
+    GetTextMetrics(dc, &tm);
+    int len = static_cast<int>(strlen(PROGRAM_TITLE));
+    int x = (r.right - r.left - len * tm.tmAveCharWidth) / 2;
+    int room = r.bottom - r.top - line;
+    int y = (room > 0 ? room / 2 : 0) - tm.tmExternalLeading - tm.tmHeight;
+    TextOut(dc, x, y, PROGRAM_TITLE, len);
+
+    HFONT credit = creditfont(tm.tmHeight);
+    SelectObject(dc, credit);
+    DeleteObject(title);
+    y += tm.tmExternalLeading + tm.tmHeight;
+    GetTextMetrics(dc, &tm);
+    x += 20 * tm.tmAveCharWidth;
+    y += tm.tmExternalLeading + tm.tmHeight;
+    char text[14] = "";
+    int n = LoadString(hInst, STR_CREDIT, text, sizeof text);
+    if (n > 0) TextOut(dc, x, y, text, n);
+
+    SelectObject(dc, original);
+    DeleteObject(credit);
+}

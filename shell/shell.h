@@ -1,0 +1,114 @@
+// The application shell: start-up and end, the main window with its command table, the logon,
+// the new-mail watch, painting, About box and help, and the dialog helpers that every record
+// and list window uses.
+#pragma once
+
+#include "commands.h"
+#include "platform.h"
+#include "stringids.h"
+
+#define PROGRAM_TITLE "Larkpost"
+
+#define TIMER_FLASH 102  // every second while unread mail waits
+#define TIMER_WATCH 103  // every minute; every fifth tick looks for new mail
+
+#define LOGONID_SIZE 20  // LogonId: at most 19 characters
+#define NEWPASSWORD_MAX 24
+
+// A record or list window the main window can open: its template and dialog procedure.
+struct WINDOWDEF {
+    LPCSTR templ;
+    DLGPROC proc;
+};
+
+// What differs between the two programs.
+struct PROGRAMDEF {
+    LPCSTR name;        // "larkadmin": command name, in messages
+    LPCSTR module;      // "LARKADMIN": the instance's module name
+    LPCSTR classname;   // the main window class
+    const RESOURCES* resources;
+    BOOL admin;         // creates missing databases and the help file; has the Address menu
+    const WINDOWDEF* windows;  // ends with a null template; entries missing open nothing
+};
+
+// Program-wide state
+extern const PROGRAMDEF* Program;
+extern HINSTANCE hInst;
+extern HWND hwndMain;     // none before creation and after the message loop
+extern HWND RecordWindow;
+extern HWND ListWindow;
+extern FARPROC RecordProc;  // procedure instances, freed by the dialogs themselves
+extern FARPROC ListProc;
+extern BOOL DbReady;        // every database opened and its field set allocated
+extern FARPROC lpEditFilter;
+extern char LogonId[LOGONID_SIZE];
+extern char BootstrapUserId[LOGONID_SIZE];
+
+// Main window state
+extern int CurMode, ReqMode, CurKind, ReqKind;
+extern int StatusId;
+extern HWND FocusTarget;
+extern int WatchCount;
+extern BOOL Flashing;
+
+// Start-up and end
+int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int show);
+int maildbinit(void);
+void maildbexit(void);
+void helpfilewrite(void);  // the help file beside the databases, when it is missing there
+// Ends the program at once with the code: the error box with the quit flag comes here.
+[[noreturn]] void shellquit(int code);
+extern void (*QuitHook)(void);  // set by the program to restore its terminal first
+
+// The request from outside the program: re-index (SIGUSR1 from the same user)
+void shellsignalsinstall(void);
+void shellsignalspoll(void);  // from the back end's wait: acts on what arrived
+
+// Main window
+LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+int docommand(HWND hwnd, UINT command, LPARAM lParam);  // 1 handled, 0 route, -1 not ours
+void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind);
+void openlistwindow(LPCSTR templ, DLGPROC proc, int mode, int kind);
+DLGPROC windowprocedure(LPCSTR templ);  // the program's procedure for a template, or 0
+void settitle(void);
+void setstatus(int id);
+void paintstatus(HDC dc);
+void painttitle(HWND hwnd, HDC dc);
+void aboutbox(void);
+void helpindex(void);
+
+// Logon and the new-mail watch
+BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CONFIRMDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ABOUTBOXWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void watchstart(void);
+void watchrestart(void);
+void watchtimer(UINT id);
+
+// Dialog helpers
+HLOCAL handlerealloc(HLOCAL block, UINT bytes, UINT flags);
+HLOCAL dlgtextget(HWND dialog, HLOCAL block, int controlId);
+void dlgtextset(HWND dialog, HLOCAL block, int controlId);
+HLOCAL handlecopy(HLOCAL target, HLOCAL source);
+HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a copy of text
+void listselid(HWND dialog, char* out);  // REQUIRES: out holds 12 bytes
+int firstblank(HWND dialog, ...);          // control ids, then 0
+void menuenable(HWND window, BOOL enable, ...);
+void controlsenable(HWND dialog, BOOL enable, ...);
+int msgbox(int textId, int captionId, UINT style);
+void titleuser(HWND window);
+void centerwindow(HWND window);
+void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing
+void editfilterset(HWND dialog, int controlId);
+LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The focus target and the Edit menu
+void focustargetset(HWND lost);
+void editmenuopen(void);
+void editcommand(UINT command);
+
+// Procedure instances of dialog and window procedures, and the procedures they stand for
+FARPROC procinstance(DLGPROC proc);
+FARPROC procinstance(WNDPROC proc);
+DLGPROC dlgproc(FARPROC instance);
+WNDPROC wndproc(FARPROC instance);

@@ -1,0 +1,60 @@
+// The new-mail watch: a look-up in AdrMsgDB at once after the logon and then every fifth minute;
+// unread mail for the user makes the main window flash until the new-mail list is opened.
+#include "fold.h"
+
+#include "mailstore.h"
+#include "shell.h"
+
+void watchstart(void) {
+    SetTimer(hwndMain, TIMER_WATCH, 60000, 0);
+    SendMessage(hwndMain, WM_TIMER, TIMER_WATCH, 0);
+}
+
+void watchrestart(void) {
+    KillTimer(hwndMain, TIMER_FLASH);
+    if (Flashing) FlashWindow(hwndMain, FALSE);  // the caption is drawn normal again
+    Flashing = FALSE;
+    KillTimer(hwndMain, TIMER_WATCH);
+    SetTimer(hwndMain, TIMER_WATCH, 60000, 0);
+    WatchCount = 0;
+}
+
+// Walks the user's links from the first one on; stops at the first unread one, or at the first
+// link of another user.
+static void lookup(void) {
+    maildbopen(DB_ADRMSG);
+    maildbhold(dbAdrMsg);
+    KeyValues[0] = LogonId;
+    KeyValues[1] = "";
+    isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
+    BOOL locked = FALSE;
+    for (;;) {
+        if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
+            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            locked = TRUE;
+            if (!foldequal(AdrMsgFields[ADRMSGUSERID], LogonId)) break;
+            if (foldequal(AdrMsgFields[NEWMAIL], "*")) {
+                KillTimer(hwndMain, TIMER_WATCH);
+                SetTimer(hwndMain, TIMER_FLASH, 1000, 0);
+                Flashing = TRUE;
+                break;
+            }
+            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            locked = FALSE;
+        }
+        if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
+    }
+    if (locked) fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    maildbrelease(dbAdrMsg);
+    maildbclose(DB_ADRMSG);
+}
+
+void watchtimer(UINT id) {
+    if (id == TIMER_FLASH) {
+        FlashWindow(hwndMain, TRUE);
+    } else if (id == TIMER_WATCH) {
+        if (++WatchCount < 5) return;
+        WatchCount = 0;
+        lookup();
+    }
+}

@@ -1,0 +1,120 @@
+// The end of the program: exit codes, error boxes with and without the quit flag, the session
+// end, and what may come from outside (re-index, the end of the session).
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+#include "appfixture.h"
+#include "backend.h"
+#include "mailschema.h"
+#include "mailstore.h"
+
+TEST_F(AppTest, ExitCodesOfTheWaysOut) {
+    createdatabases();
+    adduser("bob", "pw");
+    start(&TestPost);
+    logon("bob", "pw");
+    finish();  // File / Exit: 0
+
+    start(&TestPost);
+    logon("bob", "pw");
+    drvcall([] { DestroyWindow(hwndMain); });  // the main window closed
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 0);
+}
+
+// An error box without the quit flag returns and the program goes on; with it the program ends
+// after both boxes with exit code 1. Here the database directory goes away under a running
+// program: the watch's open reports it, then the field routines meet a database that is not
+// open.
+TEST_F(AppTest, ErrorBoxWithTheQuitFlagEndsTheProgramWithOne) {
+    createdatabases();
+    adduser("bob", "pw");
+    EXPECT_EXIT(
+        {
+            start(&TestPost);
+            logon("bob", "pw");
+            std::filesystem::rename(dir.substr(0, dir.size() - 1), dir.substr(0, dir.size() - 1) + ".gone");
+            drvadvance(5 * 60000);
+            std::vector<std::string> seen;
+            while (drvbox()) {
+                seen.push_back(drvbox()->text);
+                fprintf(stderr, "box: %s\n", drvbox()->text.c_str());
+                drvanswer(IDOK);
+            }
+            _exit(drvrunning() ? 3 : 4);  // not reached when the program ended itself
+        },
+        ::testing::ExitedWithCode(1), "box: Can't find database files\n(.|\n)*box: Database not open\n");
+    std::filesystem::remove_all(dir.substr(0, dir.size() - 1) + ".gone");
+}
+
+TEST_F(AppTest, ErrorBoxWithoutTheQuitFlagLetsTheProgramGoOn) {
+    createdatabases();
+    start(&TestAdmin);
+    logon("talvo", "", "new");
+    HWND confirm = drvdialog("SC_CONFIRM");
+    ASSERT_TRUE(drvtypeinto(confirm, ID_NEWPASSWORD, "new"));
+    ASSERT_TRUE(drvclick(drvcontrol(confirm, CMD_CONTINUE)));
+    answer("Save failed");
+    while (drvbox()) ASSERT_TRUE(drvanswer(IDOK));
+    ASSERT_TRUE(drvrunning());
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/New"));
+    finish();
+}
+
+// The end of the session closes the record window at once, so that a record opened for update
+// is released before the program goes.
+TEST_F(AppTest, SessionEndClosesTheRecordWindowAndReleasesItsLock) {
+    createdatabases();
+    adduser("bob", "pw");
+    adduser("carol", "pw2");
+    FakeLockUser = "carol";
+    start(&TestAdmin);
+    logon("bob", "pw");
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
+    ASSERT_EQ(address("carol")[4], "bob");
+    drvcall([] { platformendsession(); });
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(FakeLog.back(), "close SC_ADDRESSLIST");
+    EXPECT_EQ(address("carol")[4], "");
+}
+
+// Exit leaves a record opened for update locked (it is released when its owner next opens and
+// closes it).
+TEST_F(AppTest, ExitWithARecordWindowOpenLeavesItsLock) {
+    createdatabases();
+    adduser("bob", "pw");
+    adduser("carol", "pw2");
+    FakeLockUser = "carol";
+    start(&TestAdmin);
+    logon("bob", "pw");
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
+    finish();
+    EXPECT_EQ(address("carol")[4], "bob");
+}
+
+TEST_F(AppTest, ReindexRequestFromTheSameUserReindexesCompleteDatabases) {
+    createdatabases();
+    adduser("bob", "pw");
+    shellsignalsinstall();
+    start(&TestAdmin);
+    logon("bob", "pw");
+    drvcall([] { shellsignalspoll(); });
+    EXPECT_EQ(drvbox(), nullptr);  // nothing asked yet
+    kill(getpid(), SIGUSR1);
+    drvcall([] { shellsignalspoll(); });
+    answer("Database has been reindexed");
+    EXPECT_EQ(drvboxes().back().caption, " CONFIRMATION ");
+    finish();
+    // Every index is still there, and the logon still finds its user through one.
+    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
+        const MailDbDef* def = maildbdef(n);
+        ASSERT_EQ(maildbopen(n), 1);
+        for (int i = 0; i < def->nindexes; i++) EXPECT_NE(*def->indexes[i].handle, nullptr) << def->indexes[i].name;
+        maildbclose(n);
+    }
+    start(&TestPost);
+    logon("bob", "pw");
+    finish();
+    signal(SIGUSR1, SIG_DFL);
+}

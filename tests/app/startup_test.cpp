@@ -1,0 +1,130 @@
+// Start-up of both programs: the database directory, creating what is missing, and the logon
+// that follows.
+#include <filesystem>
+#include <fstream>
+
+#include "appfixture.h"
+#include "helptext.h"
+
+static const std::vector<std::string> databasefiles = {
+    "ADDRSSDB.DB", "ADDRSSDB.IDX", "ADRMSGDB.DB", "ADRMSGDB.IDX", "MSSGDB.DB",
+    "MSSGDB.IDX",  "TOPICDB.DB",   "TOPICDB.IDX", "TOPMSGDB.DB",  "TOPMSGDB.IDX"};
+
+static std::vector<std::string> withextras(std::vector<std::string> names) {
+    names.push_back("larkpost.hlp");
+    names.push_back("win.ini");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(AppTest, AdminOnEmptyDirectoryCreatesTenFilesAndTheHelpThenAsksForTheLogon) {
+    start(&TestAdmin);
+    ASSERT_TRUE(drvrunning());
+    EXPECT_EQ(files(), withextras(databasefiles));
+    EXPECT_EQ(slurp(dir + "larkpost.hlp"), HelpText);
+
+    HWND logondialog = drvdialog("SC_LOGON");
+    ASSERT_NE(logondialog, nullptr);
+    EXPECT_EQ(drvtext(logondialog), " Larkpost Logon ");
+    EXPECT_EQ(drvtext(drvmainwindow()), "Larkpost");
+    EXPECT_EQ(status(), "Enter your user ID and password.");
+    EXPECT_TRUE(drvmenustate(drvmainwindow(), "File/Close") & MF_GRAYED);
+    ASSERT_TRUE(drvclick(drvcontrol(logondialog, CMD_CANCEL)));
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 0);
+}
+
+TEST_F(AppTest, UserProgramOnEmptyDirectoryFindsNoDatabasesAndEnds) {
+    start(&TestPost);
+    answer("Can't find database files");
+    answer("File not found");  // the engine's words
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 1);
+    EXPECT_EQ(files(), std::vector<std::string>{"win.ini"});
+}
+
+TEST_F(AppTest, AdminCreatesOnlyTheDatabasesWhoseFilesAreMissing) {
+    createdatabases();
+    adduser("mary", "pw");
+    std::filesystem::remove(dir + "MSSGDB.DB");
+    std::filesystem::remove(dir + "MSSGDB.IDX");
+    std::filesystem::remove(dir + "TOPMSGDB.DB");
+    std::filesystem::remove(dir + "TOPMSGDB.IDX");
+    start(&TestAdmin);
+    ASSERT_NE(drvdialog("SC_LOGON"), nullptr);
+    EXPECT_EQ(files(), withextras(databasefiles));
+    logon("mary", "pw");  // the existing address database kept its record
+    EXPECT_EQ(drvbox(), nullptr);
+    EXPECT_TRUE(drvrunning());
+    finish();
+}
+
+TEST_F(AppTest, UserProgramStopsWhenOneDatabaseIsMissing) {
+    createdatabases();
+    std::filesystem::remove(dir + "TOPMSGDB.DB");
+    std::filesystem::remove(dir + "TOPMSGDB.IDX");
+    start(&TestPost);
+    answer("Can't find database files");
+    answer("File not found");
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "TOPMSGDB.DB"));
+}
+
+TEST_F(AppTest, HelpFileAlreadyThereIsKept) {
+    { std::ofstream(dir + "larkpost.hlp") << "@topic own The office's own help\n"; }
+    start(&TestAdmin);
+    EXPECT_EQ(slurp(dir + "larkpost.hlp"), "@topic own The office's own help\n");
+    ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+}
+
+TEST_F(AppTest, WithoutDBPathTheCurrentDirectoryIsUsed) {
+    winini({});
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    start(&TestAdmin);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(files(), withextras(databasefiles));
+    ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+}
+
+// DBPath is a prefix, used as it is: without the final "/" the base names run into the last
+// directory name, beside the directory. The engine's file names have at most 8 characters, so
+// "dAddrssDB" is refused; the databases before it were made beside the directory.
+TEST_F(AppTest, DBPathWithoutTrailingSlashIsUsedUnchanged) {
+    std::filesystem::create_directory(dir + "d");
+    winini({"DBPath=" + dir + "d"});
+    start(&TestAdmin);
+    while (drvbox()) ASSERT_TRUE(drvanswer(IDOK));
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir + "DTOPICDB.DB"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "DMSSGDB.IDX"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "d"));
+}
+
+TEST_F(AppTest, DBPathTooLongIsRefusedAndNothingIsTouched) {
+    std::string longdir = dir + std::string(58 - dir.size() - 1, 'x') + "/";
+    ASSERT_EQ(longdir.size(), 58u);
+    std::filesystem::create_directory(longdir);
+    winini({"DBPath=" + longdir});
+    start(&TestAdmin);
+    answer("Database directory name too long");
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 1);
+    // Neither in the directory nor beside it under a cut name.
+    EXPECT_TRUE(std::filesystem::is_empty(longdir));
+    std::string xname = longdir.substr(dir.size(), longdir.size() - dir.size() - 1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"win.ini", xname}));
+}
+
+TEST_F(AppTest, DBPathOfTheLongestLengthWorks) {
+    std::string longest = dir + std::string(57 - dir.size() - 1, 'x') + "/";
+    ASSERT_EQ(longest.size(), 57u);
+    std::filesystem::create_directory(longest);
+    winini({"DBPath=" + longest});
+    start(&TestAdmin);
+    ASSERT_NE(drvdialog("SC_LOGON"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(longest + "ADRMSGDB.IDX"));
+    ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+}

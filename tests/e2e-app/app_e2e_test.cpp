@@ -1,0 +1,142 @@
+// larkadmin and larkpost as people use them: each runs in a tmux pane of its own 80x24 on a
+// fresh database directory with a WIN.INI of its own; the test types keys and waits, within a
+// bounded time, for what the screen must show.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class E2E : public ::testing::Test {
+protected:
+    std::string dir, socket;
+
+    void SetUp() override {
+        char templ[] = "/tmp/larke2e.XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+        std::filesystem::create_directory(dir + "/db");
+        std::ofstream(dir + "/win.ini") << "[LARKPOST]\nDBPath=" << dir << "/db/\n";
+        socket = "larke2e" + std::to_string(getpid());
+    }
+    void TearDown() override {
+        tmux("kill-server");
+        std::filesystem::remove_all(dir);
+    }
+    std::string tmux(const std::string& args) { return run(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
+
+    void start(const std::string& program) {
+        // The shell stays to write the program's exit code down.
+        std::string command = "cd " + quote(dir) + " && WININI=" + quote(dir + "/win.ini") +
+                              " TERM=xterm-256color " + program + "; echo $? > status.new && mv status.new status";
+        tmux("-f /dev/null new-session -d -x 80 -y 24 -s e2e " + quote(command));
+    }
+    std::string screen() { return tmux("capture-pane -p -t e2e"); }
+    void keys(const std::string& k) { tmux("send-keys -t e2e " + k); }
+    void type(const std::string& text) { tmux("send-keys -t e2e -l " + quote(text)); }
+
+    // Waits up to 10 seconds for the screen to show text.
+    bool shows(const std::string& text) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << screen();
+        return false;
+    }
+    // Waits up to 10 seconds for the program to end; its exit code, -1 when it did not end.
+    int ended() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream in(dir + "/status");
+            int code;
+            if (in >> code) return code;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    // The program's process: the one child of the pane's shell.
+    std::string pid() {
+        std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
+        while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+        std::ifstream in("/proc/" + shell + "/task/" + shell + "/children");
+        std::string p;
+        in >> p;
+        return p;
+    }
+};
+
+TEST_F(E2E, AdminOnAnEmptyDirectoryLogsOnTheFirstUserWithOnlyAddressesLeft) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Enter your user ID and password."));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/db/ADDRSSDB.IDX"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/db/larkpost.hlp"));
+    type("talvo");
+    keys("Tab");
+    type("anything");
+    keys("Enter");
+    ASSERT_TRUE(shows("Larkpost  New -    User talvo"));
+    ASSERT_TRUE(shows("Choose an item from the File menu."));
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("b");  // Bulletin is grey: nothing opens
+    keys("a");  // Address is not
+    ASSERT_TRUE(shows("Open"));
+    EXPECT_EQ(screen().find("Read"), std::string::npos) << "the Bulletin submenu opened:\n" << screen();
+    keys("Escape");
+    keys("Escape");
+    keys("M-f");
+    ASSERT_TRUE(shows("Exit"));
+    keys("x");
+    EXPECT_EQ(ended(), 0);
+}
+
+TEST_F(E2E, UserProgramOnAnEmptyDirectoryFindsNoDatabases) {
+    start(LARKPOST);
+    ASSERT_TRUE(shows("Can't find database files"));
+    keys("Enter");
+    ASSERT_TRUE(shows("File not found"));
+    keys("Enter");
+    EXPECT_EQ(ended(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/db"));
+}
+
+TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("User talvo"));
+    std::string out = run(std::string(LARKADMIN) + " --reindex " + pid() + " 2>&1");
+    EXPECT_NE(out.find("re-index requested"), std::string::npos) << out;
+    ASSERT_TRUE(shows("Database has been reindexed"));
+    keys("Enter");
+    run("kill -TERM " + pid());
+    EXPECT_EQ(ended(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Opening, creating and closing the databases of the mail store.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "mailfixture.h"
+
+namespace {
+
+int countrecords(IsamDb* db) {
+    IsamIndex* physical = isamindex(db, "Physical Index");
+    int n = 0;
+    for (int r = isamfirst(db, physical); r == 1; r = isamnext(db, physical)) ++n;
+    return n;
+}
+
+// The records of a database opened on its own, or -1 when it does not open.
+int recordsin(const std::string& base) {
+    IsamDb* db = isamopen(base.c_str());
+    if (!db) return -1;
+    int n = countrecords(db);
+    isamclose(db);
+    return n;
+}
+
+// The names every workstation's files carry, written out here apart from the code.
+struct StoredIndex {
+    std::string name;
+    std::vector<std::string> keys;
+};
+struct StoredDb {
+    std::string base;
+    std::vector<std::string> fields;
+    std::vector<StoredIndex> indexes;
+};
+const std::vector<StoredDb> storedschema = {
+    {"TopicDB", {"TOPICID", "TOPIC", "DESCRIPTION", "TOPICLOCKID"}, {{"TopId", {"TOPICID"}}}},
+    {"MssgDB",
+     {"MSGMESSAGEID", "TITLE", "MESSAGE", "TYPE", "MSGLOCKID", "AUTHORID"},
+     {{"MsgId", {"MSGMESSAGEID"}}, {"MsgTitle", {"TITLE"}}, {"MsgAuthor", {"AUTHORID"}}}},
+    {"AddrssDB",
+     {"ADRUSERID", "NAME", "MISCINFO", "PASSWORD", "ADRLOCKID"},
+     {{"AdrId", {"ADRUSERID"}}, {"UsrPswrd", {"ADRUSERID", "PASSWORD"}}}},
+    {"AdrMsgDB",
+     {"ADRMSGUSERID", "ADRMSGMESSAGEID", "SENTBYID", "DATE", "TIME", "NEWMAIL"},
+     {{"AdrMsg", {"ADRMSGUSERID", "ADRMSGMESSAGEID"}},
+      {"MsgAdr", {"ADRMSGMESSAGEID", "ADRMSGUSERID"}},
+      {"SntByMsg", {"SENTBYID", "ADRMSGMESSAGEID"}}}},
+    {"TopMsgDB",
+     {"TOPICID", "TOPMSGMESSAGEID"},
+     {{"TopMsg", {"TOPICID", "TOPMSGMESSAGEID"}}, {"MsgTop", {"TOPMSGMESSAGEID", "TOPICID"}}}},
+};
+
+}  // namespace
+
+TEST_F(MailStoreTest, AdminOnAnEmptyDirectoryCreatesTheTenFilesWithEveryNamedIndex) {
+    run([] { startall(); });
+    EXPECT_EQ(drvboxes().size(), 0u);
+    EXPECT_EQ(files(), allfiles());
+    run([&] {
+        for (const StoredDb& want : storedschema) {
+            IsamDb* db = isamopen((dir + "/" + want.base).c_str());
+            ASSERT_NE(db, nullptr) << want.base;
+            std::vector<std::string> fields(db->fieldnames.begin(), db->fieldnames.end() - 1);
+            EXPECT_EQ(fields, want.fields) << want.base;
+            EXPECT_EQ(db->nindexes, static_cast<int>(want.indexes.size()) + 1) << want.base;  // + Physical Index
+            for (const StoredIndex& wix : want.indexes) {
+                IsamIndex* ix = isamindex(db, wix.name.c_str());
+                ASSERT_NE(ix, nullptr) << wix.name;
+                EXPECT_EQ(ix->name, wix.name);
+                std::vector<std::string> keys;
+                for (int16_t f : ix->keyfields) keys.push_back(db->fieldnames[f]);
+                EXPECT_EQ(keys, wix.keys) << wix.name;
+            }
+            isamclose(db);
+        }
+    });
+}
+
+TEST_F(MailStoreTest, UserProgramOnAnEmptyDirectoryFindsNoDatabaseAndCreatesNothing) {
+    MailCreate = FALSE;
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    EXPECT_EQ(answer(), "Can't find database files");
+    EXPECT_EQ(answer(), "File not found");
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(drvboxes()[0].caption, " ERROR!! ");
+    EXPECT_EQ(drvboxes()[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+}
+
+TEST_F(MailStoreTest, AdminCreatesExactlyTheDatabasesWhoseDataFileIsMissing) {
+    run([] {
+        startall();
+        ASSERT_EQ(maildbopen(DB_TOPIC), 1);
+        isamhold(dbTopic);
+        put(dbTopic, {"       0", "Topic", "About it", ""});
+        isamrelease(dbTopic);
+        maildbclose(DB_TOPIC);
+        ASSERT_EQ(maildbopen(DB_ADRMSG), 1);
+        isamhold(dbAdrMsg);
+        put(dbAdrMsg, {"TALVO", "       0", "TALVO", "01/02/03", "04:05:06", "*"});
+        isamrelease(dbAdrMsg);
+        maildbclose(DB_ADRMSG);
+        isamexit();
+    });
+    std::filesystem::remove(path("MSSGDB.DB"));
+    std::filesystem::remove(path("MSSGDB.IDX"));
+    std::filesystem::remove(path("TOPMSGDB.DB"));  // its index file stays behind
+    std::filesystem::remove(path("ADRMSGDB.IDX"));  // the data file is there: not created
+    run([] { startall(); });
+    EXPECT_EQ(drvboxes().size(), 0u);
+    std::set<std::string> want = allfiles();
+    want.erase("ADRMSGDB.IDX");
+    EXPECT_EQ(files(), want);
+    run([&] {
+        EXPECT_EQ(recordsin(path("TopicDB")), 1);
+        EXPECT_EQ(recordsin(path("AdrMsgDB")), 1);
+        EXPECT_EQ(recordsin(path("MssgDB")), 0);
+        EXPECT_EQ(recordsin(path("TopMsgDB")), 0);
+    });
+}
+
+// isamopen fails for reasons other than a missing data file; creating would
+// truncate a database that exists.
+TEST_F(MailStoreTest, AdminLeavesADatabaseAloneThatIsInUseByAnotherProcess) {
+    run([] {
+        startall();
+        ASSERT_EQ(maildbopen(DB_ADDRESS), 1);
+        isamhold(dbAddress);
+        put(dbAddress, {"TALVO", "Talvo", "", "a2$00", ""});
+        isamrelease(dbAddress);
+        maildbclose(DB_ADDRESS);
+        isamexit();
+    });
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        IsamDb* db = isamopen(path("AddrssDB").c_str());
+        char c = db ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    auto before = std::filesystem::file_size(path("ADDRSSDB.DB"));
+    int result = -9;
+    run([&] { result = maildbstart(DB_ADDRESS); });
+    EXPECT_EQ(answer(), "Can't find database files");
+    EXPECT_EQ(answer(), "Database in use; cannot perform operation");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::filesystem::file_size(path("ADDRSSDB.DB")), before);
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run([&] { EXPECT_EQ(recordsin(path("AddrssDB")), 1); });
+}
+
+TEST_F(MailStoreTest, AdminLeavesADatabaseAloneWhoseHeaderCannotBeRead) {
+    { std::ofstream(path("TOPICDB.DB"), std::ios::binary) << "\x7f"; }
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    EXPECT_EQ(answer(), "Can't find database files");
+    EXPECT_EQ(answer(), "Error reading or writing file");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::filesystem::file_size(path("TOPICDB.DB")), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path("TOPICDB.IDX")));
+}
+
+TEST_F(MailStoreTest, OpenDuringTheRunNeverCreates) {
+    int result = -9;
+    run([&] { result = maildbopen(DB_MSG); });
+    EXPECT_EQ(answer(), "Can't find database files");
+    EXPECT_EQ(answer(), "File not found");
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(MailStoreTest, ANestedOpenIsHarmlessAndTheFirstCloseEndsIt) {
+    run([] {
+        startall();
+        ASSERT_EQ(maildbopen(DB_MSG), 1);
+        IsamDb* db = dbMsg;
+        ASSERT_NE(ixMsgAuthor, nullptr);
+        EXPECT_EQ(maildbopen(DB_MSG), 1);
+        EXPECT_EQ(dbMsg, db);
+        maildbclose(DB_MSG);
+        EXPECT_EQ(dbMsg, nullptr);
+        EXPECT_EQ(ixMsgId, nullptr);
+        EXPECT_EQ(ixMsgAuthor, nullptr);
+        EXPECT_EQ(isamnfields(db), -1);  // closed in the engine too
+        maildbclose(0);                  // other numbers close nothing
+        maildbclose(6);
+        EXPECT_EQ(maildbopen(6), 0);
+    });
+    EXPECT_EQ(drvboxes().size(), 0u);
+}
+
+// The database directory went away between start-up and an action.
+TEST_F(MailStoreTest, AfterAFailedOpenTheHandleIsRefusedAndTheFirstFieldRoutineEndsTheProgram) {
+    run([] { startall(); });
+    EXPECT_EXIT(
+        {
+            MailExit = [](int code) {
+                std::fprintf(stderr, "ended with %d\n", code);
+                _exit(code);
+            };
+            std::filesystem::remove_all(dir);
+            run([] {
+                if (maildbopen(DB_TOPIC) != 0) _exit(11);
+                if (maildbhold(dbTopic) != -1 || isamerrno != 1) _exit(12);
+                if (maildbrelease(dbTopic) != -1 || isamerrno != 1) _exit(13);
+                fieldslock(dbTopic, TopicHandles, TopicFields);
+                _exit(14);  // went on with the missing database
+            });
+            if (answer() != "Can't find database files" || answer() != "File not found") _exit(15);
+            if (answer() != "Database not open") _exit(16);
+            if (answer() != "Invalid database handle") _exit(17);
+            _exit(18);
+        },
+        testing::ExitedWithCode(1), "ended with 1");
+}
+
+TEST_F(MailStoreTest, AHandleOfAClosedDatabaseIsRefusedToo) {
+    run([] {
+        startall();
+        ASSERT_EQ(maildbopen(DB_TOPIC), 1);
+        IsamDb* stale = dbTopic;
+        maildbclose(DB_TOPIC);
+        EXPECT_EQ(maildbhold(stale), -1);
+        EXPECT_EQ(isamerrno, 1);
+        EXPECT_EQ(maildbrelease(stale), -1);
+    });
+}
+
+TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWholly) {
+    // 57 characters with the final "/": the longest base name just fits 66 bytes.
+    std::string longest = dir + "/";
+    while (longest.size() < DBDIRMAX) longest += "d";
+    longest.back() = '/';
+    ASSERT_EQ(longest.size(), static_cast<size_t>(DBDIRMAX));
+    std::filesystem::create_directory(longest);
+    run([&] {
+        ASSERT_EQ(dbdirset(longest.c_str()), 1);
+        EXPECT_STREQ(DbDir, longest.c_str());
+        startall();
+    });
+    EXPECT_EQ(drvboxes().size(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(longest + "ADRMSGDB.DB"));
+    EXPECT_TRUE(std::filesystem::exists(longest + "TOPMSGDB.IDX"));
+
+    std::string longer = longest + "e/";
+    std::filesystem::create_directory(longer);
+    int result = -9;
+    run([&] { result = dbdirset(longer.c_str()); });
+    EXPECT_EQ(answer(), "Database directory name too long");
+    EXPECT_EQ(result, -1);
+    EXPECT_STREQ(DbDir, "");
+    EXPECT_TRUE(std::filesystem::is_empty(longer));
+}

@@ -1,0 +1,180 @@
+// Fixture for the mail store: a fresh temporary database directory, a small
+// program on the headless platform (its string table holds the texts the mail
+// store shows, a main window and a message loop), and the test as its user.
+// Mail store code runs on the program's thread (run); message boxes it shows
+// are read and answered here.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "isam.h"
+#include "mailschema.h"
+#include "mailstore.h"
+#include "testdriver/testdriver.h"
+
+inline const STRINGDEF teststrings[] = {
+    {320, "Save failed"},
+    {321, "ReAlloc Failed"},
+    {323, "LocalAlloc Failed"},
+    {324, "LocalLock Failed"},
+    {325, "Action failed!  Bulletin locked by another user"},
+    {326, "Action failed!  Address locked by another user"},
+    {327, "Action failed!  Topic locked by another user"},
+    {328, "Database not open"},
+    {329, " ERROR!! "},
+    {334, "DB Record Lock Failed"},
+    {340, " CONFIRMATION "},
+    {346, "Database has been reindexed"},
+    {350, "Can't find database files"},
+    {380, "Database directory name too long"},
+    {381, "Can't create database files"},
+};
+
+inline HWND TestMainWindow;
+
+inline LRESULT testmainproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+inline int testprogram() {
+    static const RESOURCES resources = {nullptr, 0, nullptr, 0, teststrings,
+                                        static_cast<int>(std::size(teststrings))};
+    HINSTANCE inst = CreateProgramInstance("MAILTEST", &resources);
+    MailInstance = inst;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = testmainproc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "MailTest";
+    RegisterClass(&wc);
+    TestMainWindow = CreateWindow("MailTest", "Larkpost", WS_OVERLAPPEDWINDOW, 2, 2, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  nullptr, nullptr, inst, nullptr);
+    ShowWindow(TestMainWindow, SW_SHOW);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// Every database of the schema, as the tests walk them.
+inline const std::vector<int> alldbs = {DB_TOPIC, DB_MSG, DB_ADDRESS, DB_ADRMSG, DB_TOPMSG};
+
+class MailStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Death tests start the program anew in a child, not fork this one's threads.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        char name[] = "/tmp/lark-mail-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        isamlockwait = 200;
+        MailCreate = TRUE;
+        // The heap is new with every platform: no block of an earlier test is live.
+        for (int number : alldbs) {
+            const MailDbDef* def = maildbdef(number);
+            for (int i = 0; i < def->nfields; ++i) def->handles[i] = nullptr;
+            for (int i = 0; i <= def->nfields; ++i) def->ptrs[i] = nullptr;
+        }
+        drvbegin();
+        drvstart(testprogram);
+        run([&] {
+            // Unlocked blocks move and their old bytes are poisoned: a text used
+            // after its block was unlocked shows at once.
+            localheapchecking(TRUE);
+            ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+        });
+    }
+
+    void TearDown() override {
+        // Nothing of one test may be left open for the next.
+        run([] {
+            for (int number : alldbs) {
+                const MailDbDef* def = maildbdef(number);
+                if (*def->handle) maildbclose(number);
+            }
+            isamexit();
+            EXPECT_EQ(localheapcheck(), 0) << "bytes written into blocks after their unlock";
+        });
+        std::vector<std::string> problems = drvend();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Runs fn on the program's thread; returns once the program waits again
+    // (possibly inside a message box that fn shows).
+    static void run(std::function<void()> fn) { drvcall(std::move(fn)); }
+
+    // The text of the box on top, answered with OK; "" when no box is open.
+    static std::string answer() {
+        const DRVBOX* box = drvbox();
+        if (!box) return "";
+        std::string text = box->text;
+        drvanswer(IDOK);
+        return text;
+    }
+
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    // The ten files of the five databases.
+    static std::set<std::string> allfiles() {
+        std::set<std::string> names;
+        for (int number : alldbs) {
+            std::string base = maildbdef(number)->name;
+            for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            names.insert(base + ".DB");
+            names.insert(base + ".IDX");
+        }
+        return names;
+    }
+
+    std::string dir;
+};
+
+// Starts every database as the program's start-up does, all being there.
+inline void startall() {
+    for (int number : alldbs) {
+        ASSERT_EQ(maildbstart(number), 1) << maildbdef(number)->name;
+        maildbclose(number);
+    }
+}
+
+// Writes one record of the given values into an open, held database.
+inline void put(IsamDb* db, std::vector<const char*> values) {
+    values.push_back(nullptr);
+    ASSERT_EQ(isamwrite(db, nullptr, values.data()), 1) << isamerrmsg(isamerrno);
+}
+
+// The bytes of a file.
+inline std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The text of one block.
+inline std::string blocktext(HLOCAL block) {
+    char* p = LocalLock(block);
+    if (!p) return "<not a block>";
+    std::string text = p;
+    LocalUnlock(block);
+    return text;
+}

@@ -1,0 +1,143 @@
+// The dialog manager: the focus at initialisation, Tab and Shift+Tab over the tab stops, Enter,
+// Escape, mnemonics with and without Alt, arrows, the default-button look, disabled controls.
+#include "platformfixture.h"
+
+namespace {
+
+enum { NAME = 101, CODE = 102, LIST = 103, DEL = 104, OFF = 105 };
+
+const DLGITEMDEF items[] = {
+    {"STATIC", "&Name:", -1, SS_LEFT, 4, 4, 30, 8},
+    {"EDIT", "abc", NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 4, 80, 12},
+    {"STATIC", "&Code:", -1, SS_LEFT, 4, 20, 30, 8},
+    {"EDIT", "", CODE, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 20, 80, 12},
+    {"LISTBOX", "", LIST, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 4, 36, 116, 40},
+    {"BUTTON", "&Save", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 80, 36, 14},
+    {"BUTTON", "&Delete", DEL, BS_PUSHBUTTON | WS_TABSTOP, 44, 80, 36, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 84, 80, 36, 14},
+    {"BUTTON", "&Off", OFF, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 124, 80, 36, 14},
+};
+const DLGTEMPLATEDEF dialogs[] = {
+    {"FORM", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 170, 100, "Form", items, 9}};
+const RESOURCES res{dialogs, 1, nullptr, 0, nullptr, 0};
+
+BOOL formproc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) return TRUE;
+    if (m == WM_COMMAND && HIWORD(l) == BN_CLICKED) PlatformTest::record(d, m, w, l);
+    return FALSE;
+}
+
+struct DlgMgrTest : PlatformTest {
+    HWND main = nullptr, dlg = nullptr;
+    void SetUp() override {
+        PlatformTest::SetUp();
+        HINSTANCE inst = CreateProgramInstance("TEST", &res);
+        main = make("M", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 640, 480});
+        dlg = CreateDialog(inst, "FORM", main, formproc);
+        ASSERT_TRUE(dlg);
+        names()[dlg] = "D";
+        for (const char* s : {"alpha", "beta", "gamma"}) SendDlgItemMessage(dlg, LIST, LB_ADDSTRING, 0, (LPARAM)s);
+        SendDlgItemMessage(dlg, LIST, LB_SETCURSEL, 0, 0);
+        drvidle();
+        mark();
+    }
+    HWND item(int id) { return GetDlgItem(dlg, id); }
+    std::pair<int, int> sel(int id) {
+        LRESULT r = SendMessage(item(id), EM_GETSEL, 0, 0);
+        return {(int)LOWORD(r), (int)HIWORD(r)};
+    }
+    bool looksdefault(int id) { return (GetWindowLong(item(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+};
+
+TEST_F(DlgMgrTest, TheFirstTabStopGetsTheFocusWithItsTextSelected) {
+    EXPECT_EQ(drvactive(), dlg);
+    EXPECT_EQ(drvfocus(), item(NAME));
+    EXPECT_EQ(sel(NAME), std::make_pair(0, 3));
+}
+
+TEST_F(DlgMgrTest, TabAndShiftTabWalkTheEnabledTabStopsAndWrap) {
+    const int forward[] = {CODE, LIST, IDOK, DEL, IDCANCEL, NAME, CODE};
+    for (int id : forward) {
+        drvkey(VK_TAB);
+        EXPECT_EQ(drvfocus(), item(id)) << "Tab to " << id;
+    }
+    const int back[] = {NAME, IDCANCEL, DEL};
+    for (int id : back) {
+        drvkey(VK_TAB, KM_SHIFT);
+        EXPECT_EQ(drvfocus(), item(id)) << "Shift+Tab to " << id;
+    }
+}
+
+TEST_F(DlgMgrTest, EnterEscapeAndTheDefaultButtonLook) {
+    struct Case {
+        int focus;
+        UINT vk;
+        const char* expect;
+    } cases[] = {
+        {NAME, VK_RETURN, "D WM_COMMAND 1"},   // the default button
+        {DEL, VK_RETURN, "D WM_COMMAND 104"},  // a push button with the focus is pressed itself
+        {CODE, VK_ESCAPE, "D WM_COMMAND 2"},
+        {IDOK, VK_ESCAPE, "D WM_COMMAND 2"},
+    };
+    for (const Case& c : cases) {
+        drvclick(item(c.focus));
+        mark();
+        drvkey(c.vk);
+        EXPECT_EQ(taken(), Seq{c.expect}) << "focus " << c.focus << " key " << c.vk;
+    }
+    drvclick(item(DEL));
+    EXPECT_TRUE(looksdefault(DEL));
+    EXPECT_FALSE(looksdefault(IDOK));
+    drvclick(item(CODE));
+    EXPECT_TRUE(looksdefault(IDOK)) << "the default button looks default again";
+    EXPECT_FALSE(looksdefault(DEL));
+}
+
+TEST_F(DlgMgrTest, MnemonicsWithAltAlwaysAndPlainOnlyOutsideEdits) {
+    drvkey('C', KM_ALT);
+    EXPECT_EQ(drvfocus(), item(CODE)) << "a label's mnemonic goes to the field after it";
+    EXPECT_TRUE(taken().empty());
+    drvkey('D', KM_ALT);
+    EXPECT_EQ(taken(), Seq{"D WM_COMMAND 104"});
+    EXPECT_EQ(drvfocus(), item(CODE));
+    drvtype("d");
+    EXPECT_EQ(drvitemtext(dlg, CODE), "d") << "a plain letter in an edit is text";
+    EXPECT_TRUE(taken().empty());
+    drvclick(item(IDCANCEL));
+    mark();
+    drvtype("s");
+    EXPECT_EQ(taken(), Seq{"D WM_COMMAND 1"}) << "outside an edit a plain letter is a mnemonic";
+    drvkey('O', KM_ALT);
+    EXPECT_TRUE(taken().empty()) << "a disabled button's mnemonic does nothing";
+}
+
+TEST_F(DlgMgrTest, ArrowsMoveInAListAndBetweenButtonsOtherwise) {
+    drvclick(item(IDOK));
+    drvkey(VK_TAB, KM_SHIFT);
+    ASSERT_EQ(drvfocus(), item(LIST));
+    drvkey(VK_DOWN);
+    EXPECT_EQ(drvfocus(), item(LIST));
+    EXPECT_EQ(drvlistsel(dlg, LIST), 1);
+    drvkey(VK_TAB);
+    drvkey(VK_RIGHT);
+    EXPECT_EQ(drvfocus(), item(DEL));
+    drvkey(VK_LEFT);
+    EXPECT_EQ(drvfocus(), item(IDOK));
+}
+
+TEST_F(DlgMgrTest, ADisabledWindowTakesNoInput) {
+    EnableWindow(item(NAME), FALSE);
+    EXPECT_EQ(drvfocus(), nullptr) << "disabling the focus takes the focus away";
+    EXPECT_FALSE(drvclick(item(NAME)));
+    EXPECT_FALSE(drvtypeinto(dlg, NAME, "x"));
+    EXPECT_EQ(drvitemtext(dlg, NAME), "abc");
+    EnableWindow(dlg, FALSE);
+    EXPECT_FALSE(drvclick(item(IDOK)));
+    drvkey(VK_RETURN);
+    EXPECT_TRUE(taken().empty());
+    EnableWindow(dlg, TRUE);
+    EXPECT_TRUE(drvtypeinto(dlg, CODE, "42"));
+    EXPECT_EQ(drvitemtext(dlg, CODE), "42");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Menus: built from a table, greyed by command and by position, chosen by mouse and keyboard
+// with the messages the window gets, refused when greyed; the system menu; a dialog's Alt+key
+// reaching its owner's menu.
+#include <algorithm>
+
+#include "platformfixture.h"
+
+namespace {
+
+enum { OPEN = 10, ONE = 11, TWO = 12, EXIT = 13, UNDO = 20, CUT = 21, NOTE = 30 };
+
+const MENUITEMDEF items[] = {
+    {MF_POPUP, 0, "&File"},
+        {0, OPEN, "&Open"},
+        {MF_POPUP, 0, "&Sub"}, {0, ONE, "&One"}, {MF_GRAYED, TWO, "&Two"}, {MF_END, 0, nullptr},
+        {MF_SEPARATOR, 0, nullptr},
+        {0, EXIT, "E&xit"},
+    {MF_END, 0, nullptr},
+    {MF_POPUP, 0, "&Edit"}, {0, UNDO, "&Undo\tAlt+BKSP"}, {0, CUT, "Cu&t\tShift+Del"}, {MF_END, 0, nullptr},
+};
+const MENUDEF menus[] = {{"MAIN", items, (int)(sizeof items / sizeof items[0])}};
+const DLGITEMDEF dlgitems[] = {{"EDIT", "", NOTE, WS_BORDER | WS_TABSTOP, 4, 4, 80, 12}};
+const DLGTEMPLATEDEF dialogs[] = {{"NOTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 100, 30, "Note", dlgitems, 1}};
+const RESOURCES res{dialogs, 1, menus, 1, nullptr, 0};
+
+BOOL noteproc(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
+
+struct MenuTest : PlatformTest {
+    HINSTANCE inst = nullptr;
+    HWND main = nullptr;
+    HMENU bar = nullptr;
+    // Menus run their own loop, so the windows live in a program with a main loop.
+    void SetUp() override {
+        PlatformTest::SetUp();
+        drvstart([this] {
+            inst = CreateProgramInstance("TEST", &res);
+            bar = LoadMenu(inst, "main");
+            main = CreateWindow("LOG", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, bar, nullptr, nullptr);
+            names()[main] = "M";
+            return mainloop();
+        });
+        mark();
+    }
+    // The log without the highlight moves over pop-up items, which carry menu handles.
+    static Seq menulog() {
+        Seq v;
+        for (auto& s : taken())
+            if (s.find("popup") == std::string::npos && s.find("WM_KILLFOCUS") == std::string::npos) v.push_back(s);
+        return v;
+    }
+};
+
+TEST_F(MenuTest, ATableBuildsTheBarWithPopupsSeparatorsAndStates) {
+    EXPECT_EQ(GetMenu(main), bar);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemCount(file), 4);
+    EXPECT_EQ(GetMenuItemID(file, 0), (UINT)OPEN);
+    EXPECT_EQ(GetMenuItemID(file, 1), 0xFFFFFFFFu) << "a pop-up has no command";
+    EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
+    char buf[32];
+    GetMenuString(bar, CUT, buf, sizeof buf, MF_BYCOMMAND);
+    EXPECT_STREQ(buf, "Cu&t\tShift+Del");
+    EXPECT_EQ(drvmenustate(main, "File/Sub/Two"), (UINT)MF_GRAYED);
+    // By command the whole tree is searched; the result is the state before.
+    EXPECT_EQ(EnableMenuItem(bar, TWO, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(drvmenustate(main, "File/Sub/Two"), 0u);
+    EXPECT_EQ(EnableMenuItem(file, 1, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(drvmenustate(main, "File/Sub"), (UINT)(MF_GRAYED | MF_POPUP));
+    EXPECT_EQ(EnableMenuItem(bar, 999, MF_BYCOMMAND | MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(file, 9, MF_BYPOSITION | MF_GRAYED), -1);
+}
+
+TEST_F(MenuTest, ChoosingWithTheMouseSendsTheMenuMessagesThenPostsTheCommand) {
+    EXPECT_TRUE(drvmenu(main, "File/Sub/One"));
+    EXPECT_EQ(menulog(), (Seq{"M WM_SYSCOMMAND " + std::to_string(SC_MOUSEMENU), "M WM_INITMENU", "M WM_INITMENUPOPUP 0",
+                              "M WM_INITMENUPOPUP 1", "M WM_MENUSELECT 11", "M WM_MENUSELECT closed", "M WM_COMMAND 11"}));
+    EXPECT_TRUE(drvmenucmd(main, CUT));
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 21");
+}
+
+TEST_F(MenuTest, AGreyedItemOrPopupCannotBeChosen) {
+    EXPECT_FALSE(drvmenu(main, "File/Sub/Two"));
+    Seq got = menulog();
+    EXPECT_EQ(got.back(), "M WM_MENUSELECT closed");
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& s) { return s.find("WM_COMMAND") != std::string::npos; }), 0);
+    EnableMenuItem(GetSubMenu(bar, 0), 1, MF_BYPOSITION | MF_GRAYED);
+    EXPECT_FALSE(drvmenu(main, "File/Sub/One"));
+    EXPECT_FALSE(drvmenu(main, "File/Missing"));
+    // The keyboard cannot choose it either.
+    EnableMenuItem(bar, EXIT, MF_BYCOMMAND | MF_GRAYED);
+    mark();
+    drvkey('F', KM_ALT);
+    drvtype("x");
+    drvkey(VK_ESCAPE);
+    drvkey(VK_ESCAPE);
+    got = menulog();
+    EXPECT_EQ(got.back(), "M WM_MENUSELECT closed");
+    EXPECT_EQ(std::count(got.begin(), got.end(), "M WM_COMMAND 13"), 0);
+}
+
+TEST_F(MenuTest, AltLetterOpensAPopupAndTheKeysChoose) {
+    drvkey('F', KM_ALT);
+    Seq got = menulog();
+    EXPECT_EQ(got, (Seq{"M WM_SYSKEYDOWN 70", "M WM_SYSCHAR f", "M WM_SYSCOMMAND " + std::to_string(SC_KEYMENU),
+                        "M WM_INITMENU", "M WM_INITMENUPOPUP 0", "M WM_MENUSELECT 10"}));
+    drvkey(VK_DOWN);  // onto the pop-up "Sub"
+    drvkey(VK_DOWN);  // over the separator onto "Exit"
+    drvkey(VK_RETURN);
+    EXPECT_EQ(menulog(), (Seq{"M WM_MENUSELECT 13", "M WM_MENUSELECT closed", "M WM_COMMAND 13"}));
+    drvkey(VK_F10);
+    drvkey(VK_RIGHT);
+    drvkey(VK_DOWN);
+    drvtype("t");
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 21") << "F10, Right to Edit, Down opens it, the mnemonic chooses";
+}
+
+TEST_F(MenuTest, AltLetterInADialogOpensTheOwnersMenuWithTheFocusThere) {
+    HWND dlg = nullptr;
+    drvcall([&] { dlg = CreateDialog(inst, "NOTE", main, noteproc); });
+    HWND edit = GetDlgItem(dlg, NOTE);
+    names()[edit] = "E";
+    ASSERT_EQ(drvfocus(), edit);
+    mark();
+    drvkey('E', KM_ALT);
+    Seq got = taken();
+    EXPECT_NE(std::find(got.begin(), got.end(), "M WM_SETFOCUS E"), got.end()) << "the main window learns who had the focus";
+    EXPECT_NE(std::find(got.begin(), got.end(), "M WM_INITMENUPOPUP 1"), got.end());
+    drvkey(VK_ESCAPE);
+    drvkey(VK_ESCAPE);
+    EXPECT_EQ(menulog().back(), "M WM_MENUSELECT closed");
+}
+
+TEST_F(MenuTest, TheSystemMenuTakesAnAddedCommand) {
+    HMENU sys = GetSystemMenu(main, FALSE);
+    ASSERT_TRUE(sys);
+    int n = GetMenuItemCount(sys);
+    EXPECT_TRUE(AppendMenu(sys, MF_STRING, 206, "About!"));
+    EXPECT_EQ(GetMenuItemCount(sys), n + 1);
+    EXPECT_TRUE(drvsysmenu(main, "About!"));
+    EXPECT_EQ(menulog().back(), "M WM_SYSCOMMAND 206");
+    EXPECT_TRUE(drvsysmenu(main, "Close"));
+    EXPECT_FALSE(IsWindow(main)) << "Close ends the window through WM_CLOSE";
+}
+
+}  // namespace
