@@ -63,6 +63,11 @@ void nodetakeitem(CbtFile* f, CbtNode& n, int p) {
     if (nodeisleaf(n)) cursorsremoved(f, n.block, p, count - 1, nodenext(n));
 }
 
+bool equalneighbour(const CbtHandle* h, const CbtNode& n, const CbtItem& item, int p) {
+    auto equal = [&](int i) { return h->compare(item.key, item.keylen, entrykey(n, i), entrykeylen(n, i)) == 0; };
+    return (p < nodecount(n) && equal(p)) || (p > 0 && equal(p - 1));
+}
+
 int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtItem& item, int* pos) {
     int p;
     if (nodesearch(h, item, n, &p) == 0) {
