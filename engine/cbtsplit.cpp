@@ -67,8 +67,9 @@ int nodesplit(const CbtHandle* h, const CbtItem& given, CbtNode& n, int p, int32
     CbtFile* f = h->file;
     const int count = nodecount(n);
     const bool leaf = nodeisleaf(n);
+    // n may have been changed by shifts already, so it is always put back as changed.
     if (count < 1) {  // an empty node always takes the item
-        nodedrop(f, n, false);
+        nodedrop(f, n, true);
         cbterrno = CBT_EDAMAGED;
         return -1;
     }
@@ -78,7 +79,7 @@ int nodesplit(const CbtHandle* h, const CbtItem& given, CbtNode& n, int p, int32
     std::vector<uint8_t> store;
     if (!leaf && p == -1) {
         if (separatoritem(f, nodefirstchild(n), &item, &store) < 0) {
-            nodedrop(f, n, false);
+            nodedrop(f, n, true);
             return -1;
         }
         nodesetfirstchild(n, given.child);
