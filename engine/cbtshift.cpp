@@ -39,7 +39,8 @@ static int neighbour(CbtFile* f, const CbtNode& n, int32_t block, int backlink, 
 // entry changed taken away, the neighbour given back.
 static int finish(CbtFile* f, CbtNode& m, int moved, bool placed, int32_t parent, int32_t changed) {
     const int result = placed ? SHIFTPLACED : moved > 0 ? SHIFTED : PLACED;
-    if (result != PLACED && dropseparator(f, parent, changed) < 0) {
+    if (result == PLACED) return noderelease(f, m) < 0 ? -1 : PLACED;
+    if (dropseparator(f, parent, changed) < 0) {
         nodedrop(f, m, true);
         return -1;
     }
