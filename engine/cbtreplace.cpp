@@ -2,8 +2,8 @@
 // same leaf and the new one fits there, else by a deletion and an insertion.
 #include "cbttree.h"
 
-int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec, const uint8_t* newkey,
-               int16_t newlen, int32_t newrec, int16_t dups) {
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
+               const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     CbtFile* f = handle->file;
