@@ -6,7 +6,9 @@ namespace {
 
 using Deletion = BtreeTest;
 
-std::string key(int i) { return "k" + std::to_string(100 + i); }
+std::string key(int i) {
+    return "k" + std::to_string(100 + i);
+}
 
 TEST_F(Deletion, LastEntriesFreeEveryBlock) {
     CbtHandle* h = make(64);
@@ -93,12 +95,15 @@ TEST_F(Deletion, ThinLeafTakesInItsNeighbour) {
     ASSERT_EQ(shape(h),
               "(k109 k118)\n"
               "[k105 k106 k107 k108] [k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
-    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(), right = h->file->lastleaf;
+    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(),
+                  right = h->file->lastleaf;
     const int32_t freelist = h->file->freelist;
     int32_t rec;
     ASSERT_EQ(cbtfind(x, bytes(key(17)), 4, &rec), 2);
     ASSERT_EQ(remove(h, key(5), 5), 1);
-    EXPECT_EQ(shape(h), "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
+    EXPECT_EQ(
+        shape(h),
+        "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
     EXPECT_EQ(current(x), (Entry{key(17), 17}));
     EXPECT_EQ(x->block, left);
     EXPECT_EQ(x->index, 4);

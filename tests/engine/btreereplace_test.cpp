@@ -6,7 +6,8 @@ namespace {
 using Replacement = BtreeTest;
 
 int replace(CbtHandle* h, const Entry& old, const Entry& nw, int16_t dups = 1) {
-    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec, dups);
+    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec,
+                      dups);
 }
 
 // Within one leaf with room: only that leaf changes, no block is taken or freed.
@@ -96,7 +97,13 @@ TEST_F(Replacement, CursorOnTheOldEntryMovesToTheNextOne) {
         EXPECT_EQ(current(x), c.after) << c.old.key;
         EXPECT_TRUE(treesound(h)) << c.old.key;
     }
-    EXPECT_EQ(scan(), (std::vector<Entry>{{"k099", 4}, {"k100", 0}, {"k101", 2}, {"k103", 1}, {"k106", 3}, {"k110", 5}, {"K112", 6}}));
+    EXPECT_EQ(scan(), (std::vector<Entry>{{"k099", 4},
+                                          {"k100", 0},
+                                          {"k101", 2},
+                                          {"k103", 1},
+                                          {"k106", 3},
+                                          {"k110", 5},
+                                          {"K112", 6}}));
 }
 
 }  // namespace
