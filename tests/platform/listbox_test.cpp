@@ -94,7 +94,9 @@ TEST_F(ListBoxTest, EntriesSelectionAndItemData) {
         EXPECT_EQ(send(h, LB_SETITEMDATA, (WPARAM)bad, 1), LB_ERR);
         EXPECT_EQ(send(h, LB_GETTEXTLEN, (WPARAM)bad), LB_ERR);
         EXPECT_EQ(send(h, LB_DELETESTRING, (WPARAM)bad), LB_ERR);
-        if (bad != -1) EXPECT_EQ(send(h, LB_SETCURSEL, (WPARAM)bad), LB_ERR);
+        if (bad != -1) {
+            EXPECT_EQ(send(h, LB_SETCURSEL, (WPARAM)bad), LB_ERR);
+        }
         EXPECT_EQ(send(h, LB_GETCURSEL), 0);
     }
     EXPECT_EQ(send(h, LB_GETTEXTLEN, 1), 5);
