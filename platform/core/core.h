@@ -324,4 +324,5 @@ RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 bool streqi(const std::string& a, const std::string& b);
+void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order
 std::string foldlower(const std::string& s);

@@ -254,7 +254,8 @@ static void movebar(int d) {
 static void movehilite(int d) {
     size_t l = trk->levels.size() - 1;
     PopupInfo* p = infoof(trk->levels[l].popup);
-    MenuRec* m = menurec(p->menu);
+    MenuRec* m = p ? menurec(p->menu) : nullptr;
+    if (!m) return;
     int n = (int)m->items.size();
     int i = p->hilite;
     for (int k = 0; k < n; k++) {
@@ -276,9 +277,9 @@ static int findmnemonic(HMENU menu, int after, uint32_t ch) {
 }
 
 static void key(UINT vk, uint32_t ch) {
-    bool inpopup = !trk->levels.empty();
-    size_t top = trk->levels.size() - 1;
-    PopupInfo* p = inpopup ? infoof(trk->levels[top].popup) : nullptr;
+    size_t top = trk->levels.empty() ? 0 : trk->levels.size() - 1;
+    PopupInfo* p = trk->levels.empty() ? nullptr : infoof(trk->levels[top].popup);
+    bool inpopup = p != nullptr;
     switch (vk) {
     case VK_MENU:
     case VK_F10: trk->done = true; return;

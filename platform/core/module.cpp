@@ -84,6 +84,7 @@ void FreeLibrary(HINSTANCE module) {
         if (it->handle == module) {
             loadcount--;
             if (--it->count == 0) {
+                delete (InstRec*)handleget(core.instances, module);
                 handledrop(core.instances, module);
                 loaded.erase(it);
             }

@@ -165,7 +165,7 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
     if (child)
         wnd(parent)->children.push_back(w->hwnd);
     else
-        core.toplevels.insert(core.toplevels.begin(), w->hwnd);
+        pushfront(core.toplevels, w->hwnd);
 
     HWND hwnd = w->hwnd;
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, style, title,
@@ -291,7 +291,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
         v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     }
     w->parent = parent;
-    p->children.insert(p->children.begin(), hwnd);
+    pushfront(p->children, hwnd);
     invalidatewindow(old, nullptr, true);
     invalidatetree(hwnd);
     return old;
