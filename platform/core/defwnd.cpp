@@ -55,13 +55,13 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
             return 0;
         }
         if (t != core.active) activate(t, WA_ACTIVE);
-        if (wnd(t)) trackmenu(t, sys, -1, sys ? 0 : ch, nullptr);
+        if (wnd(t)) trackmenu(t, sys, sys ? 0 : ch, nullptr);
         return 0;
     }
     case SC_MOUSEMENU: {
         POINT p = lpoint(lp);
         bool sys = nchittest(hwnd, p) == HTSYSMENU;
-        trackmenu(hwnd, sys, -1, 0, &p);
+        trackmenu(hwnd, sys, 0, &p);
         return 0;
     }
     }

@@ -5,8 +5,6 @@
 
 #include "core.h"
 
-const MENUDEF* findmenudef(HINSTANCE inst, LPCSTR name);
-
 MenuRec* menurec(HMENU menu) { return (MenuRec*)handleget(core.menus, menu); }
 
 static HMENU newmenu(bool popup) {

@@ -407,8 +407,7 @@ static void mouse(UINT msg, POINT pt) {
     }
 }
 
-void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
-    (void)startindex;
+void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
     WndRec* w = wnd(hwnd);
     if (!w || trk || core.menutracking) return;
     HMENU menu = sys ? GetSystemMenu(hwnd, FALSE) : w->menu;

@@ -18,8 +18,6 @@ static std::vector<Loaded> loaded;
 static std::vector<FARPROC> instances;
 static int loadcount;
 
-void registerbuiltinmodules(void);
-
 void modulereset(void) {
     registered.clear();
     loaded.clear();

@@ -169,8 +169,3 @@ void pushfront(std::vector<HWND>& v, HWND h) {
     std::rotate(v.begin(), v.end() - 1, v.end());
 }
 
-std::string foldlower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) c = (char)tolower((unsigned char)c);
-    return r;
-}

@@ -18,9 +18,6 @@
 #include "../core/help.h"
 #include "../headless/headless.h"
 
-void menupopupitems(HWND popup, std::vector<RECT>* items);
-HMENU menupopupmenu(HWND popup);
-
 namespace {
 
 std::mutex mu;
