@@ -248,10 +248,10 @@ struct Core {
     HWND lastclickwnd = nullptr;
     POINT mousepos{0, 0};
     HWND mousewnd = nullptr;
-    bool menutracking = false;
+    bool tracking = false;  // a menu or a move is being tracked: the sink window gets all input
     HWND menuhilitewnd = nullptr;  // the window whose bar item the menu tracker highlights
     int menuhilite = -1;
-    HWND menusink = nullptr;
+    HWND sink = nullptr;
     std::vector<BKSURFACE> shownsurfaces;
     void* help = nullptr;  // help viewer state
 };
@@ -285,6 +285,8 @@ void cursorupdate(void);
 HMENU makesysmenu(const WndRec* w);
 void menuwindowgone(HWND hwnd);
 void trackmenu(HWND hwnd, bool sys, uint32_t key, POINT* mouse);  // key: Alt+key; mouse: a click
+bool menuopen(void);  // the menu tracker runs
+void trackmovesize(HWND hwnd, bool size, POINT* mouse);           // mouse: a drag of the caption
 HWND menutarget(HWND hwnd, bool sys);
 HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens
 void menubarlayout(HWND hwnd, std::vector<RECT>* items);  // window-relative item rects
