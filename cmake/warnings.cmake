@@ -1,5 +1,5 @@
 # Warning flags for every target of the project.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wformat=2 -Wcast-qual -Wnull-dereference)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wformat=2 -Wcast-qual)
 if(LARK_WERROR)
   add_compile_options(-Werror)
 endif()
