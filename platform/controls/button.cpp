@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "ctldraw.h"
-#include "ctlstates.h"
 #include "ctltext.h"
 
 static DWORD buttontype(const BUTTONSTATE* st) { return GetWindowLong(st->hwnd, GWL_STYLE) & BS_TYPEMASK; }
@@ -146,7 +145,6 @@ LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     BUTTONSTATE* st = (BUTTONSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
         st = buttoncreate(hwnd, ((const CREATESTRUCT*)lParam)->lpszName);
-        ctlstateadd(st, [](void* p) { delete (BUTTONSTATE*)p; });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -154,7 +152,6 @@ LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
-        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: buttonpaint(st); return 0;

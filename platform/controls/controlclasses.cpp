@@ -1,6 +1,5 @@
 // Registers the built-in control classes for every program instance.
 #include "button.h"
-#include "ctlstates.h"
 #include "edit.h"
 #include "listbox.h"
 #include "scrollbar.h"
@@ -18,8 +17,6 @@ static void registerone(HINSTANCE system, LPCSTR name, WNDPROC proc, UINT style,
 }
 
 void registercontrolclasses(HINSTANCE system) {
-    // The windows of an earlier platform are gone; so are their controls.
-    ctlstatesfree();
     registerone(system, "STATIC", staticwndproc, 0, IDC_ARROW);
     registerone(system, "BUTTON", buttonwndproc, 0, IDC_ARROW);
     // Double-clicks select a word in an edit and choose an entry of a list.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ctlstates.h"
 #include "ctltext.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -874,7 +873,6 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
         st = editcreate(hwnd, cs->style, cs->lpszName);
-        ctlstateadd(st, [](void* p) { editdestroy((EDITSTATE*)p); });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -882,7 +880,6 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
-        ctlstateremove(st);
         editdestroy(st);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: editpaint(st); return 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ctlstates.h"
 #include "ctltext.h"
 
 static BOOL multisel(const LISTBOXSTATE* st) { return (st->style & LBS_MULTIPLESEL) != 0; }
@@ -428,7 +427,6 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LISTBOXSTATE* st = (LISTBOXSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
         st = lbcreate(hwnd, ((const CREATESTRUCT*)lParam)->style);
-        ctlstateadd(st, [](void* p) { lbdestroy((LISTBOXSTATE*)p); });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -438,7 +436,6 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
-        ctlstateremove(st);
         lbdestroy(st);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: lbpaint(st); return 0;

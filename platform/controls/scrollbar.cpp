@@ -1,7 +1,6 @@
 #include "scrollbar.h"
 
 #include "ctldraw.h"
-#include "ctlstates.h"
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     SCROLLBARSTATE* st = new SCROLLBARSTATE();
@@ -105,7 +104,6 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SCROLLBARSTATE* st = (SCROLLBARSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
         st = scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style);
-        ctlstateadd(st, [](void* p) { delete (SCROLLBARSTATE*)p; });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -114,7 +112,6 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
-        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: scrollbarpaint(st); return 0;

@@ -1,7 +1,6 @@
 #include "static.h"
 
 #include "ctldraw.h"
-#include "ctlstates.h"
 #include "ctltext.h"
 
 STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text) {
@@ -57,7 +56,6 @@ LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
         st = staticcreate(hwnd, cs->style, cs->lpszName);
-        ctlstateadd(st, [](void* p) { delete (STATICSTATE*)p; });
         SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
@@ -65,7 +63,6 @@ LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, CTL_STATE, 0);
-        ctlstateremove(st);
         delete st;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: staticpaint(st); return 0;

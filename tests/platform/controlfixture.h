@@ -48,7 +48,6 @@ struct ControlTest : ::testing::Test {
         ASSERT_TRUE(parent);
     }
     void TearDown() override {
-        DestroyWindow(parent);  // the controls' own clean-up runs (shutting down sends no message)
         std::vector<std::string> problems = drvend();
         EXPECT_TRUE(problems.empty());
     }

@@ -58,10 +58,7 @@ struct DialogControlsTest : ::testing::Test {
         ASSERT_TRUE(dlg);
         drvidle();
     }
-    void TearDown() override {
-        DestroyWindow(dlg);
-        EXPECT_TRUE(drvend().empty());
-    }
+    void TearDown() override { EXPECT_TRUE(drvend().empty()); }
     HWND item(int id) { return drvcontrol(dlg, id); }
     bool received(int id, int code) {
         return std::find(commands.begin(), commands.end(), std::make_pair(id, code)) != commands.end();
