@@ -14,8 +14,7 @@ void reindexall(HWND mainwindow) {
         const MailDbDef* def = maildbdef(number);
         IsamDb* db = *def->handle;
         for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
-        for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = isamindex(db, def->indexes[i].name);
-        maildbclose(number);
+        maildbclose(number);  // the next open looks the index handles up again
     }
     SetClassWord(mainwindow, GCW_HCURSOR, classcursor);
     SetCursor(cursor);

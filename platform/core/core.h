@@ -302,6 +302,7 @@ HWND dialogof(HWND control);              // the dialog a control sits in, or 0
 void registerinternalclasses(void);
 ATOM registerclassfor(const WNDCLASS* wc, bool global);
 LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool msgboxhas(HWND box, int button);  // an open message box shows that button
 LRESULT helpproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT menupopupproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void helpreset(void);

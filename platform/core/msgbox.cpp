@@ -238,6 +238,11 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
+bool msgboxhas(HWND box, int button) {
+    BoxInfo* b = boxof(box);
+    return b && std::find(b->buttons.begin(), b->buttons.end(), button) != b->buttons.end();
+}
+
 static bool boxdone(void* arg) {
     BoxInfo* b = boxof((HWND)arg);
     return !b || b->ended;

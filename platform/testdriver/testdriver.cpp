@@ -467,12 +467,7 @@ std::vector<DRVBOX> drvboxes(void) {
 BOOL drvanswer(int button) {
     const DRVBOX* b = drvbox();
     if (!alive() || !b) return FALSE;
-    static const int sets[][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                                  {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
-    UINT type = b->style & MB_TYPEMASK;
-    if (type > MB_RETRYCANCEL) type = MB_OK;
-    const int* s = sets[type];
-    if (button == 0 || (s[0] != button && s[1] != button && s[2] != button)) return FALSE;
+    if (!msgboxhas(b->hwnd, button)) return FALSE;
     PostMessage(b->hwnd, WM_COMMAND, (WPARAM)button, 0);
     resume();
     return TRUE;

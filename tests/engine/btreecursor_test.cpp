@@ -63,7 +63,7 @@ TEST_F(Cursor, WalksTheLeafChain) {
     CbtHandle* h = make(64);
     std::vector<Entry> want;
     for (int i = 0; i < 25; ++i) {
-        want.push_back({"k" + std::to_string(100 + i), i});
+        want.push_back({numbered(i), i});
         ASSERT_EQ(insert(h, want.back().key, i), 1);
     }
     ASSERT_GT(h->file->height, 1);
@@ -90,7 +90,7 @@ TEST_F(Cursor, WalksTheLeafChain) {
 // first entry without reading that leaf.
 TEST_F(Cursor, FindPastTheLeafEndsInTheNextLeaf) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
     const NodeView left = nodeview(h, h->file->firstleaf);
     ASSERT_NE(left.next(), 0);
     const std::string past = left.key(left.count() - 1) + "x";
@@ -164,7 +164,7 @@ TEST_F(Cursor, ClosedHandleIsRefused) {
 TEST_F(Cursor, SecondHandleFollowsDeletions) {
     CbtHandle* y = make(64);
     CbtHandle* x = another();
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(y, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(y, numbered(i), i), 1);
     const NodeView first = nodeview(y, y->file->firstleaf);
     ASSERT_GE(first.count(), 3);
     int32_t rec;

@@ -22,6 +22,11 @@ struct Entry {
     }
 };
 
+// Keys of four bytes that sort as their numbers: "k100", "k101", ...
+inline std::string numbered(int i) {
+    return "k" + std::to_string(100 + i);
+}
+
 inline const uint8_t* bytes(const std::string& s) {
     return reinterpret_cast<const uint8_t*>(s.data());
 }

@@ -9,14 +9,10 @@ namespace {
 
 using Insertion = BtreeTest;
 
-std::string key(int i) {
-    return "k" + std::to_string(100 + i);
-}
-
-// Inserts key(0) .. key(n-1) with record pointers 0 .. n-1.
+// Inserts numbered(0) .. numbered(n-1) with record pointers 0 .. n-1.
 void ascending(CbtHandle* h, int n) {
     for (int i = 0; i < n; ++i)
-        ASSERT_EQ(cbtinsert(h, bytes(key(i)), len(key(i)), i, 1), 1) << key(i);
+        ASSERT_EQ(cbtinsert(h, bytes(numbered(i)), len(numbered(i)), i, 1), 1) << numbered(i);
 }
 
 TEST_F(Insertion, FirstEntryMakesALeafRootWrittenAtOnce) {
@@ -120,7 +116,7 @@ TEST_F(Insertion, SplitUnderAFullParentGrowsTheTree) {
               "(k104 k108 k112)\n"
               "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 "
               "k115]\n");
-    ASSERT_EQ(insert(h, key(16), 16), 1);
+    ASSERT_EQ(insert(h, numbered(16), 16), 1);
     EXPECT_EQ(shape(h),
               "(k108)\n"
               "(k104) (k112 k114)\n"
@@ -142,7 +138,7 @@ TEST_F(Insertion, FullInternalNodeShiftsIntoItsNeighbour) {
         "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
         "[k116 k117 k118 k119] [k120 k121 k122 k123]\n");
     const int32_t blocks = h->file->lastblock;
-    ASSERT_EQ(insert(h, key(24), 24), 1);
+    ASSERT_EQ(insert(h, numbered(24), 24), 1);
     EXPECT_EQ(
         shape(h),
         "(k112)\n"
@@ -174,7 +170,7 @@ TEST_F(Insertion, LongestKeysSplitInternalNodesAfterTheirLastEntry) {
 TEST_F(Insertion, FreedBlocksAreReusedBeforeTheFileGrows) {
     CbtHandle* h = make(64);
     ascending(h, 30);
-    for (int i = 0; i < 30; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     EXPECT_EQ(h->file->root, 0);
     const int32_t blocks = h->file->lastblock, head = h->file->freelist;
     ASSERT_NE(head, 0);
@@ -197,16 +193,16 @@ TEST_F(Insertion, ReinsertedStaleSeparator) {
               "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 "
               "k115 k116]\n");
     std::set<Entry, EntryLess> model;
-    for (int i = 0; i < 17; ++i) model.insert({key(i), i});
+    for (int i = 0; i < 17; ++i) model.insert({numbered(i), i});
     for (int s : {4, 8, 12, 14}) {
-        ASSERT_EQ(remove(h, key(s), s), 1);
-        ASSERT_EQ(insert(h, key(s), s), 1) << key(s);
+        ASSERT_EQ(remove(h, numbered(s), s), 1);
+        ASSERT_EQ(insert(h, numbered(s), s), 1) << numbered(s);
         for (int32_t more = 1; more <= 6; ++more) {
-            ASSERT_EQ(insert(h, key(s), s + 100 * more), 1) << key(s) << " " << more;
-            ASSERT_EQ(insert(h, key(s - 1), s + 100 * more), 1) << key(s) << " " << more;
-            model.insert({key(s), s + 100 * more});
-            model.insert({key(s - 1), s + 100 * more});
-            ASSERT_TRUE(treesound(h)) << key(s) << " " << more;
+            ASSERT_EQ(insert(h, numbered(s), s + 100 * more), 1) << numbered(s) << " " << more;
+            ASSERT_EQ(insert(h, numbered(s - 1), s + 100 * more), 1) << numbered(s) << " " << more;
+            model.insert({numbered(s), s + 100 * more});
+            model.insert({numbered(s - 1), s + 100 * more});
+            ASSERT_TRUE(treesound(h)) << numbered(s) << " " << more;
         }
     }
     EXPECT_EQ(scan(), std::vector<Entry>(model.begin(), model.end()));

@@ -107,7 +107,7 @@ TEST_F(NodeBytes, SearchOfOneEntry) {
 // closed file of three levels, whose first leaf is where the smallest key goes.
 TEST_F(NodeBytes, DamagedBlocksGiveErrors) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
     ASSERT_TRUE(treesound(h));
     ASSERT_EQ(h->file->height, 3);
     const int32_t root = h->file->root, leaf = h->file->firstleaf;
@@ -168,8 +168,8 @@ TEST_F(NodeBytes, DamagedBlocksGiveErrors) {
 // Chains that loop end the checker's walk with a report.
 TEST_F(NodeBytes, LoopingChainsAreReported) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 30; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + i), i), 1);
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(remove(h, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     ASSERT_NE(h->file->freelist, 0);
     const int32_t leaf = h->file->firstleaf, free = h->file->freelist;
     ASSERT_EQ(cbtclose(h), 1);

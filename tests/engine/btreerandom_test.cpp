@@ -274,11 +274,8 @@ class RandomTree : public BtreeTest {
         } else if (model.empty() || present(nw)) {
             expectcode(r, CBT_EDUPENTRY);
             return;
-        } else if (!dups && equalkey(nw.key) && r != 1) {
-            if (cbterrno == CBT_EDUPKEY) {
-                expectcode(r, CBT_EDUPKEY);
-                return;
-            }
+        } else if (!dups && equalkey(nw.key) && r == -1 && cbterrno == CBT_EDUPKEY) {
+            return;  // refused for a neighbour in the leaf where the new entry belongs
         }
         if (!present(old)) {
             expectcode(r, CBT_ENOTFOUND);

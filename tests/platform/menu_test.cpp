@@ -140,6 +140,10 @@ TEST_F(MenuTest, TheSystemMenuTakesAnAddedCommand) {
     EXPECT_EQ(GetMenuItemCount(sys), n + 1);
     EXPECT_TRUE(drvsysmenu(main, "About!"));
     EXPECT_EQ(menulog().back(), "M WM_SYSCOMMAND 206");
+    drvkey(VK_SPACE, KM_ALT);
+    drvkey(VK_UP);
+    drvkey(VK_RETURN);
+    EXPECT_EQ(menulog().back(), "M WM_SYSCOMMAND 206") << "Alt+Space opens the system menu; Up wraps to its end";
     EXPECT_TRUE(drvsysmenu(main, "Close"));
     EXPECT_FALSE(IsWindow(main)) << "Close ends the window through WM_CLOSE";
 }
