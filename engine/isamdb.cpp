@@ -313,7 +313,10 @@ int isamclose(IsamDb* db) {
     return err == 0 ? 1 : -1;
 }
 
+// Unlike the other operations these were once left unchecked; a caller whose open
+// failed passes a handle that is none, which must be refused, not used.
 int isamhold(IsamDb* db) {
+    if (!isamdbok(db)) return -1;
     if (db->fd < 0) {
         int fd = osopen(db->datname.c_str());
         if (fd < 0) {
@@ -332,6 +335,7 @@ int isamhold(IsamDb* db) {
 }
 
 int isamrelease(IsamDb* db) {
+    if (!isamdbok(db)) return -1;
     if (db->holds > 0) --db->holds;
     if (db->holds == 0) {
         if (db->fd < 0) {

@@ -207,8 +207,19 @@ TEST_F(IsamDbTest, InvalidHandlesAreRefused) {
     IsamIndex stray{};
     EXPECT_EQ(isamnext(db, &stray), -1);
     EXPECT_EQ(isamerrno, 2);
+    // A caller whose open failed holds a handle that is none.
+    for (IsamDb* none : {static_cast<IsamDb*>(nullptr), &bogus}) {
+        isamerrno = 0;
+        EXPECT_EQ(isamhold(none), -1);
+        EXPECT_EQ(isamerrno, 1);
+        isamerrno = 0;
+        EXPECT_EQ(isamrelease(none), -1);
+        EXPECT_EQ(isamerrno, 1);
+    }
     EXPECT_EQ(isamclose(db), 1);
     EXPECT_EQ(isamclose(db), -1);
+    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamhold(db), -1);  // closed
     EXPECT_EQ(isamerrno, 1);
 }
 
