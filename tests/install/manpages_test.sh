@@ -14,7 +14,7 @@ for program in "$@"; do
   [ -f "$page" ] || { fail "no page $page"; continue; }
   warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$name.1: $warnings"
-  text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | col -b)
+  text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
   options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$text")
   help=$("$program" --help) || fail "$name --help exits with $?"
   listed=$(grep -oE '(^|[[ ])--[a-z]+' <<<"$help" | grep -oE -- '--[a-z]+' | sort -u)
