@@ -2,15 +2,15 @@
 # "cmake --install" into a temporary DESTDIR: the programs, the manual pages, the help file and
 # the documents land where a Linux system expects them, the programs start from there, and
 # nothing for developers only is installed.
-# Arguments: build directory, source directory, and the full bin, man, data and doc directories.
+# Arguments: cmake, the build and source directories, the full bin, man, data and doc directories.
 set -uo pipefail
-build=$1 source=$2 bindir=$3 mandir=$4 datadir=$5 docdir=$6
+cmake=$1 build=$2 source=$3 bindir=$4 mandir=$5 datadir=$6 docdir=$7
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-if ! DESTDIR=$dest cmake --install "$build" >"$dest.log" 2>&1; then
+if ! DESTDIR=$dest "$cmake" --install "$build" >"$dest.log" 2>&1; then
   cat "$dest.log"; rm -f "$dest.log"
   echo "FAIL: cmake --install"; exit 1
 fi
