@@ -206,6 +206,21 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
     return db;
 }
 
+// Refuses a data file this program has open already, then takes the lock on it;
+// on failure the descriptor is closed.
+static int lockdatafile(const std::string& datname, int lockfd, dev_t* dev, ino_t* ino) {
+    if (inuse(datname, lockfd, dev, ino)) {
+        osclose(lockfd);
+        isamerrno = 3;
+        return -1;
+    }
+    if (isamlock(lockfd) != 1) {
+        osclose(lockfd);
+        return -1;
+    }
+    return 1;
+}
+
 IsamDb* isamopen(const char* base) {
     isamerrno = 0;
     if (startengine() != 1) return nullptr;
@@ -218,15 +233,7 @@ IsamDb* isamopen(const char* base) {
     }
     dev_t dev;
     ino_t ino;
-    if (inuse(datname, lockfd, &dev, &ino)) {
-        osclose(lockfd);
-        isamerrno = 3;
-        return nullptr;
-    }
-    if (isamlock(lockfd) != 1) {
-        osclose(lockfd);
-        return nullptr;
-    }
+    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
     return opendb(datname, idxname, lockfd, dev, ino);
 }
 
@@ -265,15 +272,7 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
     }
     dev_t dev;
     ino_t ino;
-    if (inuse(datname, lockfd, &dev, &ino)) {
-        osclose(lockfd);
-        isamerrno = 3;
-        return nullptr;
-    }
-    if (isamlock(lockfd) != 1) {
-        osclose(lockfd);
-        return nullptr;
-    }
+    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
     auto fail = [&](int code, bool both) -> IsamDb* {
         osunlink(datname.c_str());
         if (both) osunlink(idxname.c_str());
