@@ -473,7 +473,16 @@ BOOL drvanswer(int button) {
     return TRUE;
 }
 
+static bool ispassword(HWND hwnd) {
+    char cls[8] = "";
+    GetClassName(hwnd, cls, sizeof cls);
+    DWORD style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
+    return streqi(cls, "EDIT") && (style & ES_PASSWORD) && !(style & ES_MULTILINE);
+}
+
 std::string drvtext(HWND hwnd) {
+    // A password field tells its text to nobody outside its dialog: the user reads the masks.
+    if (ispassword(hwnd)) return drvclienttext(hwnd);
     int n = GetWindowTextLength(hwnd);
     std::string s((size_t)n + 1, '\0');
     GetWindowText(hwnd, s.data(), n + 1);

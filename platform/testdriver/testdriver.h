@@ -83,7 +83,7 @@ std::vector<DRVBOX> drvboxes(void);      // every box shown so far, in order
 BOOL drvanswer(int button);              // chooses a button of the box on top
 
 // Reading
-std::string drvtext(HWND hwnd);          // window text (title, control text)
+std::string drvtext(HWND hwnd);          // window text (title, control text); a password field: its masks
 std::string drvitemtext(HWND dialog, int id);
 struct DRVITEM {
     std::string text;
