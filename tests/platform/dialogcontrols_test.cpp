@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "headless/headless.h"
 #include "testdriver/testdriver.h"
 
 namespace {
@@ -218,6 +219,28 @@ TEST_F(DialogControlsTest, APasswordIsToldOnlyWithinItsDialog) {
     // The user sees the masks, and so does the driver.
     EXPECT_EQ(drvitemtext(dlg, ID_PASSWORD), "******");
     DestroyWindow(other);
+}
+
+TEST_F(DialogControlsTest, LabelsSitOnTheDialogsOwnBackground) {
+    // The dialog and its labels fill what they paint; a label in another colour than the
+    // dialog's shows as a patch. (The label has no text, so nothing covers its fill.)
+    HWND label = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 250, 20, 80, 16, dlg, (HMENU)90, 0, 0);
+    ASSERT_TRUE(label);
+    auto fills = [&](HWND by) {
+        std::vector<COLORREF> v;
+        for (const HLOP& op : headlessops(dlg))
+            if (op.kind == HL_FILL && op.window == by) v.push_back(op.bg);
+        return v;
+    };
+    UpdateWindow(label);
+    std::vector<COLORREF> labelfills = fills(label);
+    InvalidateRect(dlg, nullptr, TRUE);
+    UpdateWindow(dlg);
+    std::vector<COLORREF> dialogfills = fills(dlg);
+    ASSERT_FALSE(labelfills.empty());
+    ASSERT_FALSE(dialogfills.empty());
+    for (COLORREF c : labelfills) EXPECT_EQ(c, GetSysColor(COLOR_WINDOW));
+    for (COLORREF c : dialogfills) EXPECT_EQ(c, GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace
