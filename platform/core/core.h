@@ -43,6 +43,8 @@ struct ClassRec {
 struct ScrollInfo {
     int min = 0, max = 100, pos = 0;
     bool shown = false;
+    bool dragging = false;  // the thumb is held: it is drawn at dragpos
+    int dragpos = 0;
 };
 
 struct DialogRec {

@@ -113,26 +113,72 @@ int scrollvalueat(const RECT* bar, BOOL vert, int min, int max, POINT p) {
     return min + (int)((long long)std::clamp(v, 0, room) * (max - min) / room);
 }
 
-void ncscrollclick(HWND hwnd, int hit, POINT screen) {
-    WndRec* w = wnd(hwnd);
-    if (!w) return;
-    bool vert = hit == HTVSCROLL;
+// The bar of a window scroll bar, and a screen point, relative to the window's outer corner.
+static RECT windowbar(WndRec* w, bool vert, POINT screen, POINT* at) {
     NcLayout l;
     nclayout(w, &l);
     RECT wr;
-    GetWindowRect(hwnd, &wr);
-    POINT p{screen.x - wr.left, screen.y - wr.top};
-    RECT bar = vert ? l.vscroll : l.hscroll;
+    GetWindowRect(w->hwnd, &wr);
+    *at = POINT{screen.x - wr.left, screen.y - wr.top};
+    return vert ? l.vscroll : l.hscroll;
+}
+
+// While the button is held the thumb follows the pointer: SB_THUMBTRACK for each new position,
+// SB_THUMBPOSITION with the last on release. The bar shows the thumb where it is dragged; the
+// position it keeps afterwards is the window's choice (SetScrollPos).
+static void dragthumb(HWND hwnd, bool vert) {
+    UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
+    ScrollInfo* si = vert ? &wnd(hwnd)->vscroll : &wnd(hwnd)->hscroll;
+    si->dragging = true;
+    si->dragpos = si->pos;
+    core.tracking = true;
+    core.sink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
+    bool done = false;
+    while (!done && !core.terminating && wnd(hwnd)) {
+        MSG m;
+        if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) continue;
+        if (m.hwnd != core.sink) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+            continue;
+        }
+        if (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP) continue;
+        done = m.message == WM_LBUTTONUP;
+        WndRec* w = wnd(hwnd);
+        if (!w) break;
+        si = vert ? &w->vscroll : &w->hscroll;
+        POINT p;
+        RECT bar = windowbar(w, vert, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)}, &p);
+        int v = scrollvalueat(&bar, vert, si->min, si->max, p);
+        if (v == si->dragpos) continue;
+        si->dragpos = v;
+        ncinvalidate(hwnd);
+        SendMessage(hwnd, msg, SB_THUMBTRACK, MAKELPARAM(v, 0));
+    }
+    DestroyWindow(core.sink);
+    core.sink = nullptr;
+    core.tracking = false;
+    WndRec* w = wnd(hwnd);
+    if (!w) return;
+    si = vert ? &w->vscroll : &w->hscroll;
+    si->dragging = false;
+    ncinvalidate(hwnd);
+    SendMessage(hwnd, msg, SB_THUMBPOSITION, MAKELPARAM(si->dragpos, 0));
+}
+
+void ncscrollclick(HWND hwnd, int hit, POINT screen) {
+    WndRec* w = wnd(hwnd);
+    if (!w || core.tracking) return;
+    bool vert = hit == HTVSCROLL;
+    POINT p;
+    RECT bar = windowbar(w, vert, screen, &p);
     const ScrollInfo& si = vert ? w->vscroll : w->hscroll;
     int code = scrollhit(&bar, vert, si.pos, si.min, si.max, p);
     if (code < 0 || si.min >= si.max) return;
     UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-    if (code == SB_THUMBTRACK) {
-        // A click on the thumb moves it to where the pointer is.
-        int v = scrollvalueat(&bar, vert, si.min, si.max, p);
-        SendMessage(hwnd, msg, SB_THUMBPOSITION, MAKELPARAM(v, 0));
-    } else {
+    if (code == SB_THUMBTRACK)
+        dragthumb(hwnd, vert);
+    else
         SendMessage(hwnd, msg, (WPARAM)code, 0);
-    }
     if (wnd(hwnd)) SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
 }

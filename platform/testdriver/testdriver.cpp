@@ -354,6 +354,16 @@ BOOL drvclickat(int x, int y, BOOL dbl) {
     return TRUE;
 }
 
+BOOL drvdrag(const std::vector<POINT>& path) {
+    if (!alive() || path.empty()) return FALSE;
+    platformmouse(BKM_MOVE, path.front().x, path.front().y, 0, 0);
+    platformmouse(BKM_LDOWN, path.front().x, path.front().y, 0, 0);
+    for (const POINT& p : path) platformmouse(BKM_MOVE, p.x, p.y, MK_LBUTTON, 0);
+    platformmouse(BKM_LUP, path.back().x, path.back().y, 0, 0);
+    resume();
+    return TRUE;
+}
+
 static BOOL clickwindow(HWND hwnd, bool dbl) {
     if (!alive() || !reachable(hwnd)) return FALSE;
     RECT r;

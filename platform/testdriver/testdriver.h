@@ -71,6 +71,7 @@ BOOL drvtypeinto(HWND dialog, int id, LPCSTR utf8);  // tabs to the control (tex
 BOOL drvclick(HWND hwnd);                         // left click in the middle of the window
 BOOL drvdblclick(HWND hwnd);
 BOOL drvclickat(int x, int y, BOOL dbl = FALSE);  // screen coordinates
+BOOL drvdrag(const std::vector<POINT>& path);     // screen: press at the first point, move on, release
 BOOL drvmenu(HWND hwnd, LPCSTR path);             // "File/Bulletin/Open": "&" and "\t..." ignored
 BOOL drvmenucmd(HWND hwnd, UINT id);              // the item with that command, through its pop-ups
 BOOL drvsysmenu(HWND hwnd, LPCSTR item);          // an item of the system menu
