@@ -298,6 +298,11 @@ HMENU makesysmenu(const WndRec* w);
 void menuwindowgone(HWND hwnd);
 void trackmenu(HWND hwnd, bool sys, uint32_t key, POINT* mouse);  // key: Alt+key; mouse: a click
 bool menuopen(void);  // the menu tracker runs
+// REQUIRES: !core.tracking. Key and mouse input goes to core.sink until trackstop().
+void trackstart(void);
+void trackstop(void);
+// One message: true for input to the sink (in *out); anything else is dispatched, false.
+bool trackfetch(MSG* out);
 void trackmovesize(HWND hwnd, bool size, POINT* mouse);           // mouse: a drag of the caption
 HWND menutarget(HWND hwnd, bool sys);
 HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens

@@ -128,39 +128,27 @@ static RECT windowbar(WndRec* w, bool vert, POINT screen, POINT* at) {
 // position it keeps afterwards is the window's choice (SetScrollPos).
 static void dragthumb(HWND hwnd, bool vert) {
     UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-    ScrollInfo* si = vert ? &wnd(hwnd)->vscroll : &wnd(hwnd)->hscroll;
+    int which = vert ? SB_VERT : SB_HORZ;
+    ScrollInfo* si = barof(hwnd, which);
     si->dragging = true;
     si->dragpos = si->pos;
-    core.tracking = true;
-    core.sink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
+    trackstart();
     bool done = false;
     while (!done && !core.terminating && wnd(hwnd)) {
         MSG m;
-        if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) continue;
-        if (m.hwnd != core.sink) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-            continue;
-        }
-        if (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP) continue;
+        if (!trackfetch(&m) || (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP)) continue;
         done = m.message == WM_LBUTTONUP;
-        WndRec* w = wnd(hwnd);
-        if (!w) break;
-        si = vert ? &w->vscroll : &w->hscroll;
+        si = barof(hwnd, which);
         POINT p;
-        RECT bar = windowbar(w, vert, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)}, &p);
+        RECT bar = windowbar(wnd(hwnd), vert, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)}, &p);
         int v = scrollvalueat(&bar, vert, si->min, si->max, p);
         if (v == si->dragpos) continue;
         si->dragpos = v;
         ncinvalidate(hwnd);
         SendMessage(hwnd, msg, SB_THUMBTRACK, MAKELPARAM(v, 0));
     }
-    DestroyWindow(core.sink);
-    core.sink = nullptr;
-    core.tracking = false;
-    WndRec* w = wnd(hwnd);
-    if (!w) return;
-    si = vert ? &w->vscroll : &w->hscroll;
+    trackstop();
+    if (!(si = barof(hwnd, which))) return;
     si->dragging = false;
     ncinvalidate(hwnd);
     SendMessage(hwnd, msg, SB_THUMBPOSITION, MAKELPARAM(si->dragpos, 0));
