@@ -52,6 +52,9 @@
 // LB_GETTOPINDEX and LB_GETITEMRECT (the driver clicks an entry at its rectangle); list boxes move
 // the selection with Up, Down, Home, End, PgUp, PgDn and report LBN_SELCHANGE and LBN_DBLCLK when
 // they have LBS_NOTIFY; a push button clicked with the mouse (down and up inside) sends BN_CLICKED.
+// A one-line password field (ES_PASSWORD) answers WM_GETTEXT, WM_GETTEXTLENGTH and EM_GETLINE
+// only when messagesender() is a window under its own top-level window; the driver reads the
+// masks it shows instead.
 //
 // Services: timers (SetTimer on the control), the text clipboard (SetClipboardText,
 // GetClipboardText, IsClipboardFormatAvailable), the caret, GetTextExtent for measuring, and the
@@ -68,6 +71,11 @@ void registercontrolclasses(HINSTANCE system);
 
 // Draws a face (face.h) on a device context; rectangles in the DC's coordinates.
 void DrawFace(HDC dc, const FACE* f);
+
+// The window whose procedure sent the message being handled: 0 when the queue delivered it, or
+// when it was sent from outside every window procedure (a main or modal loop, the test driver).
+// A control that holds a secret answers only the windows it trusts.
+HWND messagesender(void);
 
 // WM_COMMAND to the parent: id, MAKELPARAM(control, code). The result is the parent's.
 LRESULT notifyparent(HWND control, UINT code);

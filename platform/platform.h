@@ -645,8 +645,10 @@ int GetSystemMetrics(int index);
 #define SM_CMETRICS 30
 
 // Window scroll bars (WS_VSCROLL / WS_HSCROLL); the core draws them and sends WM_VSCROLL /
-// WM_HSCROLL when they are clicked. SB_CTL addresses a scroll-bar control, whose position and
-// range the core keeps for it (and repaints it when they change).
+// WM_HSCROLL when they are clicked; a dragged thumb gives SB_THUMBTRACK for each new position and
+// SB_THUMBPOSITION on release (the window sets the position it keeps). SB_CTL addresses a
+// scroll-bar control, whose position and range the core keeps for it (and repaints it when they
+// change).
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // result the previous position
 int GetScrollPos(HWND hwnd, int bar);

@@ -403,6 +403,20 @@ void editsettext(EDITSTATE* st, LPCSTR text) {
     if (IsWindow(hwnd)) notifyparent(hwnd, EN_CHANGE);
 }
 
+static HWND toplevelof(HWND hwnd) {
+    while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
+// A password is read only from within its own top-level window: the field itself, the dialog's
+// procedure and its other controls. Other windows, and code outside every window procedure, get
+// nothing (a user sees only the masks).
+static BOOL mayread(const EDITSTATE* st) {
+    if (!(st->style & ES_PASSWORD)) return TRUE;
+    HWND from = messagesender();
+    return from && toplevelof(from) == toplevelof(st->hwnd);
+}
+
 int editgettext(const EDITSTATE* st, LPSTR buf, int max) {
     return ctlcopytext(st->text.data(), textlen(st), buf, max);
 }
@@ -885,8 +899,10 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: editpaint(st); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: editsettext(st, (LPCSTR)lParam); return TRUE;
-    case WM_GETTEXT: return editgettext(st, (LPSTR)lParam, (int)wParam);
-    case WM_GETTEXTLENGTH: return textlen(st);
+    case WM_GETTEXT:
+        if (!mayread(st)) return ctlcopytext("", 0, (LPSTR)lParam, (int)wParam);
+        return editgettext(st, (LPSTR)lParam, (int)wParam);
+    case WM_GETTEXTLENGTH: return mayread(st) ? textlen(st) : 0;
     case WM_SETFONT: editsetfont(st, (HFONT)wParam, LOWORD(lParam)); return 0;
     case WM_GETFONT: return (LRESULT)st->font;
     case WM_SIZE: editresize(st); return 0;
@@ -959,6 +975,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!buf) return 0;
         WORD size;
         std::memcpy(&size, buf, sizeof size);
+        if (!mayread(st)) return 0;
         return editgetline(st, (int)(LONG_PTR)wParam, buf, size);
     }
     case EM_LIMITTEXT: editsetlimit(st, (int)wParam); return 0;

@@ -43,6 +43,8 @@ struct ClassRec {
 struct ScrollInfo {
     int min = 0, max = 100, pos = 0;
     bool shown = false;
+    bool dragging = false;  // the thumb is held: it is drawn at dragpos
+    int dragpos = 0;
 };
 
 struct DialogRec {
@@ -210,6 +212,14 @@ struct BoxLog {  // every message box shown, for the driver
     int result;
 };
 
+// A window procedure at work, and the window whose procedure sent it the message (0 when the
+// queue delivered it or no procedure was running). A frame of 0 marks a modal loop: what the loop
+// itself sends comes from no procedure, whoever called the loop.
+struct ProcCall {
+    HWND hwnd;
+    HWND sender;
+};
+
 struct Core {
     BACKEND be{};
     HINSTANCE system = nullptr;  // the instance of the built-in classes
@@ -226,6 +236,7 @@ struct Core {
     int quitcode = 0;
     bool terminating = false;  // the session ended: every loop unwinds
     int procdepth = 0;         // window procedures running
+    std::vector<ProcCall> calls;  // the procedures running, innermost last (messagesender)
     DWORD msgtime = 0;
     POINT msgpos{0, 0};
     UINT keymods = 0;          // modifiers of the message last taken
@@ -259,7 +270,8 @@ extern Core core;
 
 // ---- helpers across files --------------------------------------------------------------------
 DWORD nowms(void);
-LRESULT callproc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT callproc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HWND sender);
+HWND runningwindow(void);  // the window whose procedure runs innermost, 0 in none
 int fetch(MSG* out, HWND filter, UINT first, UINT last, UINT how);  // 1 a message, 0 WM_QUIT, -1 none
 void freegraveyard(void);
 void dropwindowmessages(HWND hwnd);
@@ -286,6 +298,11 @@ HMENU makesysmenu(const WndRec* w);
 void menuwindowgone(HWND hwnd);
 void trackmenu(HWND hwnd, bool sys, uint32_t key, POINT* mouse);  // key: Alt+key; mouse: a click
 bool menuopen(void);  // the menu tracker runs
+// REQUIRES: !core.tracking. Key and mouse input goes to core.sink until trackstop().
+void trackstart(void);
+void trackstop(void);
+// One message: true for input to the sink (in *out); anything else is dispatched, false.
+bool trackfetch(MSG* out);
 void trackmovesize(HWND hwnd, bool size, POINT* mouse);           // mouse: a drag of the caption
 HWND menutarget(HWND hwnd, bool sys);
 HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens

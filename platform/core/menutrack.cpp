@@ -417,8 +417,7 @@ void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
     }
     Tracker t{hwnd, sys, sys ? nullptr : menu, -1, {}, false, false, 0};
     trk = &t;
-    core.tracking = true;
-    core.sink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
+    trackstart();
     SendMessage(hwnd, WM_INITMENU, (WPARAM)menu, 0);
     if (!wnd(hwnd)) t.done = true;
     if (t.done) {
@@ -441,21 +440,14 @@ void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
     while (!t.done) {
         if (core.terminating || !wnd(hwnd) || (wnd(hwnd)->style & WS_DISABLED) || (sys && t.levels.empty())) break;
         MSG m;
-        if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) continue;
-        if (m.hwnd == core.sink && m.hwnd) {
-            if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
-                key((UINT)m.wParam, (uint32_t)((UINT_PTR)m.lParam >> 32));
-            else if (m.message >= WM_MOUSEMOVE && m.message <= WM_RBUTTONDBLCLK)
-                mouse(m.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : m.message, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)});
-            continue;
-        }
-        TranslateMessage(&m);
-        DispatchMessage(&m);
+        if (!trackfetch(&m)) continue;
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
+            key((UINT)m.wParam, (uint32_t)((UINT_PTR)m.lParam >> 32));
+        else if (m.message >= WM_MOUSEMOVE && m.message <= WM_RBUTTONDBLCLK)
+            mouse(m.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : m.message, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)});
     }
     closelevels(0);
-    DestroyWindow(core.sink);
-    core.sink = nullptr;
-    core.tracking = false;
+    trackstop();
     core.menuhilitewnd = nullptr;
     core.menuhilite = -1;
     trk = nullptr;

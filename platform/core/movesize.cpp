@@ -12,8 +12,7 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
     int dx = tm.tmAveCharWidth, dy = tm.tmHeight;
     RECT start = w->rc, cur = start;
     POINT grab = mouse ? *mouse : POINT{0, 0};
-    core.tracking = true;
-    core.sink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
+    trackstart();
     bool done = false, restore = false;
     auto place = [&](RECT r) {
         int minw = metric(SM_CXMIN), minh = metric(SM_CYMIN);
@@ -24,12 +23,7 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
     };
     while (!done && !core.terminating && wnd(hwnd)) {
         MSG m;
-        if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) continue;
-        if (m.hwnd != core.sink) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-            continue;
-        }
+        if (!trackfetch(&m)) continue;
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
             int mx = 0, my = 0;
             switch (m.wParam) {
@@ -58,8 +52,6 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
             done = true;
         }
     }
-    DestroyWindow(core.sink);
-    core.sink = nullptr;
-    core.tracking = false;
+    trackstop();
     if (restore && wnd(hwnd)) place(start);
 }

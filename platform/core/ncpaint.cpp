@@ -53,7 +53,7 @@ static void scrollface(const BKTARGET& t, POINT o, RECT rc, const ScrollInfo& si
     f.kind = FACE_SCROLLBAR;
     f.rc = rectoffset(rc, o.x, o.y);
     f.state = (vert ? FS_VERT : 0) | (si.min >= si.max ? FS_DISABLED : 0);
-    f.value = si.pos;
+    f.value = si.dragging ? si.dragpos : si.pos;
     f.min = si.min;
     f.max = si.max;
     f.underline = -1;

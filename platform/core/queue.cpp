@@ -9,8 +9,10 @@
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WndRec* w = wnd(hwnd);
     if (!w) return 0;
-    return callproc(w->proc, hwnd, msg, wParam, lParam);
+    return callproc(w->proc, hwnd, msg, wParam, lParam, runningwindow());
 }
+
+HWND messagesender(void) { return core.calls.empty() ? nullptr : core.calls.back().sender; }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !wnd(hwnd)) return FALSE;
@@ -173,7 +175,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     WndRec* w = wnd(msg->hwnd);
     if (!w) return 0;
-    LRESULT r = callproc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = callproc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
     // A window that does not paint when asked is taken as painted, or it would be asked forever.
     if (msg->message == WM_PAINT && (w = wnd(msg->hwnd)) && w->hasinvalid) ValidateRect(msg->hwnd, nullptr);
     return r;
@@ -183,11 +185,19 @@ DWORD GetMessagePos(void) { return (DWORD)MAKELONG(core.msgpos.x, core.msgpos.y)
 LONG GetMessageTime(void) { return (LONG)core.msgtime; }
 
 int modalloop(HWND dialog, bool (*done)(void*), void* arg) {
+    core.calls.push_back(ProcCall{nullptr, nullptr});
+    int r = 0;
     while (!done(arg)) {
-        if (core.terminating) return -1;
+        if (core.terminating) {
+            r = -1;
+            break;
+        }
         MSG m;
         if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) {
-            if (core.terminating) return -1;
+            if (core.terminating) {
+                r = -1;
+                break;
+            }
             continue;
         }
         if (!(dialog && wnd(dialog) && IsDialogMessage(dialog, &m))) {
@@ -195,5 +205,6 @@ int modalloop(HWND dialog, bool (*done)(void*), void* arg) {
             DispatchMessage(&m);
         }
     }
-    return 0;
+    core.calls.pop_back();
+    return r;
 }

@@ -113,26 +113,60 @@ int scrollvalueat(const RECT* bar, BOOL vert, int min, int max, POINT p) {
     return min + (int)((long long)std::clamp(v, 0, room) * (max - min) / room);
 }
 
-void ncscrollclick(HWND hwnd, int hit, POINT screen) {
-    WndRec* w = wnd(hwnd);
-    if (!w) return;
-    bool vert = hit == HTVSCROLL;
+// The bar of a window scroll bar, and a screen point, relative to the window's outer corner.
+static RECT windowbar(WndRec* w, bool vert, POINT screen, POINT* at) {
     NcLayout l;
     nclayout(w, &l);
     RECT wr;
-    GetWindowRect(hwnd, &wr);
-    POINT p{screen.x - wr.left, screen.y - wr.top};
-    RECT bar = vert ? l.vscroll : l.hscroll;
+    GetWindowRect(w->hwnd, &wr);
+    *at = POINT{screen.x - wr.left, screen.y - wr.top};
+    return vert ? l.vscroll : l.hscroll;
+}
+
+// While the button is held the thumb follows the pointer: SB_THUMBTRACK for each new position,
+// SB_THUMBPOSITION with the last on release. The bar shows the thumb where it is dragged; the
+// position it keeps afterwards is the window's choice (SetScrollPos).
+static void dragthumb(HWND hwnd, bool vert) {
+    UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
+    int which = vert ? SB_VERT : SB_HORZ;
+    ScrollInfo* si = barof(hwnd, which);
+    si->dragging = true;
+    si->dragpos = si->pos;
+    trackstart();
+    bool done = false;
+    while (!done && !core.terminating && wnd(hwnd)) {
+        MSG m;
+        if (!trackfetch(&m) || (m.message != WM_MOUSEMOVE && m.message != WM_LBUTTONUP)) continue;
+        done = m.message == WM_LBUTTONUP;
+        si = barof(hwnd, which);
+        POINT p;
+        RECT bar = windowbar(wnd(hwnd), vert, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)}, &p);
+        int v = scrollvalueat(&bar, vert, si->min, si->max, p);
+        if (v == si->dragpos) continue;
+        si->dragpos = v;
+        ncinvalidate(hwnd);
+        SendMessage(hwnd, msg, SB_THUMBTRACK, MAKELPARAM(v, 0));
+    }
+    trackstop();
+    if (!(si = barof(hwnd, which))) return;
+    si->dragging = false;
+    ncinvalidate(hwnd);
+    SendMessage(hwnd, msg, SB_THUMBPOSITION, MAKELPARAM(si->dragpos, 0));
+}
+
+void ncscrollclick(HWND hwnd, int hit, POINT screen) {
+    WndRec* w = wnd(hwnd);
+    if (!w || core.tracking) return;
+    bool vert = hit == HTVSCROLL;
+    POINT p;
+    RECT bar = windowbar(w, vert, screen, &p);
     const ScrollInfo& si = vert ? w->vscroll : w->hscroll;
     int code = scrollhit(&bar, vert, si.pos, si.min, si.max, p);
     if (code < 0 || si.min >= si.max) return;
     UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-    if (code == SB_THUMBTRACK) {
-        // A click on the thumb moves it to where the pointer is.
-        int v = scrollvalueat(&bar, vert, si.min, si.max, p);
-        SendMessage(hwnd, msg, SB_THUMBPOSITION, MAKELPARAM(v, 0));
-    } else {
+    if (code == SB_THUMBTRACK)
+        dragthumb(hwnd, vert);
+    else
         SendMessage(hwnd, msg, (WPARAM)code, 0);
-    }
     if (wnd(hwnd)) SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
 }

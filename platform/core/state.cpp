@@ -40,6 +40,7 @@ void platformshutdown(void) {
     for (HWND t : tops)
         if (wnd(t)) DestroyWindow(t);
     core.procdepth = 0;
+    core.calls.clear();
     freegraveyard();
     for (auto& [w, rec] : core.windows.live) {
         WndRec* r = (WndRec*)rec;

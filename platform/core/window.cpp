@@ -32,13 +32,17 @@ bool iswindowvisibletree(HWND hwnd) {
     return wnd(hwnd) != nullptr;
 }
 
-LRESULT callproc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT callproc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HWND sender) {
     if (!proc) return 0;
     core.procdepth++;
+    core.calls.push_back(ProcCall{hwnd, sender});
     LRESULT r = proc(hwnd, msg, wParam, lParam);
+    core.calls.pop_back();
     core.procdepth--;
     return r;
 }
+
+HWND runningwindow(void) { return core.calls.empty() ? nullptr : core.calls.back().hwnd; }
 
 // ---- classes ---------------------------------------------------------------------------------
 static ClassRec* findclass(LPCSTR name, HINSTANCE inst) {
@@ -509,5 +513,7 @@ LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return callproc(proc, hwnd, msg, wParam, lParam);
+    // A subclass passing its window's message on keeps the sender of the message.
+    HWND sender = runningwindow() == hwnd ? core.calls.back().sender : runningwindow();
+    return callproc(proc, hwnd, msg, wParam, lParam, sender);
 }

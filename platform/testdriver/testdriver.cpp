@@ -354,6 +354,16 @@ BOOL drvclickat(int x, int y, BOOL dbl) {
     return TRUE;
 }
 
+BOOL drvdrag(const std::vector<POINT>& path) {
+    if (!alive() || path.empty()) return FALSE;
+    platformmouse(BKM_MOVE, path.front().x, path.front().y, 0, 0);
+    platformmouse(BKM_LDOWN, path.front().x, path.front().y, 0, 0);
+    for (const POINT& p : path) platformmouse(BKM_MOVE, p.x, p.y, MK_LBUTTON, 0);
+    platformmouse(BKM_LUP, path.back().x, path.back().y, 0, 0);
+    resume();
+    return TRUE;
+}
+
 static BOOL clickwindow(HWND hwnd, bool dbl) {
     if (!alive() || !reachable(hwnd)) return FALSE;
     RECT r;
@@ -473,7 +483,16 @@ BOOL drvanswer(int button) {
     return TRUE;
 }
 
+static bool ispassword(HWND hwnd) {
+    char cls[8] = "";
+    GetClassName(hwnd, cls, sizeof cls);
+    DWORD style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
+    return streqi(cls, "EDIT") && (style & ES_PASSWORD) && !(style & ES_MULTILINE);
+}
+
 std::string drvtext(HWND hwnd) {
+    // A password field tells its text to nobody outside its dialog: the user reads the masks.
+    if (ispassword(hwnd)) return drvclienttext(hwnd);
     int n = GetWindowTextLength(hwnd);
     std::string s((size_t)n + 1, '\0');
     GetWindowText(hwnd, s.data(), n + 1);

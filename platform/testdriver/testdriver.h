@@ -71,6 +71,7 @@ BOOL drvtypeinto(HWND dialog, int id, LPCSTR utf8);  // tabs to the control (tex
 BOOL drvclick(HWND hwnd);                         // left click in the middle of the window
 BOOL drvdblclick(HWND hwnd);
 BOOL drvclickat(int x, int y, BOOL dbl = FALSE);  // screen coordinates
+BOOL drvdrag(const std::vector<POINT>& path);     // screen: press at the first point, move on, release
 BOOL drvmenu(HWND hwnd, LPCSTR path);             // "File/Bulletin/Open": "&" and "\t..." ignored
 BOOL drvmenucmd(HWND hwnd, UINT id);              // the item with that command, through its pop-ups
 BOOL drvsysmenu(HWND hwnd, LPCSTR item);          // an item of the system menu
@@ -83,7 +84,7 @@ std::vector<DRVBOX> drvboxes(void);      // every box shown so far, in order
 BOOL drvanswer(int button);              // chooses a button of the box on top
 
 // Reading
-std::string drvtext(HWND hwnd);          // window text (title, control text)
+std::string drvtext(HWND hwnd);          // window text (title, control text); a password field: its masks
 std::string drvitemtext(HWND dialog, int id);
 struct DRVITEM {
     std::string text;

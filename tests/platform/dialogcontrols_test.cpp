@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backend.h"
+#include "headless/headless.h"
 #include "testdriver/testdriver.h"
 
 namespace {
@@ -31,6 +33,36 @@ const RESOURCES resources = {dialogs, 1, 0, 0, 0, 0};
 
 std::vector<std::pair<int, int>> commands;  // (id, notification) as the dialog received them
 
+// What a window learnt of the password field of the dialog in wParam, asked from its procedure.
+const UINT READPASSWORD = WM_USER + 1;
+struct READING {
+    std::string text;
+    int length, line;
+};
+READING lastread;
+
+void readpassword(HWND dialog) {
+    HWND field = GetDlgItem(dialog, ID_PASSWORD);
+    char buf[32];
+    lastread.text.assign(buf, (size_t)GetDlgItemText(dialog, ID_PASSWORD, buf, sizeof buf));
+    lastread.length = GetWindowTextLength(field);
+    WORD size = sizeof buf;
+    std::memcpy(buf, &size, sizeof size);
+    lastread.line = (int)SendMessage(field, EM_GETLINE, 0, (LPARAM)buf);
+}
+
+LRESULT readerproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != READPASSWORD) return DefWindowProc(hwnd, msg, wParam, lParam);
+    readpassword((HWND)wParam);
+    return 0;
+}
+
+// Stands in front of the field's own procedure, as a program's subclass would.
+WNDPROC fieldproc;
+LRESULT passonproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProc(fieldproc, hwnd, msg, wParam, lParam);
+}
+
 BOOL controlsproc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         const char* names[] = {"delta", "Alpha", "charlie", "Bravo"};
@@ -39,6 +71,10 @@ BOOL controlsproc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendDlgItemMessage(dialog, ID_LIST, LB_SETITEMDATA, at, 100 + i);
         }
         SendDlgItemMessage(dialog, ID_LIST, LB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    if (msg == READPASSWORD) {
+        readpassword(dialog);
         return TRUE;
     }
     if (msg == WM_COMMAND) {
@@ -135,8 +171,6 @@ TEST_F(DialogControlsTest, ListIsSortedAndReportsItsChoices) {
 TEST_F(DialogControlsTest, PasswordShowsMasksAndButtonsClick) {
     ASSERT_TRUE(drvtypeinto(dlg, ID_PASSWORD, "secret"));
     EXPECT_EQ(drvclienttext(item(ID_PASSWORD)), "******");
-    char buf[16];
-    EXPECT_EQ(GetDlgItemText(dlg, ID_PASSWORD, buf, sizeof buf), 6);
     EXPECT_TRUE(drvclick(item(ID_CLOSE)));
     EXPECT_EQ(commands.back(), std::make_pair((int)ID_CLOSE, (int)BN_CLICKED));
     // The focused push button looks default while it has the focus.
@@ -146,6 +180,67 @@ TEST_F(DialogControlsTest, PasswordShowsMasksAndButtonsClick) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair((int)ID_CLOSE, (int)BN_CLICKED)), 2);
     // The labels show their texts without the mnemonic marker.
     EXPECT_EQ(drvclienttext(GetWindow(dlg, GW_CHILD)), "Subject:");
+}
+
+TEST_F(DialogControlsTest, APasswordIsToldOnlyWithinItsDialog) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = readerproc;
+    wc.lpszClassName = "READER";
+    RegisterClass(&wc);
+    HWND other = CreateWindow("READER", "Other", WS_OVERLAPPED | WS_VISIBLE, 300, 200, 200, 100, 0, 0, 0, 0);
+    HWND inside = CreateWindow("READER", "", WS_CHILD, 0, 0, 8, 8, dlg, (HMENU)77, 0, 0);
+    HWND deeper = CreateWindow("READER", "", WS_CHILD, 0, 0, 4, 4, inside, (HMENU)78, 0, 0);
+    ASSERT_TRUE(other && inside && deeper);
+    ASSERT_TRUE(drvtypeinto(dlg, ID_PASSWORD, "secret"));
+    struct Case {
+        const char* reader;
+        HWND hwnd;  // 0: read outside every window procedure
+        bool told;
+    } cases[] = {
+        {"the dialog's procedure", dlg, true},
+        {"a window of the dialog", inside, true},
+        {"a window inside that one", deeper, true},
+        {"another top-level window", other, false},
+        {"no window procedure", nullptr, false},
+    };
+    for (bool subclassed : {false, true}) {
+        if (subclassed)
+            fieldproc = (WNDPROC)SetWindowLongPtr(item(ID_PASSWORD), GWL_WNDPROC, (LONG_PTR)passonproc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.reader) + (subclassed ? ", field subclassed" : ""));
+            lastread = READING{"unread", -1, -1};
+            if (c.hwnd) SendMessage(c.hwnd, READPASSWORD, (WPARAM)dlg, 0);
+            else readpassword(dlg);
+            EXPECT_EQ(lastread.text, c.told ? "secret" : "");
+            EXPECT_EQ(lastread.length, c.told ? 6 : 0);
+            EXPECT_EQ(lastread.line, c.told ? 6 : 0);
+        }
+    }
+    // The user sees the masks, and so does the driver.
+    EXPECT_EQ(drvitemtext(dlg, ID_PASSWORD), "******");
+    DestroyWindow(other);
+}
+
+TEST_F(DialogControlsTest, LabelsSitOnTheDialogsOwnBackground) {
+    // The dialog and its labels fill what they paint; a label in another colour than the
+    // dialog's shows as a patch. (The label has no text, so nothing covers its fill.)
+    HWND label = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 250, 20, 80, 16, dlg, (HMENU)90, 0, 0);
+    ASSERT_TRUE(label);
+    auto fills = [&](HWND by) {
+        std::vector<COLORREF> v;
+        for (const HLOP& op : headlessops(dlg))
+            if (op.kind == HL_FILL && op.window == by) v.push_back(op.bg);
+        return v;
+    };
+    UpdateWindow(label);
+    std::vector<COLORREF> labelfills = fills(label);
+    InvalidateRect(dlg, nullptr, TRUE);
+    UpdateWindow(dlg);
+    std::vector<COLORREF> dialogfills = fills(dlg);
+    ASSERT_FALSE(labelfills.empty());
+    ASSERT_FALSE(dialogfills.empty());
+    for (COLORREF c : labelfills) EXPECT_EQ(c, GetSysColor(COLOR_WINDOW));
+    for (COLORREF c : dialogfills) EXPECT_EQ(c, GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace

@@ -55,6 +55,27 @@ TEST_F(DlgMgrTest, TheFirstTabStopGetsTheFocusWithItsTextSelected) {
     EXPECT_EQ(sel(NAME), std::make_pair(0, 3));
 }
 
+// Arriving by Tab or a mnemonic selects an edit's text with EM_SETSEL in its documented form,
+// MAKELPARAM(0, 0xFFFF), which a subclassed field may take apart.
+WNDPROC namefieldproc;
+std::vector<LPARAM> setsels;
+LRESULT setselspy(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == EM_SETSEL) setsels.push_back(l);
+    return CallWindowProc(namefieldproc, h, m, w, l);
+}
+
+TEST_F(DlgMgrTest, ArrivingAtAnEditSelectsItsTextWithMakelparam) {
+    setsels.clear();
+    namefieldproc = (WNDPROC)SetWindowLongPtr(item(NAME), GWL_WNDPROC, (LONG_PTR)setselspy);
+    drvkey(VK_TAB, KM_SHIFT);  // round to Cancel, then back by Tab
+    drvkey(VK_TAB);
+    drvkey('C', KM_ALT);       // to Code by its label, and back to Name by its label
+    drvkey('N', KM_ALT);
+    EXPECT_EQ(drvfocus(), item(NAME));
+    EXPECT_EQ(setsels, (std::vector<LPARAM>{MAKELPARAM(0, 0xFFFF), MAKELPARAM(0, 0xFFFF)}));
+    EXPECT_EQ(sel(NAME), std::make_pair(0, 3));
+}
+
 TEST_F(DlgMgrTest, TabAndShiftTabWalkTheEnabledTabStopsAndWrap) {
     const int forward[] = {CODE, LIST, IDOK, DEL, IDCANCEL, NAME, CODE};
     for (int id : forward) {

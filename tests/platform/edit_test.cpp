@@ -220,9 +220,9 @@ TEST_F(EditTest, PasswordFieldShowsMasksAndKeepsItsText) {
     send(pw, WM_COPY);
     send(pw, WM_CUT);
     EXPECT_EQ(drvclipboard(), "before");
-    // Its own dialog reads it.
+    // It keeps its text (who may read it through messages: dialogcontrols_test).
     char buf[32];
-    EXPECT_EQ(GetDlgItemText(parent, 100, buf, sizeof buf), 7);
+    EXPECT_EQ(editgettext(ed(pw), buf, sizeof buf), 7);
     EXPECT_STREQ(buf, "s\xC3\xA9" "cret");
 }
 

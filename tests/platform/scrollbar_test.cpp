@@ -73,6 +73,14 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksAndEndsAtItsPosition) {
     EXPECT_EQ(scrolls(), (std::vector<std::pair<int, int>>{
                              {SB_THUMBTRACK, 10}, {SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetCapture(), (HWND)0);
+    // The same with the pointer: the capture keeps the moves outside the bar coming.
+    notes().clear();
+    POINT o{0, 0};
+    ClientToScreen(bar, &o);
+    ASSERT_TRUE(drvdrag({{o.x + 8, o.y + mid}, {o.x + 8, o.y + rc.bottom + 50}, {o.x + 8, o.y - 50}}));
+    EXPECT_EQ(scrolls(), (std::vector<std::pair<int, int>>{
+                             {SB_THUMBTRACK, 10}, {SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(GetCapture(), (HWND)0);
 }
 
 TEST_F(ScrollBarTest, HeldArrowRepeats) {

@@ -295,8 +295,16 @@ TEST_F(SmallProgramTest, TheNotesDialogWithEveryControl) {
     EXPECT_EQ(SendDlgItemMessage(d, ID_BODY, EM_GETLINECOUNT, 0, 0), 2);
     // A password shows only its mask.
     EXPECT_TRUE(drvtypeinto(d, ID_PASSWORD, "secret"));
-    EXPECT_EQ(drvitemtext(d, ID_PASSWORD), "secret");
+    EXPECT_EQ(drvitemtext(d, ID_PASSWORD), "******");
     EXPECT_EQ(drvclienttext(drvcontrol(d, ID_PASSWORD)), "******");
+    // Nor does it tell code the message box's loop runs while the dialog's procedure waits in it.
+    drvclick(drvcontrol(d, ID_TITLE));
+    drvkey(VK_RETURN);
+    ASSERT_TRUE(drvbox());
+    char read[16] = "unread";
+    drvcall([&] { GetDlgItemText(d, ID_PASSWORD, read, sizeof read); });
+    EXPECT_STREQ(read, "");
+    EXPECT_TRUE(drvanswer(IDOK));
     // Lists: a double-click reports itself; selecting and removing.
     EXPECT_TRUE(drvdblclickitem(d, ID_LIST, 1));
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "beta");
