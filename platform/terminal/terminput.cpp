@@ -180,6 +180,12 @@ void escape(void) {
         if (lookup((int)ch, &vk, &mods)) press(vk, mods | KM_ALT);
         return;
     }
+    if (ch == 27) {
+        // Escape pressed twice: the first is the key, the second starts anew.
+        press(VK_ESCAPE, 0);
+        escape();
+        return;
+    }
     if (ch == '[' || ch == 'O') {
         std::string params;
         int final = readsequence(&params);

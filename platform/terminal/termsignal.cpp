@@ -115,7 +115,8 @@ bool tsignalsinstall(void) {
     for (size_t i = 0; i < std::size(crashsignals); i++)
         handle(crashsignals[i], oncrash, &savedcrash[i], SA_ONSTACK | SA_NODEFER);
     handle(SIGTSTP, onstop, &savedtstp, 0);
-    pendingend = pendingstop = 0;
+    pendingend = 0;
+    pendingstop = 0;
     return true;
 }
 
