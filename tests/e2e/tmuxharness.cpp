@@ -119,10 +119,11 @@ bool newsession(TMUX* t, const std::string& line, int cols, int rows) {
     return t->running;
 }
 
-std::string commandline(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// With guard the program gets at most a minute.
+std::string commandline(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool guard) {
     std::string line = "env TERM=tmux-256color";
     for (const std::string& e : env) line += " " + quote(e);
-    line += " timeout --foreground 60";
+    if (guard) line += " timeout --foreground 60";
     for (const std::string& a : argv) line += " " + quote(a);
     return line + "; printf '\\n[exited %d]' $?";
 }
@@ -130,14 +131,16 @@ std::string commandline(const std::vector<std::string>& argv, const std::vector<
 }  // namespace
 
 bool tmuxstart(TMUX* t, const std::vector<std::string>& argv, int cols, int rows, const std::vector<std::string>& env) {
-    // The program gets at most a minute; its exit status stays on the screen until the end.
-    return newsession(t, "exec sh -c " + quote(commandline(argv, env) + "; sleep 60"), cols, rows);
+    // The exit status stays on the screen until the end.
+    return newsession(t, "exec sh -c " + quote(commandline(argv, env, true) + "; sleep 60"), cols, rows);
 }
 
 bool tmuxstartinshell(TMUX* t, const std::vector<std::string>& argv, int cols, int rows) {
     if (!newsession(t, "exec env PS1='ready$ ' bash --norc --noprofile -i", cols, rows) || !tmuxwait(t, "ready$"))
         return false;
-    return tmuxtype(t, commandline(argv, {})) && tmuxkeys(t, {"Enter"});
+    // Without timeout, which would take the job's stop as its own business; killing the server
+    // ends the program with the hang-up.
+    return tmuxtype(t, commandline(argv, {}, false)) && tmuxkeys(t, {"Enter"});
 }
 
 void tmuxend(TMUX* t) {

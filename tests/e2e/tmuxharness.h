@@ -3,8 +3,9 @@
 // until the screen shows what it expects (never a fixed sleep) and reads the screen.
 //
 // Every session has its own server socket (tmux -L), so tests running side by side never meet;
-// tmuxend() (also run by the destructor) kills the server on every path. The program runs under
-// `timeout`, so that even a test process that dies leaves no server behind for long.
+// tmuxend() (also run by the destructor) kills the server on every path. A program started with
+// tmuxstart runs under `timeout`, so that even a test process that dies leaves no server behind
+// for long.
 #pragma once
 
 #include <string>
