@@ -51,11 +51,9 @@ int colours(const char* v, int dflt) {
 
 void wait(void*, DWORD timeout) {
     if (tinputpending()) return;
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {term.sigpipe[0], POLLIN, 0}, {term.errpipe, POLLIN, 0}};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.sigpipe[0], POLLIN, 0}};
     int ms = timeout == INFINITE_WAIT ? -1 : (int)std::min<DWORD>(timeout, 0x7FFFFFFF);
-    int n = poll(fds, 3, ms);
-    if (n < 0 && errno != EINTR) return;
-    if (fds[2].revents) tdrainerr();
+    if (poll(fds, 2, ms) < 0 && errno != EINTR) return;
     tsignalspoll();
     tinputpending();
 }

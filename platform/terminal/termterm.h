@@ -18,12 +18,8 @@ struct TTERM {
     std::string paste;
     bool ownpaste = false;     // the clipboard is being set from a paste: not sent back
     int held = 0;              // mouse buttons held (1 left, 2 right)
-    // Signals and stderr
+    // Signals
     int sigpipe[2] = {-1, -1};
-    int errpipe = -1;          // read end of the pipe that stderr writes into
-    int savederr = -1;         // the real stderr
-    std::string errtext;       // what was written to stderr meanwhile (the last part)
-    bool errcut = false;
     std::string resetseq;      // written to the terminal to restore it in an emergency
 };
 
@@ -41,10 +37,12 @@ bool tsignalsinstall(void);
 void tsignalsremove(void);
 void tsignalspoll(void);   // acts on signals that arrived: suspend, end of session
 void tresetprepare(void);  // once ncurses runs: what temergency() writes
+void temergency(void);     // restores the terminal from a signal handler
+void twriteall(int fd, const char* p, size_t n);  // async-signal-safe
+// termstderr.cpp
 void tcaptureerr(void);
 void treleaseerr(void);
-void tdrainerr(void);
-void temergency(void);     // restores the terminal from a signal handler
+void terremergency(void);  // from a signal handler: stderr back, with what it got
 // termclip.cpp
 void tclipboard(void* ctx, LPCSTR text);
 std::string tbase64(const char* data, size_t len);

@@ -288,6 +288,13 @@ TEST_F(Demo, TerminalIsRestoredOnSuspendSignalsAndExit) {
     EXPECT_TRUE(wait("[exited 0]")) << tmuxdump(&t);
     EXPECT_TRUE(gone("Platform Demo")) << tmuxdump(&t);
 
+    // A crash signal: the terminal is restored before the signal takes its course.
+    start();
+    ASSERT_TRUE(tmuxsignal(&t, SIGSEGV));
+    EXPECT_TRUE(wait("[exited ")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("Platform Demo")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("[exited 0]"));
+
     start();
     tmuxkeys(&t, {"M-f", "x"});
     EXPECT_TRUE(wait("[exited 0]")) << tmuxdump(&t);
