@@ -91,7 +91,8 @@ struct BACKEND {
 // Installs a back end (copied) and makes a fresh platform: no windows, an empty heap and queue.
 // The built-in classes (controls, dialogs, menus, message boxes) are registered here.
 void platforminit(const BACKEND* backend);
-// Destroys every window and object without sending the programs any message; frees everything.
+// Destroys the windows left (they get WM_DESTROY and WM_NCDESTROY, no loop runs) and frees
+// everything else.
 void platformshutdown(void);
 
 // Input, called by the back end (normally from inside wait()).

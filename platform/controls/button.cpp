@@ -1,8 +1,8 @@
 #include "button.h"
 
-#include <cstring>
 #include <vector>
 
+#include "ctldraw.h"
 #include "ctltext.h"
 
 static DWORD buttontype(const BUTTONSTATE* st) { return GetWindowLong(st->hwnd, GWL_STYLE) & BS_TYPEMASK; }
@@ -120,9 +120,9 @@ void buttonpaint(BUTTONSTATE* st) {
     HDC dc = BeginPaint(st->hwnd, &ps);
     DWORD type = buttontype(st);
     std::vector<char> shown(st->text.size() + 1);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    GetClientRect(st->hwnd, &f.rc);
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    FACE f = ctlface(FACE_BUTTON, rc, 0);
     f.len = stripmnemonic(st->text.c_str(), shown.data(), (int)shown.size(), &f.underline);
     f.text = shown.data();
     if (type == BS_GROUPBOX) f.kind = FACE_GROUPBOX;
@@ -144,7 +144,8 @@ void buttonpaint(BUTTONSTATE* st) {
 LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     BUTTONSTATE* st = (BUTTONSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)buttoncreate(hwnd, ((const CREATESTRUCT*)lParam)->lpszName));
+        st = buttoncreate(hwnd, ((const CREATESTRUCT*)lParam)->lpszName);
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -186,19 +186,7 @@ static int maxtopline(const EDITSTATE* st) {
     return m > 0 ? m : 0;
 }
 
-static void updatescrollbar(EDITSTATE* st) {
-    if (!(GetWindowLong(st->hwnd, GWL_STYLE) & WS_VSCROLL)) return;
-    int m = maxtopline(st);
-    if (m != st->scrollmax) {
-        SetScrollRange(st->hwnd, SB_VERT, 0, m, FALSE);
-        st->scrollmax = m;
-        st->scrollpos = -1;
-    }
-    if (st->topline != st->scrollpos) {
-        SetScrollPos(st->hwnd, SB_VERT, st->topline, TRUE);
-        st->scrollpos = st->topline;
-    }
-}
+static void updatescrollbar(EDITSTATE* st) { ctlvscroll(st->hwnd, &st->shownscroll, maxtopline(st), st->topline); }
 
 static void updatecaret(EDITSTATE* st) {
     if (!st->focus) return;
@@ -245,8 +233,6 @@ static void relayout(EDITSTATE* st) {
 // ---------------------------------------------------------------------------------------------
 // Changing the text
 // ---------------------------------------------------------------------------------------------
-static void notify(EDITSTATE* st, UINT code) { notifyparent(st->hwnd, code); }
-
 static void recordundo(EDITSTATE* st, int pos, int dellen, int inslen, int kind) {
     EDITUNDO& u = st->undo;
     EDITTEXT deleted = st->text.substr(pos, dellen);
@@ -316,10 +302,15 @@ static EDITTEXT prepare(const EDITSTATE* st, LPCSTR text, int len) {
     return out;
 }
 
-// Whether a whole text would fit a field that does not scroll in some direction.
+// A one-line field without ES_AUTOHSCROLL, or a multi-line one without ES_AUTOVSCROLL, takes
+// only the text it can show.
+static BOOL bounded(const EDITSTATE* st) {
+    return multiline(st) ? !(st->style & ES_AUTOVSCROLL) : !(st->style & ES_AUTOHSCROLL);
+}
+
+// Whether a whole text would fit a bounded field.
 static BOOL fits(EDITSTATE* st, const EDITTEXT& t) {
-    if (!multiline(st)) return (st->style & ES_AUTOHSCROLL) || textwidth(st, t) <= fmtwidth(st);
-    if (st->style & ES_AUTOVSCROLL) return TRUE;
+    if (!multiline(st)) return textwidth(st, t) <= fmtwidth(st);
     std::vector<EDITLINE> lines;
     layouttext(st, t, lines);
     return (int)lines.size() <= visiblelines(st);
@@ -330,7 +321,8 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
     EDITTEXT ins = prepare(st, text ? text : "", text ? len : 0);
     // The character boundaries of the insertion: it is cut only between characters.
     std::vector<int> cuts;
-    for (int i = 0; i < (int)ins.size(); i = utf8next(ins.data(), (int)ins.size(), i)) cuts.push_back(i);
+    for (int i = 0; i < (int)ins.size(); i = utf8next(ins.data(), (int)ins.size(), i))
+        if (!(ins[i] == '\n' && i > 0 && ins[i - 1] == '\r')) cuts.push_back(i);
     cuts.push_back((int)ins.size());
     int room = st->limit - (textlen(st) - (end - start));
     int k = (int)cuts.size() - 1;
@@ -341,7 +333,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
         t.replace(start, end - start, ins.substr(0, cuts[upto]));
         return t;
     };
-    if (k > 0 && !fits(st, candidate(k))) {
+    if (k > 0 && bounded(st) && !fits(st, candidate(k))) {
         int lo = 0, hi = k;
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;
@@ -352,7 +344,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
     }
     BOOL cut = k < (int)cuts.size() - 1;
     if (!ins.empty() && k == 0) {
-        notify(st, EN_MAXTEXT);
+        notifyparent(st->hwnd, EN_MAXTEXT);
         return -1;
     }
     change(st, start, end - start, ins.substr(0, cuts[k]), kind, cut);
@@ -370,8 +362,7 @@ static void fitformat(EDITSTATE* st) {
 EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {
     EDITSTATE* st = new EDITSTATE();
     st->hwnd = hwnd;
-    // A password field and a one-line field keep to one line; a multi-line field without
-    // ES_AUTOHSCROLL wraps its words.
+    // A password field has one line.
     if (style & ES_MULTILINE) style &= ~ES_PASSWORD;
     st->style = style;
     st->limit = EDIT_DEFAULTLIMIT;
@@ -379,7 +370,6 @@ EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {
     st->desiredx = -1;
     st->passwordchar = (style & ES_PASSWORD) ? '*' : 0;
     st->tabstops = ctltabstops(0, 0);
-    st->scrollmax = st->scrollpos = -1;
     std::fill(std::begin(st->asciiwidth), std::end(st->asciiwidth), -1);
     ctlfontmetrics(hwnd, 0, &st->lineheight, &st->avgwidth);
     fitformat(st);
@@ -444,8 +434,7 @@ BOOL editcanundo(const EDITSTATE* st) { return st->undo.kind != UNDO_NONE; }
 BOOL editundo(EDITSTATE* st) {
     if (st->undo.kind == UNDO_NONE) return FALSE;
     EDITUNDO u = std::move(st->undo);
-    st->undo = EDITUNDO();
-    st->undo.kind = UNDO_NONE;
+    st->undo = EDITUNDO{};  // UNDO_NONE
     // change() records the inverse, so a second undo puts the change back.
     change(st, u.pos, u.inslen, u.deleted, UNDO_OTHER, FALSE, TRUE);
     return TRUE;
@@ -825,10 +814,7 @@ static int drawrun(EDITSTATE* st, HDC dc, int from, int to, int x, int y, BOOL s
             // A tab is drawn as the gap up to its stop.
             if (!run.empty()) TextOut(dc, runx, y, run.data(), (int)run.size());
             run.clear();
-            RECT gap = {x + w, y, x + w + adv, y + st->lineheight};
-            HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-            FillRect(dc, &gap, b);
-            DeleteObject(b);
+            ctlfill(dc, RECT{x + w, y, x + w + adv, y + st->lineheight}, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
             w += adv;
             runx = x + w;
             continue;
@@ -846,17 +832,11 @@ void editpaint(EDITSTATE* st) {
     HDC dc = BeginPaint(st->hwnd, &ps);
     RECT rc;
     GetClientRect(st->hwnd, &rc);
-    FACE field;
-    std::memset(&field, 0, sizeof field);
-    field.kind = FACE_FIELD;
-    field.rc = rc;
-    field.underline = -1;
-    if (!IsWindowEnabled(st->hwnd)) field.state |= FS_DISABLED;
-    if (st->focus) field.state |= FS_FOCUS;
+    BOOL enabled = IsWindowEnabled(st->hwnd);
+    FACE field = ctlface(FACE_FIELD, rc, (enabled ? 0 : FS_DISABLED) | (st->focus ? FS_FOCUS : 0));
     DrawFace(dc, &field);
     HFONT old = ctlselectfont(dc, st->font);
     SetBkMode(dc, OPAQUE);
-    BOOL enabled = IsWindowEnabled(st->hwnd);
     BOOL showsel = (st->focus || GetFocus() == st->hwnd || (st->style & ES_NOHIDESEL)) && st->anchor != st->caret;
     int selfrom = showsel ? editselstart(st) : 0, selto = showsel ? editselend(st) : 0;
     int last = std::min((int)st->lines.size(), st->topline + visiblelines(st) + 1);
@@ -953,7 +933,11 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: return editundo(st);
     case EM_GETSEL: return (LRESULT)(DWORD)MAKELONG(editselstart(st), editselend(st));
-    case EM_SETSEL: editsetsel(st, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case EM_SETSEL:
+        // lParam -1 (no MAKELPARAM gives it) selects everything, as 0 to 0xFFFF does.
+        if (lParam == -1) editsetsel(st, 0, textlen(st));
+        else editsetsel(st, LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case EM_GETRECT:
         if (lParam) *(RECT*)lParam = st->fmt;
         return 0;

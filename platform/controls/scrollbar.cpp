@@ -1,6 +1,6 @@
 #include "scrollbar.h"
 
-#include <cstring>
+#include "ctldraw.h"
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     SCROLLBARSTATE* st = new SCROLLBARSTATE();
@@ -89,11 +89,9 @@ void scrollbarkey(SCROLLBARSTATE* st, UINT vk) {
 void scrollbarpaint(SCROLLBARSTATE* st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st->hwnd, &ps);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    f.kind = FACE_SCROLLBAR;
-    GetClientRect(st->hwnd, &f.rc);
-    f.underline = -1;
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    FACE f = ctlface(FACE_SCROLLBAR, rc, 0);
     GetScrollRange(st->hwnd, SB_CTL, &f.min, &f.max);
     f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : GetScrollPos(st->hwnd, SB_CTL);
     if (st->vertical) f.state |= FS_VERT;
@@ -105,7 +103,8 @@ void scrollbarpaint(SCROLLBARSTATE* st) {
 LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SCROLLBARSTATE* st = (SCROLLBARSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style));
+        st = scrollbarcreate(hwnd, ((const CREATESTRUCT*)lParam)->style);
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -1,7 +1,8 @@
-// The scroll-bar control ("SCROLLBAR", SBS_HORZ or SBS_VERT). Its range and position are the
-// SB_CTL values of SetScrollRange / SetScrollPos; it draws them and tells its parent what the
-// user does with WM_HSCROLL / WM_VSCROLL (code, MAKELPARAM(position, the bar)), as a window
-// scroll bar does. Holding the button on an arrow or the trough repeats.
+// The scroll-bar control ("SCROLLBAR", SBS_HORZ or SBS_VERT). It draws the range and position
+// that the core keeps for it (SetScrollRange / SetScrollPos with SB_CTL) and tells its parent
+// what the user does with WM_HSCROLL / WM_VSCROLL (code, MAKELPARAM(position, the bar)), as a
+// window scroll bar does; the parent moves it. Holding the button on an arrow or the trough
+// repeats.
 #pragma once
 
 #include "../control.h"

@@ -1,5 +1,6 @@
 #include "static.h"
 
+#include "ctldraw.h"
 #include "ctltext.h"
 
 STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text) {
@@ -15,25 +16,18 @@ void staticsettext(STATICSTATE* st, LPCSTR text) {
     InvalidateRect(st->hwnd, 0, TRUE);
 }
 
-static void fillwith(HDC dc, const RECT* r, int color, BOOL frame) {
-    HBRUSH b = CreateSolidBrush(GetSysColor(color));
-    if (frame) FrameRect(dc, r, b);
-    else FillRect(dc, r, b);
-    DeleteObject(b);
-}
-
 void staticpaint(STATICSTATE* st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st->hwnd, &ps);
     RECT rc;
     GetClientRect(st->hwnd, &rc);
     switch (st->style & SS_TYPEMASK) {
-    case SS_BLACKRECT: fillwith(dc, &rc, COLOR_WINDOWFRAME, FALSE); break;
-    case SS_GRAYRECT: fillwith(dc, &rc, COLOR_BTNSHADOW, FALSE); break;
-    case SS_WHITERECT: fillwith(dc, &rc, COLOR_WINDOW, FALSE); break;
-    case SS_BLACKFRAME: fillwith(dc, &rc, COLOR_WINDOWFRAME, TRUE); break;
-    case SS_GRAYFRAME: fillwith(dc, &rc, COLOR_BTNSHADOW, TRUE); break;
-    case SS_WHITEFRAME: fillwith(dc, &rc, COLOR_WINDOW, TRUE); break;
+    case SS_BLACKRECT: ctlfill(dc, rc, COLOR_WINDOWFRAME, FALSE); break;
+    case SS_GRAYRECT: ctlfill(dc, rc, COLOR_BTNSHADOW, FALSE); break;
+    case SS_WHITERECT: ctlfill(dc, rc, COLOR_WINDOW, FALSE); break;
+    case SS_BLACKFRAME: ctlfill(dc, rc, COLOR_WINDOWFRAME, TRUE); break;
+    case SS_GRAYFRAME: ctlfill(dc, rc, COLOR_BTNSHADOW, TRUE); break;
+    case SS_WHITEFRAME: ctlfill(dc, rc, COLOR_WINDOW, TRUE); break;
     case SS_ICON: break;
     default: {
         UINT format;
@@ -45,7 +39,7 @@ void staticpaint(STATICSTATE* st) {
         default: format = DT_LEFT | DT_WORDBREAK; break;
         }
         if (st->style & SS_NOPREFIX) format |= DT_NOPREFIX;
-        fillwith(dc, &rc, COLOR_WINDOW, FALSE);
+        ctlfill(dc, rc, COLOR_WINDOW, FALSE);
         HFONT old = ctlselectfont(dc, st->font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(IsWindowEnabled(st->hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -61,7 +55,8 @@ LRESULT staticwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     STATICSTATE* st = (STATICSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
         const CREATESTRUCT* cs = (const CREATESTRUCT*)lParam;
-        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)staticcreate(hwnd, cs->style, cs->lpszName));
+        st = staticcreate(hwnd, cs->style, cs->lpszName);
+        SetWindowLongPtr(hwnd, CTL_STATE, (LONG_PTR)st);
         return TRUE;
     }
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);

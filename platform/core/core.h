@@ -248,10 +248,10 @@ struct Core {
     HWND lastclickwnd = nullptr;
     POINT mousepos{0, 0};
     HWND mousewnd = nullptr;
-    bool menutracking = false;
+    bool tracking = false;  // a menu or a move is being tracked: the sink window gets all input
     HWND menuhilitewnd = nullptr;  // the window whose bar item the menu tracker highlights
     int menuhilite = -1;
-    HWND menusink = nullptr;
+    HWND sink = nullptr;
     std::vector<BKSURFACE> shownsurfaces;
     void* help = nullptr;  // help viewer state
 };
@@ -277,7 +277,6 @@ void invalidatetree(HWND hwnd);                               // the window and 
 bool nextpaint(HWND filter, HWND* out);
 void activate(HWND hwnd, int how);        // WA_ACTIVE / WA_CLICKACTIVE
 void activatenext(HWND leaving);          // the active window goes: activate its owner or the next
-void setfocusraw(HWND hwnd);
 void dlgfocuschanged(HWND control);      // the default-button look follows the focus
 void dlgsetfocus(HWND dialog, HWND control);  // as Tab does: an edit's text is selected
 void caretwindowgone(HWND hwnd);
@@ -285,15 +284,25 @@ void caretupdate(void);
 void cursorupdate(void);
 HMENU makesysmenu(const WndRec* w);
 void menuwindowgone(HWND hwnd);
-void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t key, POINT* mouse);
+void trackmenu(HWND hwnd, bool sys, uint32_t key, POINT* mouse);  // key: Alt+key; mouse: a click
+bool menuopen(void);  // the menu tracker runs
+void trackmovesize(HWND hwnd, bool size, POINT* mouse);           // mouse: a drag of the caption
 HWND menutarget(HWND hwnd, bool sys);
 HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens
 void menubarlayout(HWND hwnd, std::vector<RECT>* items);  // window-relative item rects
+void menupopupitems(HWND popup, std::vector<RECT>* items);  // item rects of an open pop-up
+HMENU menupopupmenu(HWND popup);
+const DLGTEMPLATEDEF* finddialogdef(HINSTANCE inst, LPCSTR name);
+const MENUDEF* findmenudef(HINSTANCE inst, LPCSTR name);
+const MODULEDEF* findmodule(LPCSTR name);
+void registerbuiltinmodules(void);
+void waitforinput(void);  // flush the drawing, then wait until input or the next timer
 bool isdialog(HWND hwnd);
 HWND dialogof(HWND control);              // the dialog a control sits in, or 0
 void registerinternalclasses(void);
 ATOM registerclassfor(const WNDCLASS* wc, bool global);
 LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+bool msgboxhas(HWND box, int button);  // an open message box shows that button
 LRESULT helpproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT menupopupproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void helpreset(void);
@@ -318,10 +327,9 @@ const BKFONT* systemfont(TEXTMETRIC* tm);
 
 // Rectangles
 inline bool rectempty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT rectmake(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
 RECT rectintersect(const RECT& a, const RECT& b);
 RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 bool streqi(const std::string& a, const std::string& b);
-std::string foldlower(const std::string& s);
+void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order

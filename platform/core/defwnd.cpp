@@ -22,6 +22,14 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     WndRec* w = wnd(hwnd);
     switch (cmd) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+    case SC_MOVE:
+    case SC_SIZE:
+    {
+        // lParam holds the pointer for a drag of the caption, 0 from the keyboard.
+        POINT p = lpoint(lp);
+        if (istoplevel(w)) trackmovesize(hwnd, cmd == SC_SIZE, lp ? &p : nullptr);
+        return 0;
+    }
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_MAXIMIZE:
         if (!(w->style & WS_MAXIMIZE)) w->restorerc = w->rc;
@@ -55,13 +63,13 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
             return 0;
         }
         if (t != core.active) activate(t, WA_ACTIVE);
-        if (wnd(t)) trackmenu(t, sys, -1, sys ? 0 : ch, nullptr);
+        if (wnd(t)) trackmenu(t, sys, sys ? 0 : ch, nullptr);
         return 0;
     }
     case SC_MOUSEMENU: {
         POINT p = lpoint(lp);
         bool sys = nchittest(hwnd, p) == HTSYSMENU;
-        trackmenu(hwnd, sys, -1, 0, &p);
+        trackmenu(hwnd, sys, 0, &p);
         return 0;
     }
     }
@@ -146,6 +154,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SendMessage(hwnd, WM_SYSCOMMAND, msg == WM_NCLBUTTONDBLCLK ? SC_CLOSE : SC_MOUSEMENU, lp);
             break;
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case HTCAPTION:
+            if (msg == WM_NCLBUTTONDOWN) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, lp);
+            break;
         case HTVSCROLL:
         case HTHSCROLL: ncscrollclick(hwnd, (int)wp, lpoint(lp)); break;
         }

@@ -6,9 +6,6 @@
 
 #include "core.h"
 
-const DLGTEMPLATEDEF* finddialogdef(HINSTANCE inst, LPCSTR name);
-void dlgsetfocus(HWND dialog, HWND control);
-
 bool isdialog(HWND hwnd) {
     WndRec* w = wnd(hwnd);
     return w && w->dlg;

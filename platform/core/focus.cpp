@@ -41,8 +41,6 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-void setfocusraw(HWND hwnd) { core.focus = hwnd; }
-
 void activate(HWND hwnd, int how) {
     WndRec* w = wnd(hwnd);
     if (!w || !istoplevel(w)) return;

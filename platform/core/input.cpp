@@ -84,11 +84,11 @@ static LPARAM keylparam(const InputEvent& e) {
 }
 
 static bool routekey(const InputEvent& e, MSG* out) {
-    HWND target = core.menutracking ? core.menusink : core.focus;
+    HWND target = core.tracking ? core.sink : core.focus;
     bool nofocus = !target;
     if (!target) target = core.active;
     if (!target) return false;
-    if (!core.menutracking && !iswindowenabledtree(target)) return false;
+    if (!core.tracking && !iswindowenabledtree(target)) return false;
     bool sys = (e.mods & KM_ALT) || e.vk == VK_F10 || nofocus;
     UINT m = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     *out = MSG{target, m, e.vk, keylparam(e), e.time, core.mousepos};
@@ -107,8 +107,8 @@ static bool routemouse(const InputEvent& e, MSG* out) {
     if (e.mouse == BKM_LUP) core.lbuttondown = false;
     static const UINT client[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL};
     LPARAM screen = MAKELPARAM(pt.x, pt.y);
-    if (core.menutracking) {
-        *out = MSG{core.menusink, client[e.mouse], mkflags(e.mods), screen, e.time, pt};
+    if (core.tracking) {
+        *out = MSG{core.sink, client[e.mouse], mkflags(e.mods), screen, e.time, pt};
         return true;
     }
     if (e.mouse == BKM_MOVE && !moved) return false;

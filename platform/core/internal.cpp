@@ -1,9 +1,6 @@
 // The classes of the core's own windows (dialogs, menu pop-ups, message boxes, the help viewer)
 // and the desktop.
-#include "../recprinter.h"
 #include "core.h"
-
-void registerbuiltinmodules(void);
 
 static LRESULT sinkproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) wnd(hwnd)->kind = WK_MENUSINK;

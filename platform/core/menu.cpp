@@ -5,8 +5,6 @@
 
 #include "core.h"
 
-const MENUDEF* findmenudef(HINSTANCE inst, LPCSTR name);
-
 MenuRec* menurec(HMENU menu) { return (MenuRec*)handleget(core.menus, menu); }
 
 static HMENU newmenu(bool popup) {
@@ -87,6 +85,8 @@ HMENU makesysmenu(const WndRec* w) {
     if (w->style & WS_MINIMIZEBOX) AppendMenu(m, iconic ? MF_GRAYED : MF_ENABLED, SC_MINIMIZE, "Mi&nimize");
     if (w->style & WS_MAXIMIZEBOX) AppendMenu(m, zoomed ? MF_GRAYED : MF_ENABLED, SC_MAXIMIZE, "Ma&ximize");
     if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, iconic || zoomed ? MF_GRAYED : MF_ENABLED, SC_MOVE, "&Move");
+    if (w->style & WS_THICKFRAME) AppendMenu(m, iconic || zoomed ? MF_GRAYED : MF_ENABLED, SC_SIZE, "&Size");
     AppendMenu(m, MF_ENABLED, SC_CLOSE, "&Close\tAlt+F4");
     return m;
 }

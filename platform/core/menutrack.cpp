@@ -254,7 +254,8 @@ static void movebar(int d) {
 static void movehilite(int d) {
     size_t l = trk->levels.size() - 1;
     PopupInfo* p = infoof(trk->levels[l].popup);
-    MenuRec* m = menurec(p->menu);
+    MenuRec* m = p ? menurec(p->menu) : nullptr;
+    if (!m) return;
     int n = (int)m->items.size();
     int i = p->hilite;
     for (int k = 0; k < n; k++) {
@@ -276,9 +277,9 @@ static int findmnemonic(HMENU menu, int after, uint32_t ch) {
 }
 
 static void key(UINT vk, uint32_t ch) {
-    bool inpopup = !trk->levels.empty();
-    size_t top = trk->levels.size() - 1;
-    PopupInfo* p = inpopup ? infoof(trk->levels[top].popup) : nullptr;
+    size_t top = trk->levels.empty() ? 0 : trk->levels.size() - 1;
+    PopupInfo* p = trk->levels.empty() ? nullptr : infoof(trk->levels[top].popup);
+    bool inpopup = p != nullptr;
     switch (vk) {
     case VK_MENU:
     case VK_F10: trk->done = true; return;
@@ -406,10 +407,9 @@ static void mouse(UINT msg, POINT pt) {
     }
 }
 
-void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
-    (void)startindex;
+void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
     WndRec* w = wnd(hwnd);
-    if (!w || trk || core.menutracking) return;
+    if (!w || trk || core.tracking) return;
     HMENU menu = sys ? GetSystemMenu(hwnd, FALSE) : w->menu;
     if (!menurec(menu)) {
         bkbeep();
@@ -417,8 +417,8 @@ void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
     }
     Tracker t{hwnd, sys, sys ? nullptr : menu, -1, {}, false, false, 0};
     trk = &t;
-    core.menutracking = true;
-    core.menusink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
+    core.tracking = true;
+    core.sink = CreateWindowEx(0, "#menusink", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, core.system, nullptr);
     SendMessage(hwnd, WM_INITMENU, (WPARAM)menu, 0);
     if (!wnd(hwnd)) t.done = true;
     if (t.done) {
@@ -442,7 +442,7 @@ void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
         if (core.terminating || !wnd(hwnd) || (wnd(hwnd)->style & WS_DISABLED) || (sys && t.levels.empty())) break;
         MSG m;
         if (fetch(&m, nullptr, 0, 0, FETCH_REMOVE | FETCH_WAIT | FETCH_KEEPQUIT) != 1) continue;
-        if (m.hwnd == core.menusink && m.hwnd) {
+        if (m.hwnd == core.sink && m.hwnd) {
             if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
                 key((UINT)m.wParam, (uint32_t)((UINT_PTR)m.lParam >> 32));
             else if (m.message >= WM_MOUSEMOVE && m.message <= WM_RBUTTONDBLCLK)
@@ -453,9 +453,9 @@ void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
         DispatchMessage(&m);
     }
     closelevels(0);
-    DestroyWindow(core.menusink);
-    core.menusink = nullptr;
-    core.menutracking = false;
+    DestroyWindow(core.sink);
+    core.sink = nullptr;
+    core.tracking = false;
     core.menuhilitewnd = nullptr;
     core.menuhilite = -1;
     trk = nullptr;
@@ -464,6 +464,8 @@ void trackmenu(HWND hwnd, bool sys, int startindex, uint32_t ch, POINT* pt) {
     SendMessage(hwnd, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
     if (t.chosen && wnd(hwnd)) PostMessage(hwnd, sys ? WM_SYSCOMMAND : WM_COMMAND, t.id, 0);
 }
+
+bool menuopen(void) { return trk != nullptr; }
 
 void menuwindowgone(HWND hwnd) {
     if (trk && trk->hwnd == hwnd) trk->done = true;

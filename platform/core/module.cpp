@@ -18,8 +18,6 @@ static std::vector<Loaded> loaded;
 static std::vector<FARPROC> instances;
 static int loadcount;
 
-void registerbuiltinmodules(void);
-
 void modulereset(void) {
     registered.clear();
     loaded.clear();
@@ -84,6 +82,7 @@ void FreeLibrary(HINSTANCE module) {
         if (it->handle == module) {
             loadcount--;
             if (--it->count == 0) {
+                delete (InstRec*)handleget(core.instances, module);
                 handledrop(core.instances, module);
                 loaded.erase(it);
             }

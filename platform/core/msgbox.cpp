@@ -144,11 +144,11 @@ static void paint(HWND hwnd, BoxInfo* b) {
     EndPaint(hwnd, &ps);
 }
 
-static void finish(HWND hwnd, BoxInfo* b, int id) {
+// Ends the box with a button it has; any other id is ignored.
+static void finish(BoxInfo* b, int id) {
     if (std::find(b->buttons.begin(), b->buttons.end(), id) == b->buttons.end()) return;
     b->ended = true;
     b->result = id;
-    (void)hwnd;
 }
 
 static int buttonat(BoxInfo* b, LPARAM lp) {
@@ -194,9 +194,9 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case VK_RETURN:
-        case VK_SPACE: finish(hwnd, b, b->buttons[(size_t)b->focus]); return 0;
+        case VK_SPACE: finish(b, b->buttons[(size_t)b->focus]); return 0;
         case VK_ESCAPE:
-            if (int id = escapebutton(b)) finish(hwnd, b, id);
+            if (int id = escapebutton(b)) finish(b, id);
             return 0;
         }
         return 0;
@@ -205,7 +205,7 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         uint32_t ch = (uint32_t)wp < 0x80 ? (uint32_t)tolower((int)wp) : (uint32_t)wp;
         for (int id : b->buttons)
             if (mnemonicof(buttonlabel(id)) == ch) {
-                finish(hwnd, b, id);
+                finish(b, id);
                 return 0;
             }
         if (msg == WM_SYSCHAR) return DefWindowProc(hwnd, msg, wp, lp);
@@ -224,18 +224,23 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         b->pressed = -1;
         if (GetCapture() == hwnd) ReleaseCapture();
         invalidatewindow(hwnd, nullptr, false);
-        if (was >= 0 && at == was) finish(hwnd, b, b->buttons[(size_t)at]);
+        if (was >= 0 && at == was) finish(b, b->buttons[(size_t)at]);
         return 0;
     }
-    case WM_COMMAND: finish(hwnd, b, (int)LOWORD(wp)); return 0;
+    case WM_COMMAND: finish(b, (int)LOWORD(wp)); return 0;
     case WM_CLOSE:
-        if (int id = escapebutton(b)) finish(hwnd, b, id);
+        if (int id = escapebutton(b)) finish(b, id);
         return 0;
     case WM_NCDESTROY:
         wnd(hwnd)->internal = nullptr;
         return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+bool msgboxhas(HWND box, int button) {
+    BoxInfo* b = boxof(box);
+    return b && std::find(b->buttons.begin(), b->buttons.end(), button) != b->buttons.end();
 }
 
 static bool boxdone(void* arg) {

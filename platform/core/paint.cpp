@@ -109,8 +109,6 @@ void UpdateWindow(HWND hwnd) {
     }
 }
 
-HDC makedc(HWND hwnd, bool paint, bool window, const RECT* cliplocal);
-
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     WndRec* w = wnd(hwnd);
     if (!w || !ps) return nullptr;

@@ -5,8 +5,6 @@
 #include "../printdrv.h"
 #include "core.h"
 
-const MODULEDEF* findmodule(LPCSTR name);
-
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void*) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return makedc(nullptr, false, false, nullptr);
     const MODULEDEF* m = findmodule(driver);

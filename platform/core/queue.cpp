@@ -116,19 +116,23 @@ int fetch(MSG* out, HWND filter, UINT first, UINT last, UINT how) {
             }
         }
         if (!(how & FETCH_WAIT)) return -1;
-        caretupdate();
-        cursorupdate();
-        bkflush();
-        bool any;
-        DWORD due = nexttimerdue(&any);
-        DWORD now = nowms();
-        DWORD timeout = any ? ((LONG)(due - now) > 0 ? due - now : 0) : INFINITE_WAIT;
-        if (!core.be.wait) {
-            fprintf(stderr, "platform: the program waits for input and the back end has no wait\n");
-            abort();
-        }
-        core.be.wait(core.be.ctx, timeout);
+        waitforinput();
     }
+}
+
+void waitforinput(void) {
+    caretupdate();
+    cursorupdate();
+    bkflush();
+    bool any;
+    DWORD due = nexttimerdue(&any);
+    DWORD now = nowms();
+    DWORD timeout = any ? ((LONG)(due - now) > 0 ? due - now : 0) : INFINITE_WAIT;
+    if (!core.be.wait) {
+        fprintf(stderr, "platform: the program waits for input and the back end has no wait\n");
+        abort();
+    }
+    core.be.wait(core.be.ctx, timeout);
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
@@ -148,17 +152,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
 
 void WaitMessage(void) {
     MSG m;
-    while (fetch(&m, nullptr, 0, 0, 0) < 0 && !core.terminating) {
-        caretupdate();
-        cursorupdate();
-        bkflush();
-        bool any;
-        DWORD due = nexttimerdue(&any);
-        DWORD now = nowms();
-        if (!core.be.wait) return;
-        core.be.wait(core.be.ctx, any ? ((LONG)(due - now) > 0 ? due - now : 0) : INFINITE_WAIT);
-        if (!core.input.empty()) return;
-    }
+    if (fetch(&m, nullptr, 0, 0, 0) < 0 && core.input.empty() && !core.terminating) waitforinput();
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -33,7 +33,14 @@ void platforminit(const BACKEND* backend) {
 }
 
 void platformshutdown(void) {
-    // Windows go without messages: the programs are gone or being reset.
+    // The windows left are destroyed as at the end of a task: they get their WM_DESTROY and
+    // WM_NCDESTROY (the controls free their state there), but no loop runs any more.
+    core.terminating = true;
+    std::vector<HWND> tops = core.toplevels;
+    for (HWND t : tops)
+        if (wnd(t)) DestroyWindow(t);
+    core.procdepth = 0;
+    freegraveyard();
     for (auto& [w, rec] : core.windows.live) {
         WndRec* r = (WndRec*)rec;
         if (core.be.surfacegone && istoplevel(r) && r->hwnd != core.desktop) core.be.surfacegone(core.be.ctx, r->hwnd);
@@ -157,8 +164,8 @@ bool streqi(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string foldlower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) c = (char)tolower((unsigned char)c);
-    return r;
+void pushfront(std::vector<HWND>& v, HWND h) {
+    v.push_back(h);
+    std::rotate(v.begin(), v.end() - 1, v.end());
 }
+

@@ -54,10 +54,8 @@ static ClassRec* findclass(LPCSTR name, HINSTANCE inst) {
 ATOM registerclassfor(const WNDCLASS* wc, bool global) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
         return 0;
-    if (findclass(wc->lpszClassName, wc->hInstance)) {
-        ClassRec* c = findclass(wc->lpszClassName, wc->hInstance);
-        if (c->global || c->wc.hInstance == wc->hInstance) return 0;
-    }
+    // A name is taken by a global class, or by a class of the same instance.
+    if (findclass(wc->lpszClassName, wc->hInstance)) return 0;
     auto c = std::make_unique<ClassRec>();
     c->name = wc->lpszClassName;
     c->wc = *wc;
@@ -115,8 +113,7 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
     ClassRec* cls = findclass(clsname, inst);
     if (!cls) return nullptr;
     bool child = style & WS_CHILD;
-    if (child && !wnd(parent)) return nullptr;
-    if (parent && !wnd(parent)) return nullptr;
+    if ((child && !parent) || (parent && !wnd(parent))) return nullptr;
 
     auto* w = new WndRec();
     WORD h = handlenew(core.windows, w);
@@ -165,7 +162,7 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
     if (child)
         wnd(parent)->children.push_back(w->hwnd);
     else
-        core.toplevels.insert(core.toplevels.begin(), w->hwnd);
+        pushfront(core.toplevels, w->hwnd);
 
     HWND hwnd = w->hwnd;
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, style, title,
@@ -291,7 +288,7 @@ HWND SetParent(HWND hwnd, HWND parent) {
         v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
     }
     w->parent = parent;
-    p->children.insert(p->children.begin(), hwnd);
+    pushfront(p->children, hwnd);
     invalidatewindow(old, nullptr, true);
     invalidatetree(hwnd);
     return old;

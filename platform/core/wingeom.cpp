@@ -144,7 +144,7 @@ static void raise(HWND hwnd) {
     auto it = std::find(v.begin(), v.end(), hwnd);
     if (it == v.end()) return;
     v.erase(it);
-    v.insert(v.begin(), hwnd);
+    pushfront(v, hwnd);
     // Owned windows stay above their owner, in their own order.
     std::vector<HWND> owned;
     for (HWND t : v)

@@ -18,9 +18,6 @@
 #include "../core/help.h"
 #include "../headless/headless.h"
 
-void menupopupitems(HWND popup, std::vector<RECT>* items);
-HMENU menupopupmenu(HWND popup);
-
 namespace {
 
 std::mutex mu;
@@ -163,7 +160,7 @@ HWND toppopup(void) {
 }
 
 void closemenus(void) {
-    for (int i = 0; i < 8 && core.menutracking; i++) {
+    for (int i = 0; i < 8 && menuopen(); i++) {
         platformkeypress(VK_ESCAPE, 0);
         resume();
     }
@@ -210,7 +207,7 @@ BOOL choosepath(HWND hwnd, bool sys, HMENU menu, const std::vector<int>& path) {
         click(centre(rectoffset(rects[(size_t)path[k]], pr.left, pr.top)), false);
         m = sub;
     }
-    if (core.menutracking) {
+    if (menuopen()) {
         closemenus();
         return FALSE;
     }
@@ -470,12 +467,7 @@ std::vector<DRVBOX> drvboxes(void) {
 BOOL drvanswer(int button) {
     const DRVBOX* b = drvbox();
     if (!alive() || !b) return FALSE;
-    static const int sets[][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                                  {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
-    UINT type = b->style & MB_TYPEMASK;
-    if (type > MB_RETRYCANCEL) type = MB_OK;
-    const int* s = sets[type];
-    if (button == 0 || (s[0] != button && s[1] != button && s[2] != button)) return FALSE;
+    if (!msgboxhas(b->hwnd, button)) return FALSE;
     PostMessage(b->hwnd, WM_COMMAND, (WPARAM)button, 0);
     resume();
     return TRUE;

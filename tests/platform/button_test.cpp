@@ -80,6 +80,17 @@ TEST_F(ButtonTest, AutoCheckBoxesAndRadioButtonsMarkThemselves) {
     mouse(plain, WM_LBUTTONUP, 5, 5);
     EXPECT_EQ(send(plain, BM_GETCHECK), 0);
     EXPECT_EQ(count(BN_CLICKED, 11), 1);
+    // One radio button of a group is marked.
+    HWND radios[3] = {button(BS_AUTORADIOBUTTON | WS_GROUP, 20, "One"), button(BS_AUTORADIOBUTTON, 21, "Two"),
+                      button(BS_AUTORADIOBUTTON, 22, "Three")};
+    HWND after = button(BS_AUTORADIOBUTTON | WS_GROUP, 23, "Other group");
+    send(after, BM_SETCHECK, 1);
+    for (int pick : {1, 2, 0}) {
+        mouse(radios[pick], WM_LBUTTONDOWN, 5, 5);
+        mouse(radios[pick], WM_LBUTTONUP, 5, 5);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(send(radios[i], BM_GETCHECK), i == pick) << pick << " " << i;
+        EXPECT_EQ(send(after, BM_GETCHECK), 1);
+    }
 }
 
 struct StaticTest : ControlTest {};

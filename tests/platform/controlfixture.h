@@ -14,6 +14,7 @@ struct NOTE {
     int id;
     int code;
     HWND from;
+    int pos;  // scroll messages: the position in the low word of lParam
 };
 
 struct ControlTest : ::testing::Test {
@@ -23,11 +24,11 @@ struct ControlTest : ::testing::Test {
     }
     static LRESULT parentproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_COMMAND && lParam) {
-            notes().push_back({(int)LOWORD(wParam), (int)HIWORD(lParam), (HWND)(UINT_PTR)LOWORD(lParam)});
+            notes().push_back({(int)LOWORD(wParam), (int)HIWORD(lParam), (HWND)(UINT_PTR)LOWORD(lParam), 0});
             return 0;
         }
         if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
-            notes().push_back({(int)msg, (int)LOWORD(wParam), (HWND)(UINT_PTR)HIWORD(lParam)});
+            notes().push_back({(int)msg, (int)LOWORD(wParam), (HWND)(UINT_PTR)HIWORD(lParam), (short)LOWORD(lParam)});
             return 0;
         }
         return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -94,7 +94,9 @@ TEST_F(ListBoxTest, EntriesSelectionAndItemData) {
         EXPECT_EQ(send(h, LB_SETITEMDATA, (WPARAM)bad, 1), LB_ERR);
         EXPECT_EQ(send(h, LB_GETTEXTLEN, (WPARAM)bad), LB_ERR);
         EXPECT_EQ(send(h, LB_DELETESTRING, (WPARAM)bad), LB_ERR);
-        if (bad != -1) EXPECT_EQ(send(h, LB_SETCURSEL, (WPARAM)bad), LB_ERR);
+        if (bad != -1) {
+            EXPECT_EQ(send(h, LB_SETCURSEL, (WPARAM)bad), LB_ERR);
+        }
         EXPECT_EQ(send(h, LB_GETCURSEL), 0);
     }
     EXPECT_EQ(send(h, LB_GETTEXTLEN, 1), 5);
@@ -117,7 +119,7 @@ TEST_F(ListBoxTest, EntriesSelectionAndItemData) {
 }
 
 TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
-    HWND h = list();
+    HWND h = list(LBS_NOTIFY | LBS_SORT | WS_VSCROLL);
     for (int i = 0; i < 10; i++) send(h, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
     LISTBOXSTATE* st = lb(h);
     struct Case {
@@ -134,6 +136,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
         lbkey(st, c.vk);
         EXPECT_EQ(send(h, LB_GETCURSEL), c.sel) << "key " << c.vk;
         EXPECT_EQ(send(h, LB_GETTOPINDEX), c.top) << "key " << c.vk;
+        EXPECT_EQ(GetScrollPos(h, SB_VERT), c.top);
         changes += c.sel != prev;
         prev = c.sel;
     }

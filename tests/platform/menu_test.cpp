@@ -3,6 +3,7 @@
 // reaching its owner's menu.
 #include <algorithm>
 
+#include "backend.h"
 #include "platformfixture.h"
 
 namespace {
@@ -139,8 +140,42 @@ TEST_F(MenuTest, TheSystemMenuTakesAnAddedCommand) {
     EXPECT_EQ(GetMenuItemCount(sys), n + 1);
     EXPECT_TRUE(drvsysmenu(main, "About!"));
     EXPECT_EQ(menulog().back(), "M WM_SYSCOMMAND 206");
+    drvkey(VK_SPACE, KM_ALT);
+    drvkey(VK_UP);
+    drvkey(VK_RETURN);
+    EXPECT_EQ(menulog().back(), "M WM_SYSCOMMAND 206") << "Alt+Space opens the system menu; Up wraps to its end";
     EXPECT_TRUE(drvsysmenu(main, "Close"));
     EXPECT_FALSE(IsWindow(main)) << "Close ends the window through WM_CLOSE";
+}
+
+TEST_F(MenuTest, MoveAndSizeFromTheSystemMenuOrByTheCaption) {
+    RECT r0, r;
+    GetWindowRect(main, &r0);
+    EXPECT_TRUE(drvsysmenu(main, "Move"));
+    drvkey(VK_RIGHT);
+    drvkey(VK_RIGHT);
+    drvkey(VK_DOWN);
+    drvkey(VK_RETURN);
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, r0.left + 16) << "a cell at a time";
+    EXPECT_EQ(r.top, r0.top + 16);
+    EXPECT_TRUE(drvsysmenu(main, "Size"));
+    drvkey(VK_LEFT);
+    drvkey(VK_ESCAPE);
+    RECT r2;
+    GetWindowRect(main, &r2);
+    EXPECT_EQ(r2.right, r.right) << "Escape puts it back";
+    // A drag of the caption moves it with the pointer.
+    POINT at{r.left + 100, r.top + GetSystemMetrics(SM_CYFRAME) + 2};
+    platformmouse(BKM_MOVE, at.x, at.y, 0, 0);
+    platformmouse(BKM_LDOWN, at.x, at.y, 0, 0);
+    platformmouse(BKM_MOVE, at.x - 40, at.y + 32, MK_LBUTTON, 0);
+    platformmouse(BKM_LUP, at.x - 40, at.y + 32, 0, 0);
+    drvidle();
+    GetWindowRect(main, &r2);
+    EXPECT_EQ(r2.left, r.left - 40);
+    EXPECT_EQ(r2.top, r.top + 32);
+    EXPECT_EQ(r2.right - r2.left, r.right - r.left);
 }
 
 }  // namespace

@@ -45,16 +45,6 @@ TEST_F(QueueTest, PostingToAWindowThatIsGoneFailsAndItsQueuedMessagesGoWithIt) {
     EXPECT_EQ(taken(), (Seq{"B WM_USER+2 0"}));
 }
 
-// A main loop of the kind the programs run.
-int mainloop(void) {
-    MSG m;
-    while (GetMessage(&m, nullptr, 0, 0)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    return (int)m.wParam;
-}
-
 TEST_F(QueueTest, QuitEndsTheLoopWithItsCodeAfterWhatWasPostedBefore) {
     drvstart([] {
         A = make("A", WS_OVERLAPPED | WS_VISIBLE);
