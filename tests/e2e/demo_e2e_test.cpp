@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,45 @@ TEST_F(Demo, MouseCaptureCanBeLeftToTheTerminal) {
     EXPECT_EQ(tmuxformat(&t, "#{mouse_any_flag}#{mouse_standard_flag}#{mouse_button_flag}"), "000");
 }
 
+// Whether a row's SGR sequences set a colour (other than the terminal's own, 39 and 49).
+bool setscolour(const std::string& row) {
+    for (size_t at = row.find("\033["); at != std::string::npos; at = row.find("\033[", at + 1)) {
+        size_t end = row.find('m', at);
+        if (end == std::string::npos) break;
+        std::string params = row.substr(at + 2, end - at - 2);
+        for (size_t p = 0; p <= params.size();) {
+            size_t semi = params.find(';', p);
+            if (semi == std::string::npos) semi = params.size();
+            int v = std::atoi(params.substr(p, semi - p).c_str());
+            if ((v >= 30 && v <= 38) || (v >= 40 && v <= 48) || (v >= 90 && v <= 97) || (v >= 100 && v <= 107))
+                return true;
+            p = semi + 1;
+        }
+    }
+    return false;
+}
+
+// Without colours the caption and a selection show reversed, a greyed item dim, and no colour is
+// sent at all.
+TEST_F(Demo, MonochromeUsesAttributesOnly) {
+    start();
+    EXPECT_TRUE(setscolour(tmuxrow(&t, 0, true)));  // the check can tell
+    start({"--mono"});
+    std::string caption = tmuxrow(&t, 0, true);
+    EXPECT_NE(caption.find("\033[7m"), std::string::npos) << caption;
+    tmuxkeys(&t, {"M-f"});
+    ASSERT_TRUE(wait("Print")) << tmuxdump(&t);
+    int c, r;
+    ASSERT_TRUE(find("Controls...", &c, &r));
+    std::string hilite = tmuxrow(&t, r, true), greyed = tmuxrow(&t, r + 2, true);
+    EXPECT_NE(hilite.find("\033[7m"), std::string::npos) << hilite;
+    EXPECT_NE(greyed.find("\033[2m"), std::string::npos) << greyed;
+    for (int k = 0; k < 24; k++) {
+        std::string row = tmuxrow(&t, k, true);
+        EXPECT_FALSE(setscolour(row)) << k << ": " << row;
+    }
+}
+
 bool captionactive(const std::string& row0) { return row0.find("┌[─]  ") == 0; }
 bool captioninactive(const std::string& row0) { return row0.find("┌[─]──") == 0; }
 
@@ -267,6 +307,39 @@ TEST_F(Demo, PasteArrivesWholeAndCopyReachesTheTerminalClipboard) {
     EXPECT_TRUE(wait("Looking for \"pasted 文字\"")) << tmuxdump(&t);
 }
 
+TEST_F(Demo, HelpViewerShowsTheIndexFollowsATopicAndScrolls) {
+    start();
+    tmuxkeys(&t, {"M-h", "i"});
+    ASSERT_TRUE(wait("Platform Demo Help")) << tmuxdump(&t);
+    EXPECT_TRUE(wait("Using the keyboard"));
+    EXPECT_TRUE(wait("The flashing caption"));
+    // Enter follows the chosen topic; it is longer than the window: Page Down scrolls it.
+    tmuxkeys(&t, {"Enter"});
+    ASSERT_TRUE(wait("F10 goes to the menu bar")) << tmuxdump(&t);
+    EXPECT_FALSE(tmuxdump(&t).find("Escape goes back, and at the index closes.") != std::string::npos);
+    tmuxkeys(&t, {"NPage"});
+    EXPECT_TRUE(wait("Escape goes back, and at the index closes.")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("F10 goes to the menu bar"));
+    // Backspace goes back to the index; a double-click opens a topic too.
+    tmuxkeys(&t, {"BSpace"});
+    ASSERT_TRUE(wait("Using the mouse")) << tmuxdump(&t);
+    int c, r;
+    ASSERT_TRUE(find("Using the mouse", &c, &r));
+    tmuxclick(&t, c + 2, r, 2);
+    EXPECT_TRUE(wait("double-click a list entry to choose it.")) << tmuxdump(&t);
+    // Escape goes back, and at the index closes the viewer.
+    tmuxkeys(&t, {"Escape"});
+    EXPECT_TRUE(wait("The controls dialog")) << tmuxdump(&t);
+    tmuxkeys(&t, {"Escape"});
+    EXPECT_TRUE(gone("Platform Demo Help")) << tmuxdump(&t);
+
+    // The Help button of a dialog opens its own topic.
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(wait("Colours:"));
+    tmuxkeys(&t, {"M-h"});
+    EXPECT_TRUE(wait("Every kind of control is in it")) << tmuxdump(&t);
+}
+
 TEST_F(Demo, TerminalIsRestoredOnSuspendSignalsAndExit) {
     // Ctrl+Z gives the terminal back to the shell; fg brings the program back, drawn again.
     ASSERT_TRUE(tmuxstartinshell(&t, {DEMO_PATH}));
@@ -282,11 +355,14 @@ TEST_F(Demo, TerminalIsRestoredOnSuspendSignalsAndExit) {
     EXPECT_TRUE(wait("About...")) << tmuxdump(&t);
     tmuxkeys(&t, {"Escape", "Escape"});
 
-    // SIGTERM ends the session: the program ends normally and the screen is the shell's again.
-    start();
-    ASSERT_TRUE(tmuxsignal(&t, SIGTERM));
-    EXPECT_TRUE(wait("[exited 0]")) << tmuxdump(&t);
-    EXPECT_TRUE(gone("Platform Demo")) << tmuxdump(&t);
+    // SIGTERM, SIGINT and SIGHUP end the session: the program ends normally and the screen is
+    // the shell's again.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        start();
+        ASSERT_TRUE(tmuxsignal(&t, sig));
+        EXPECT_TRUE(wait("[exited 0]")) << sig << tmuxdump(&t);
+        EXPECT_TRUE(gone("Platform Demo")) << sig << tmuxdump(&t);
+    }
 
     // A crash signal: the terminal is restored before the signal takes its course.
     start();
