@@ -19,7 +19,7 @@ const size_t keep = 64 * 1024;  // the last bytes kept
 char ring[keep];
 std::atomic<size_t> total{0};   // bytes read from the pipe so far
 int readend = -1, savederr = -1;
-std::atomic<bool> stopping{false};
+int stoppipe[2] = {-1, -1};  // written to when the reader is to end
 std::thread reader;
 
 void take(int fd) {
@@ -31,10 +31,13 @@ void take(int fd) {
     }
 }
 
+// Sleeps until there is something to read or it is told to end: an idle program stays idle.
 void readloop(void) {
-    while (!stopping.load()) {
-        pollfd pf{readend, POLLIN, 0};
-        if (poll(&pf, 1, 100) > 0) take(readend);
+    for (;;) {
+        pollfd pf[2] = {{readend, POLLIN, 0}, {stoppipe[0], POLLIN, 0}};
+        if (poll(pf, 2, -1) < 0 && errno != EINTR) return;
+        if (pf[0].revents) take(readend);
+        if (pf[1].revents) return;
     }
 }
 
@@ -56,12 +59,16 @@ void writeout(int fd) {
 void tcaptureerr(void) {
     int p[2];
     if (readend >= 0 || pipe(p) != 0) return;
-    savederr = dup(STDERR_FILENO);
-    if (savederr < 0 || dup2(p[1], STDERR_FILENO) < 0) {
+    if (pipe(stoppipe) != 0) {
         close(p[0]);
         close(p[1]);
-        if (savederr >= 0) close(savederr);
-        savederr = -1;
+        return;
+    }
+    savederr = dup(STDERR_FILENO);
+    if (savederr < 0 || dup2(p[1], STDERR_FILENO) < 0) {
+        for (int fd : {p[0], p[1], stoppipe[0], stoppipe[1], savederr})
+            if (fd >= 0) close(fd);
+        savederr = stoppipe[0] = stoppipe[1] = -1;
         return;
     }
     close(p[1]);
@@ -70,15 +77,19 @@ void tcaptureerr(void) {
     fcntl(savederr, F_SETFD, FD_CLOEXEC);
     readend = p[0];
     total = 0;
-    stopping = false;
     reader = std::thread(readloop);
 }
 
 void treleaseerr(void) {
     if (readend < 0) return;
     std::fflush(stderr);
-    stopping = true;
+    char b = 1;
+    ssize_t w = write(stoppipe[1], &b, 1);
+    (void)w;
     reader.join();
+    close(stoppipe[0]);
+    close(stoppipe[1]);
+    stoppipe[0] = stoppipe[1] = -1;
     take(readend);
     dup2(savederr, STDERR_FILENO);
     close(savederr);

@@ -147,6 +147,10 @@ void tmuxend(TMUX* t) {
     if (!t->running) return;
     t->running = false;
     run(cmd(t, {"kill-server"}));
+    // The server leaves its socket behind; -L names it in tmux's directory.
+    const char* dir = std::getenv("TMUX_TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tmux-" + std::to_string(getuid()) + "/" + t->socket;
+    unlink(path.c_str());
 }
 
 bool tmuxkeys(TMUX* t, const std::vector<std::string>& keys) {
