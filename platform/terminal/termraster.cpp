@@ -234,11 +234,17 @@ void tdrawline(TSCREEN* s, const BKTARGET* t, int x1, int y1, int x2, int y2, CO
         // A horizontal line lies in the row that holds it; each cell gets the arms the line has
         // on either side of the cell's middle, so that ends meet other lines as corners.
         int lo = std::min(x1, x2), hi = std::max(x1, x2), row = floordiv(y1, 16);
-        for (int c = floordiv(lo, 8); c <= floordiv(hi - 1, 8); c++) {
+        int first = floordiv(lo, 8), last = floordiv(hi - 1, 8);
+        for (int c = first; c <= last; c++) {
             int mid = c * 8 + 4;
             int arms = (lo < mid ? 4 : 0) | (hi - 1 > mid ? 8 : 0);
             putarms(sf, clip, c, row, arms ? arms : 12, fg);
         }
+        // A rule across a window meets its frame.
+        if (TCELL* l = tsurfcell(sf, first - 1, row); l && (l->flags & TF_FRAME) && lo <= first * 8)
+            l->ch = l->ch == U'║' ? U'╟' : l->ch == U'│' ? U'├' : l->ch;
+        if (TCELL* r = tsurfcell(sf, last + 1, row); r && (r->flags & TF_FRAME) && hi >= (last + 1) * 8)
+            r->ch = r->ch == U'║' ? U'╢' : r->ch == U'│' ? U'┤' : r->ch;
     } else if (x1 == x2) {
         int lo = std::min(y1, y2), hi = std::max(y1, y2), col = floordiv(x1, 8);
         for (int r = floordiv(lo, 16); r <= floordiv(hi - 1, 16); r++) {

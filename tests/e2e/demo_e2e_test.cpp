@@ -157,9 +157,31 @@ TEST_F(Demo, MouseClicksMenusListEntriesButtonsAndWheel) {
     ASSERT_TRUE(find("Aqua", &c, &r));
     tmuxwheel(&t, c, r + 2, -3);
     EXPECT_TRUE(gone("Aqua")) << tmuxdump(&t);
+    // ... and a multi-line field, clicked into and filled beyond its rows.
+    ASSERT_TRUE(find("Notes:", &c, &r));
+    tmuxclick(&t, c + 14, r);
+    for (int k = 1; k <= 8; k++) {
+        tmuxtype(&t, "line " + std::to_string(k));
+        if (k < 8) tmuxkeys(&t, {"Enter"});
+    }
+    EXPECT_TRUE(wait("line 8")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("line 1 "));
+    tmuxwheel(&t, c + 14, r + 1, 5);
+    EXPECT_TRUE(wait("line 1 ")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("line 8"));
     ASSERT_TRUE(find("[ Cancel ]", &c, &r));
     tmuxclick(&t, c + 3, r);
     EXPECT_TRUE(wait("Controls: cancelled")) << tmuxdump(&t);
+
+    // The box at the caption's left opens the system menu.
+    ASSERT_TRUE(find("[─]", &c, &r));
+    tmuxclick(&t, 2, r);
+    EXPECT_TRUE(wait("About!")) << tmuxdump(&t);
+    ASSERT_TRUE(find("About!", &c, &r));
+    tmuxclick(&t, c, r);
+    EXPECT_TRUE(wait("Windows, menus, dialogs and")) << tmuxdump(&t);
+    tmuxkeys(&t, {"Enter"});
+    EXPECT_TRUE(gone("Windows, menus, dialogs and"));
 }
 
 TEST_F(Demo, MouseCaptureCanBeLeftToTheTerminal) {
