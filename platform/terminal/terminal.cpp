@@ -1,4 +1,5 @@
 // Opening and closing the terminal, the settings, the clock and the wait for input.
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -84,7 +85,9 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "This program needs a terminal.\n");
         return FALSE;
     }
+    // Texts are UTF-8 whatever the locale says about other things.
     std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     term = TTERM{};
     term.settings = *settings;
     // Our handlers go in before ncurses starts, so that it leaves suspending and ending to us.

@@ -1,6 +1,7 @@
 // The state of the open terminal, shared by the files of the terminal back end.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "terminal.h"
@@ -12,7 +13,8 @@ struct TTERM {
     TSCREEN screen;
     std::vector<TCELL> shown;  // what the terminal shows now; empty: everything is redrawn
     bool redraw = true;
-    std::vector<bool> madepairs;  // colour pairs initialised so far
+    std::array<short, 256> pairs{};  // the ncurses pair of each foreground and background, 0 none yet
+    int nextpair = 1;
     // Input
     bool pasting = false;
     std::string paste;
