@@ -131,9 +131,7 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
 void terminalclose(void) {
     if (!term.open) return;
     term.open = false;
-    std::fputs("\033[?2004l", stdout);  // bracketed paste off
-    std::fflush(stdout);
-    if (term.settings.mouse) mousemask(0, nullptr);
+    tmodes(false);
     curs_set(1);
     endwin();
     tsignalsremove();

@@ -228,15 +228,7 @@ void key(int rc, wint_t ch) {
         return;
     }
     switch (ch) {
-    case KEY_RESIZE: {
-        int rows, cols;
-        getmaxyx(stdscr, rows, cols);
-        tscreenresize(&term.screen, cols, rows);
-        term.redraw = true;
-        int cx = std::max(cols, TERM_MINCOLS) * 8, cy = std::max(rows, TERM_MINROWS) * 16;
-        platformresize(cx, cy);
-        return;
-    }
+    case KEY_RESIZE: tresized(); return;
     case KEY_MOUSE: cursesmouse(); return;
     }
     UINT vk, mods;
@@ -279,12 +271,23 @@ void tinputinit(void) {
             const char* seq = tigetstr(cap);
             if (seq && seq != reinterpret_cast<char*>(-1)) addkey(key_defined(seq), k.vk, modsof(m));
         }
-    if (term.settings.mouse) {
-        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-        mouseinterval(0);
-    }
-    std::fputs("\033[?2004h", stdout);  // bracketed paste
+    mouseinterval(0);
+    tmodes(true);
+}
+
+void tmodes(bool on) {
+    if (term.settings.mouse) mousemask(on ? ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION : 0, nullptr);
+    std::fputs(on ? "\033[?2004h" : "\033[?2004l", stdout);  // bracketed paste
     std::fflush(stdout);
+}
+
+void tresized(void) {
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    if (cols == term.screen.cols && rows == term.screen.rows) return;
+    tscreenresize(&term.screen, cols, rows);
+    term.redraw = true;
+    platformresize(std::max(cols, TERM_MINCOLS) * 8, std::max(rows, TERM_MINROWS) * 16);
 }
 
 bool tinputpending(void) {

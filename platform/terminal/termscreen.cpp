@@ -14,7 +14,6 @@ bool operator==(const TCELL& a, const TCELL& b) {
 
 namespace {
 
-int floordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Field backgrounds: a colour that differs from the windows around them.
 uint8_t fieldcolour(int colours) { return colours >= TCOLOUR_16 ? TC_SILVER : TC_TEAL; }
@@ -40,7 +39,7 @@ void setrect(TSURF* sf, const RECT& rc) {
 
 // The screen cell of a surface's corner: rounded, then kept inside the terminal when it fits.
 void place(const TSCREEN* s, TSURF* sf) {
-    int c = floordiv(sf->rc.left + 4, 8), r = floordiv(sf->rc.top + 8, 16);
+    int c = tfloordiv(sf->rc.left + 4, 8), r = tfloordiv(sf->rc.top + 8, 16);
     int extra = sf->border == FS_THIN ? 1 : 0;  // its frame lies around it
     c = std::max(std::min(c, s->cols - sf->cols - extra), extra);
     r = std::max(std::min(r, s->rows - sf->rows - extra), extra);
@@ -78,13 +77,14 @@ void putframe(TSCREEN* s, int c, int r, char32_t ch) {
 
 // A frame around a window with a thin border (the border itself is thinner than a cell).
 void outerframe(TSCREEN* s, const TSURF* sf) {
+    const TBOX& b = tboxsingle;
     int c0 = sf->col0 - 1, c1 = sf->col0 + sf->cols, r0 = sf->row0 - 1, r1 = sf->row0 + sf->rows;
-    for (int r = r0 + 1; r < r1; r++) putframe(s, c0, r, U'│'), putframe(s, c1, r, U'│');
-    for (int c = c0 + 1; c < c1; c++) putframe(s, c, r0, U'─'), putframe(s, c, r1, U'─');
-    putframe(s, c0, r0, U'┌');
-    putframe(s, c1, r0, U'┐');
-    putframe(s, c0, r1, U'└');
-    putframe(s, c1, r1, U'┘');
+    for (int r = r0 + 1; r < r1; r++) putframe(s, c0, r, b.v), putframe(s, c1, r, b.v);
+    for (int c = c0 + 1; c < c1; c++) putframe(s, c, r0, b.h), putframe(s, c, r1, b.h);
+    putframe(s, c0, r0, b.tl);
+    putframe(s, c1, r0, b.tr);
+    putframe(s, c0, r1, b.bl);
+    putframe(s, c1, r1, b.br);
 }
 
 // The top and bottom edges of a framed window or a pop-up menu lie outside it, on the rows above
@@ -100,14 +100,11 @@ bool topedge(TSCREEN* s, const TSURF* sf) {
 }
 
 void edge(TSCREEN* s, const TSURF* sf, int r, bool top) {
-    bool twofold = sf->border == FS_DLGFRAME && !sf->menu;
-    char32_t h = twofold ? U'═' : U'─';
-    char32_t l = top ? (twofold ? U'╔' : U'┌') : (twofold ? U'╚' : U'└');
-    char32_t rt = top ? (twofold ? U'╗' : U'┐') : (twofold ? U'╝' : U'┘');
+    const TBOX& b = sf->border == FS_DLGFRAME && !sf->menu ? tboxdouble : tboxsingle;
     int c1 = sf->col0 + sf->cols - 1;
-    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, h);
-    putframe(s, sf->col0, r, l);
-    putframe(s, c1, r, rt);
+    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, b.h);
+    putframe(s, sf->col0, r, top ? b.tl : b.bl);
+    putframe(s, c1, r, top ? b.tr : b.br);
 }
 
 void notice(TSCREEN* s) {
@@ -258,7 +255,7 @@ void tscreencompose(TSCREEN* s) {
 
     s->caretcol = s->caretrow = -1;
     if (const TSURF* sf = s->caretsurf ? tscreensurf(s, s->caretsurf) : nullptr; sf && sf->shown) {
-        int c = sf->col0 + floordiv(s->caret.left + 3, 8), r = sf->row0 + floordiv(s->caret.top + 7, 16);
+        int c = sf->col0 + tfloordiv(s->caret.left + 3, 8), r = sf->row0 + tfloordiv(s->caret.top + 7, 16);
         if (surfat(s, c, r) == sf && !(s->rows < TERM_MINROWS && r == s->rows - 1) && c < s->cols) {
             s->caretcol = c;
             s->caretrow = r;

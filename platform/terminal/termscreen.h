@@ -88,6 +88,15 @@ TSURF* tscreensurf(TSCREEN* s, HWND hwnd);          // 0 when nothing is known o
 POINT tscreenpoint(const TSCREEN* s, int col, int row);
 
 // ---- inside the back end ----------------------------------------------------------------------
+inline int tfloordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int tceildiv(int a, int b) { return -tfloordiv(-a, b); }
+inline uint16_t thandleword(HWND h) { return (uint16_t)(uintptr_t)h; }  // handles fit a WORD
+
+// Box-drawing characters of a frame: light, and doubled for dialog frames.
+struct TBOX {
+    char32_t tl, tr, bl, br, h, v;
+};
+extern const TBOX tboxsingle, tboxdouble;
 // Cells of a pixel rectangle by centre sampling, as [c0, c1) x [r0, r1).
 struct TSPAN {
     int c0, r0, c1, r1;

@@ -63,8 +63,7 @@ void handle(int sig, void (*fn)(int), struct sigaction* old, int flags) {
 }
 
 void suspend(void) {
-    std::fputs("\033[?2004l", stdout);
-    std::fflush(stdout);
+    tmodes(false);
     endwin();
     struct sigaction dflt{}, ours;
     dflt.sa_handler = SIG_DFL;
@@ -72,16 +71,9 @@ void suspend(void) {
     sigaction(SIGTSTP, &dflt, &ours);
     raise(SIGTSTP);  // stops here until continued
     sigaction(SIGTSTP, &ours, nullptr);
-    if (term.settings.mouse) mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    std::fputs("\033[?2004h", stdout);
-    std::fflush(stdout);
+    tmodes(true);
     term.redraw = true;
-    int rows, cols;
-    getmaxyx(stdscr, rows, cols);
-    if (cols != term.screen.cols || rows != term.screen.rows) {
-        tscreenresize(&term.screen, cols, rows);
-        platformresize(std::max(cols, TERM_MINCOLS) * 8, std::max(rows, TERM_MINROWS) * 16);
-    }
+    tresized();  // the terminal may have changed while we were away
     tflush(nullptr);
 }
 

@@ -32,6 +32,8 @@ int toutputinit(void);  // starts colours; the colours the screen gets
 void tflush(void* ctx);
 // terminput.cpp
 void tinputinit(void);
+void tmodes(bool on);      // mouse reports (when set) and bracketed paste, on or off
+void tresized(void);       // the terminal's size as it now is, to the screen and the core
 bool tinputpending(void);  // delivered something (reads what ncurses has without waiting)
 void tdeliverpaste(void);
 // termsignal.cpp
