@@ -144,6 +144,13 @@ const TSURF* surfat(const TSCREEN* s, int c, int r) {
     return nullptr;
 }
 
+void showcursor(TSCREEN* s, const TSURF* sf, int c, int r) {
+    if (surfat(s, c, r) == sf && !(s->rows < TERM_MINROWS && r == s->rows - 1) && c >= 0 && c < s->cols) {
+        s->caretcol = c;
+        s->caretrow = r;
+    }
+}
+
 }  // namespace
 
 void tscreeninit(TSCREEN* s, int cols, int rows, int colours) {
@@ -256,10 +263,15 @@ void tscreencompose(TSCREEN* s) {
     s->caretcol = s->caretrow = -1;
     if (const TSURF* sf = s->caretsurf ? tscreensurf(s, s->caretsurf) : nullptr; sf && sf->shown) {
         int c = sf->col0 + tfloordiv(s->caret.left + 3, 8), r = sf->row0 + tfloordiv(s->caret.top + 7, 16);
-        if (surfat(s, c, r) == sf && !(s->rows < TERM_MINROWS && r == s->rows - 1) && c < s->cols) {
-            s->caretcol = c;
-            s->caretrow = r;
-        }
+        showcursor(s, sf, c, r);
+    }
+    // Without a caret the cursor stands on the focused control of the window on top (a button,
+    // a check box, a list's current entry), as terminal programs show where the keys go.
+    if (s->caretcol < 0 && !s->surfs.empty() && s->surfs[0].shown) {
+        const TSURF* sf = &s->surfs[0];
+        for (size_t i = 0; i < sf->cells.size() && s->caretcol < 0; i++)
+            if (sf->cells[i].flags & TF_FOCUS)
+                showcursor(s, sf, sf->col0 + (int)i % sf->cols, sf->row0 + (int)i / sf->cols);
     }
 }
 

@@ -27,7 +27,7 @@ enum : uint8_t {
     TF_WIDE = 0x01,     // left half of a double-width character; the right half has ch 0
     TF_FRAME = 0x02,    // the window's frame: client drawing passes it by
     TF_CAPTION = 0x04,  // the caption bar, which sits on the frame's top row
-    TF_FOCUS = 0x08,    // inside a focus rectangle
+    TF_FOCUS = 0x08,    // a focused control, or inside a focus rectangle: the cursor goes there
     TF_BAR = 0x10,      // a menu bar
     TF_SHADOW = 0x20,   // composed screen only: darkened by a shadow
 };
@@ -67,7 +67,8 @@ struct TSCREEN {
     bool changed = true;         // something was drawn since the last composing
     HWND caretsurf = nullptr;
     RECT caret{};
-    int caretcol = -1, caretrow = -1;  // composed: the caret's screen cell, -1 hidden
+    int caretcol = -1, caretrow = -1;  // composed: the cursor's screen cell (the caret, else the
+                                       // focused control), -1 hidden
 };
 
 // The least screen the core is told about; a smaller terminal shows its top-left part.

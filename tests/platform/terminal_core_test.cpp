@@ -177,6 +177,17 @@ TEST(TerminalCore, MenuDialogSelectionAndMaskAsTheCoreDrawsThem) {
             // The default button is marked.
             EXPECT_TRUE(locate(U"[>  OK  <]", &c, &r));
             EXPECT_TRUE(locate(U"[  Cancel  ]", &c, &r));
+            platformkeypress(VK_TAB, 0);
+            platformkeypress(VK_TAB, 0);
+        },
+        [&] {
+            // On Cancel: it looks default and focused; with no caret the cursor stands on it.
+            ASSERT_TRUE(locate(U"[> Cancel <]", &c, &r));
+            EXPECT_EQ(at(c + 3, r).bg, TC_NAVY);
+            EXPECT_TRUE(locate(U"[   OK   ]", &c, &r));
+            ASSERT_TRUE(locate(U"[> Cancel <]", &c, &r));
+            EXPECT_EQ(scr.caretrow, r);
+            EXPECT_EQ(scr.caretcol, c);
             platformkeypress(VK_ESCAPE, 0);
         },
         [&] {
