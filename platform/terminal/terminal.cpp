@@ -113,6 +113,7 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
     int cols, rows;
     getmaxyx(stdscr, rows, cols);
     tscreeninit(&term.screen, cols, rows, toutputinit());
+    term.screen.enabled = IsWindowEnabled;
     tinputinit();
     tresetprepare();
     tcaptureerr();

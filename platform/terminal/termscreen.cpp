@@ -75,6 +75,12 @@ void putframe(TSCREEN* s, int c, int r, char32_t ch) {
     }
 }
 
+void grey(TCELL* cell) {
+    bool dark = cell->bg == TC_BLACK || cell->bg == TC_NAVY || cell->bg == TC_GREY;
+    cell->fg = dark ? TC_SILVER : TC_GREY;
+    cell->attr = (uint8_t)((cell->attr & ~TA_BOLD) | TA_DIM);
+}
+
 // A frame around a window with a thin border (the border itself is thinner than a cell).
 void outerframe(TSCREEN* s, const TSURF* sf) {
     const TBOX& b = tboxsingle;
@@ -246,12 +252,15 @@ void tscreencompose(TSCREEN* s) {
             for (int c = c0 + 2; c < c1 + 2; c++) shade(s, c, r1);
             for (int r = r0 + 1; r < r1; r++) shade(s, c1, r), shade(s, c1 + 1, r);
         }
+        // A window that takes no input (the owner of a modal box) shows greyed.
+        bool greyed = s->enabled && !s->enabled(sf->hwnd);
         for (int r = 0; r < sf->rows; r++)
             for (int c = 0; c < sf->cols; c++) {
                 TCELL* to = compcell(s, sf->col0 + c, sf->row0 + r);
                 if (!to) continue;
                 *to = sf->cells[(size_t)r * sf->cols + c];
                 if (to->field && to->bg == TC_WHITE) to->bg = fieldcolour(s->colours);
+                if (greyed) grey(to);
             }
         if (extra && sf->cols && sf->rows) outerframe(s, sf);
         if (top) edge(s, sf, sf->row0 - 1, true);

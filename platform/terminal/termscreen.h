@@ -65,6 +65,7 @@ struct TSCREEN {
     std::vector<TSURF> surfs;    // visible ones top first, then hidden ones
     std::vector<TCELL> comp;     // the composed screen, cols x rows
     bool changed = true;         // something was drawn since the last composing
+    BOOL (*enabled)(HWND) = nullptr;  // asked while composing; 0: every window takes input
     HWND caretsurf = nullptr;
     RECT caret{};
     int caretcol = -1, caretrow = -1;  // composed: the cursor's screen cell (the caret, else the

@@ -80,6 +80,7 @@ BOOL CALLBACK logonproc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 LRESULT CALLBACK mainproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CHAR && wp == 'd') dialog = CreateDialog(inst, "LOGON", hwnd, logonproc);
     if (msg == WM_CHAR && wp == 'q') DestroyWindow(hwnd);
+    if (msg == WM_CHAR && wp == 'm') MessageBox(hwnd, "Really?", "Ask", MB_YESNO | MB_ICONQUESTION);
     if (msg == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -105,8 +106,9 @@ int program(void) {
     return (int)m.wParam;
 }
 
-TEST(TerminalCore, MenuDialogSelectionAndMaskAsTheCoreDrawsThem) {
+TEST(TerminalCore, MenuDialogSelectionMaskAndMessageBoxAsTheCoreDrawsThem) {
     tscreeninit(&scr, 80, 24, TCOLOUR_16);
+    scr.enabled = IsWindowEnabled;
     BACKEND be{};
     tscreenbackend(&scr, &be);
     be.wait = scriptwait;
@@ -194,6 +196,22 @@ TEST(TerminalCore, MenuDialogSelectionAndMaskAsTheCoreDrawsThem) {
             EXPECT_FALSE(locate(U" Logon ", &c, &r));
             ASSERT_TRUE(locate(U" Grid ", &c, &r));
             EXPECT_EQ(at(c + 1, r).bg, TC_NAVY);
+            EXPECT_EQ(at(c + 1, r).attr & TA_DIM, 0);
+            platformchar('m', 0);
+        },
+        [&] {
+            // A message box with its icon; its owner, disabled meanwhile, shows greyed.
+            ASSERT_TRUE(locate(U"Really?", &c, &r));
+            EXPECT_TRUE(locate(U"(?)", &c, &r));
+            ASSERT_TRUE(locate(U"File", &c, &r));
+            EXPECT_EQ(at(c, r).fg, TC_GREY);
+            EXPECT_TRUE(at(c, r).attr & TA_DIM);
+            platformkeypress(VK_RETURN, 0);
+        },
+        [&] {
+            EXPECT_FALSE(locate(U"Really?", &c, &r));
+            ASSERT_TRUE(locate(U"File", &c, &r));
+            EXPECT_EQ(at(c, r).fg, TC_BLACK);
             platformchar('q', 0);
         },
     };
