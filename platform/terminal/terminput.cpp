@@ -133,6 +133,18 @@ void csi(const std::string& params, int final, UINT extra) {
         else button(b & 3, final == 'M', c, r, m);
         return;
     }
+    if (final == 'M' && params.empty()) {
+        // An X10 mouse report ncurses did not take: three bytes of button, column and row.
+        wint_t b, c, r;
+        if (get_wch(&b) != OK || get_wch(&c) != OK || get_wch(&r) != OK) return;
+        int code = (int)b - 32;
+        UINT m = (code & 4 ? KM_SHIFT : 0) | (code & 8 ? KM_ALT : 0) | (code & 16 ? KM_CTRL : 0);
+        if (code & 64) mouse(BKM_WHEEL, (int)c - 33, (int)r - 33, m, (code & 1) ? -1 : 1);
+        else if (code & 32) mouse(BKM_MOVE, (int)c - 33, (int)r - 33, m, 0);
+        else if ((code & 3) == 3) button(term.held & 1 ? 0 : 2, false, (int)c - 33, (int)r - 33, m);
+        else button(code & 3, true, (int)c - 33, (int)r - 33, m);
+        return;
+    }
     switch (final) {
     case 'A': press(VK_UP, mods); return;
     case 'B': press(VK_DOWN, mods); return;

@@ -1,6 +1,7 @@
 // The surfaces the core reports and the composed screen: the desktop, then every visible surface
-// from the bottom up with its shadow and, for pop-ups with a thin border, a frame drawn around
-// it; then the caret and, on a terminal too small, a notice.
+// from the bottom up with its shadow and the parts of its frame that lie outside it (the top and
+// bottom edges, or the whole frame of a thin border), greyed when it takes no input; then the
+// cursor and, on a terminal too small, a notice.
 #include <algorithm>
 #include <cstdio>
 
@@ -13,7 +14,6 @@ bool operator==(const TCELL& a, const TCELL& b) {
 }
 
 namespace {
-
 
 // Field backgrounds: a colour that differs from the windows around them.
 uint8_t fieldcolour(int colours) { return colours >= TCOLOUR_16 ? TC_SILVER : TC_TEAL; }
