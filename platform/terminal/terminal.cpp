@@ -23,6 +23,7 @@ TTERM term;
 namespace {
 
 DWORD startms = 0;
+SCREEN* cursesscreen = nullptr;
 
 DWORD monotonicms(void) {
     timespec ts;
@@ -95,7 +96,8 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "Cannot set up the terminal's signals: %s\n", std::strerror(errno));
         return FALSE;
     }
-    if (!newterm(nullptr, stdout, stdin)) {
+    cursesscreen = newterm(nullptr, stdout, stdin);
+    if (!cursesscreen) {
         std::fprintf(stderr, "Cannot use the terminal \"%s\".\n", std::getenv("TERM") ? std::getenv("TERM") : "");
         tsignalsremove();
         return FALSE;
@@ -117,7 +119,9 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
     tinputinit();
     tresetprepare();
     tcaptureerr();
-    std::atexit(atexitclose);
+    static bool registered = false;
+    if (!registered) std::atexit(atexitclose);
+    registered = true;
 
     *be = BACKEND{};
     tscreenbackend(&term.screen, be);
@@ -135,6 +139,8 @@ void terminalclose(void) {
     tmodes(false);
     curs_set(1);
     endwin();
+    delscreen(cursesscreen);
+    cursesscreen = nullptr;
     tsignalsremove();
     treleaseerr();
 }
