@@ -2,7 +2,6 @@
 // allows it (a setting turns it off). Line ends become the terminal's.
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "termterm.h"
@@ -40,10 +39,5 @@ void tclipboard(void*, LPCSTR text) {
     seq += "\a";
     // ncurses has written everything by now (it writes only in doupdate), so this cannot land
     // inside one of its sequences.
-    for (size_t at = 0; at < seq.size();) {
-        ssize_t n = write(STDOUT_FILENO, seq.data() + at, seq.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += (size_t)n;
-    }
+    twriteall(STDOUT_FILENO, seq.data(), seq.size());
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-int floordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int ceildiv(int a, int b) { return -floordiv(-a, b); }
 
 struct Ctx {
     TSCREEN* s;
@@ -25,8 +23,8 @@ struct Ctx {
 // cells it lies in, so that separators and narrow bars show.
 TSPAN facecells(const Ctx& x, const RECT& rc) {
     TSPAN s = tcells(rc);
-    if (s.c1 <= s.c0 && rc.right > rc.left) s.c0 = floordiv((rc.left + rc.right) / 2, 8), s.c1 = s.c0 + 1;
-    if (s.r1 <= s.r0 && rc.bottom > rc.top) s.r0 = floordiv((rc.top + rc.bottom) / 2, 16), s.r1 = s.r0 + 1;
+    if (s.c1 <= s.c0 && rc.right > rc.left) s.c0 = tfloordiv((rc.left + rc.right) / 2, 8), s.c1 = s.c0 + 1;
+    if (s.r1 <= s.r0 && rc.bottom > rc.top) s.r0 = tfloordiv((rc.top + rc.bottom) / 2, 16), s.r1 = s.r0 + 1;
     return tspanand(s, x.clip);
 }
 
@@ -59,11 +57,7 @@ void setflag(const Ctx& x, TSPAN s, uint8_t flag, bool on) {
             if (TCELL* cell = cellat(x, c, r)) cell->flags = on ? cell->flags | flag : cell->flags & ~flag;
 }
 
-int textcells(LPCSTR text, int len) {
-    int n = 0;
-    for (int i = 0; i < len;) n += tcharwidth(tutf8next(text, len, &i));
-    return n;
-}
+int textcells(LPCSTR text, int len) { return text ? ttextwidth(nullptr, nullptr, text, len) / 8 : 0; }
 
 // Writes a text within [c0, c1) of a row, cut with an ellipsis when it does not fit.
 void puttext(const Ctx& x, int c0, int c1, int r, LPCSTR text, int len, uint8_t fg, uint8_t bg, uint8_t attr,
@@ -88,13 +82,7 @@ void puttext(const Ctx& x, int c0, int c1, int r, LPCSTR text, int len, uint8_t 
 int centred(int c0, int c1, int cells) { return c0 + std::max(0, (c1 - c0 - cells) / 2); }
 
 // ---- frames and captions --------------------------------------------------------------------
-struct Box {
-    char32_t tl, tr, bl, br, h, v;
-};
-const Box single = {U'┌', U'┐', U'└', U'┘', U'─', U'│'};
-const Box twofold = {U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
-
-void ring(const Ctx& x, int c0, int r0, int c1, int r1, const Box& b, uint8_t fg, uint8_t bg, bool frame) {
+void ring(const Ctx& x, int c0, int r0, int c1, int r1, const TBOX& b, uint8_t fg, uint8_t bg, bool frame) {
     auto edge = [&](int c, int r, char32_t ch) {
         TCELL* cell = cellat(x, c, r);
         if (!cell || (cell->flags & TF_CAPTION)) return;
@@ -111,7 +99,7 @@ void ring(const Ctx& x, int c0, int r0, int c1, int r1, const Box& b, uint8_t fg
 
 // The caption's row ends in the frame's top corners.
 void captioncorners(const Ctx& x, int c0, int c1, int r) {
-    const Box& b = x.sf->border == FS_DLGFRAME ? twofold : single;
+    const TBOX& b = x.sf->border == FS_DLGFRAME ? tboxdouble : tboxsingle;
     if (TCELL* l = cellat(x, c0 - 1, r); l && (l->flags & TF_FRAME)) l->ch = b.tl;
     if (TCELL* rt = cellat(x, c1, r); rt && (rt->flags & TF_FRAME)) rt->ch = b.tr;
 }
@@ -126,9 +114,9 @@ void border(const Ctx& x, const FACE* f) {
     for (TCELL& cell : x.sf->cells) cell.flags &= ~TF_FRAME;
     x.s->changed = true;
     if (kind == FS_THIN || !kind) return;
-    int c0 = floordiv(f->rc.left, 8), r0 = floordiv(f->rc.top, 16);
-    int c1 = ceildiv(f->rc.right, 8), r1 = ceildiv(f->rc.bottom, 16);
-    const Box& b = kind == FS_DLGFRAME ? twofold : single;
+    int c0 = tfloordiv(f->rc.left, 8), r0 = tfloordiv(f->rc.top, 16);
+    int c1 = tceildiv(f->rc.right, 8), r1 = tceildiv(f->rc.bottom, 16);
+    const TBOX& b = kind == FS_DLGFRAME ? tboxdouble : tboxsingle;
     ring(x, c0, r0 - 1, c1, r1 + 1, b, TC_BLACK, TC_WHITE, true);
     if (TCELL* cap = cellat(x, c0 + 1, r0); cap && (cap->flags & TF_CAPTION)) captioncorners(x, c0 + 1, c1 - 1, r0);
 }
@@ -198,7 +186,7 @@ void popup(const Ctx& x, const FACE* f) {
     TSPAN b = facecells(x, f->rc);
     for (int r = b.r0; r < b.r1; r++) fillrow(x, b.c0, b.c1, r, ' ', TC_BLACK, TC_WHITE);
     if (b.c1 - b.c0 < 2) return;
-    ring(x, b.c0, b.r0 - 1, b.c1, b.r1 + 1, single, TC_BLACK, TC_WHITE, true);
+    ring(x, b.c0, b.r0 - 1, b.c1, b.r1 + 1, tboxsingle, TC_BLACK, TC_WHITE, true);
 }
 
 void separator(const Ctx& x, const FACE* f) {
@@ -256,7 +244,7 @@ void checkbox(const Ctx& x, const FACE* f, bool radio) {
 void groupbox(const Ctx& x, const FACE* f) {
     TSPAN s = facecells(x, f->rc);
     if (s.r1 - s.r0 < 2 || s.c1 - s.c0 < 2) return;
-    ring(x, s.c0, s.r0, s.c1, s.r1, single, TC_BLACK, TC_WHITE, false);
+    ring(x, s.c0, s.r0, s.c1, s.r1, tboxsingle, TC_BLACK, TC_WHITE, false);
     if (f->text && f->len > 0) {
         int w = std::min(textcells(f->text, f->len) + 2, s.c1 - s.c0 - 3);
         if (w <= 2) return;
@@ -309,10 +297,10 @@ void icon(const Ctx& x, const FACE* f) {
 // top lies, so that its text is always inside it.
 void field(const Ctx& x, const FACE* f) {
     TSPAN s = tcells(f->rc);
-    s.r0 = floordiv(f->rc.top + 7, 16);
+    s.r0 = tfloordiv(f->rc.top + 7, 16);
     s.r1 = s.r0 + std::max(1, (f->rc.bottom - f->rc.top + 8) / 16);
     s = tspanand(s, x.clip);
-    uint16_t owner = (uint16_t)(uintptr_t)x.window;
+    uint16_t owner = thandleword(x.window);
     for (int r = s.r0; r < s.r1; r++)
         for (int c = s.c0; c < s.c1; c++) {
             TCELL* cell = cellat(x, c, r);
@@ -323,6 +311,9 @@ void field(const Ctx& x, const FACE* f) {
 }
 
 }  // namespace
+
+const TBOX tboxsingle = {U'┌', U'┐', U'└', U'┘', U'─', U'│'};
+const TBOX tboxdouble = {U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
 
 void tdrawface(TSCREEN* s, const BKTARGET* t, const FACE* f) {
     TSURF* sf = tsurffor(s, t->surface);

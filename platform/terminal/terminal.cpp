@@ -1,4 +1,5 @@
 // Opening and closing the terminal, the settings, the clock and the wait for input.
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ TTERM term;
 namespace {
 
 DWORD startms = 0;
+SCREEN* cursesscreen = nullptr;
 
 DWORD monotonicms(void) {
     timespec ts;
@@ -51,11 +53,9 @@ int colours(const char* v, int dflt) {
 
 void wait(void*, DWORD timeout) {
     if (tinputpending()) return;
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {term.sigpipe[0], POLLIN, 0}, {term.errpipe, POLLIN, 0}};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term.sigpipe[0], POLLIN, 0}};
     int ms = timeout == INFINITE_WAIT ? -1 : (int)std::min<DWORD>(timeout, 0x7FFFFFFF);
-    int n = poll(fds, 3, ms);
-    if (n < 0 && errno != EINTR) return;
-    if (fds[2].revents) tdrainerr();
+    if (poll(fds, 2, ms) < 0 && errno != EINTR) return;
     tsignalspoll();
     tinputpending();
 }
@@ -86,7 +86,9 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "This program needs a terminal.\n");
         return FALSE;
     }
+    // Texts are UTF-8 whatever the locale says about other things.
     std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     term = TTERM{};
     term.settings = *settings;
     // Our handlers go in before ncurses starts, so that it leaves suspending and ending to us.
@@ -94,7 +96,8 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "Cannot set up the terminal's signals: %s\n", std::strerror(errno));
         return FALSE;
     }
-    if (!newterm(nullptr, stdout, stdin)) {
+    cursesscreen = newterm(nullptr, stdout, stdin);
+    if (!cursesscreen) {
         std::fprintf(stderr, "Cannot use the terminal \"%s\".\n", std::getenv("TERM") ? std::getenv("TERM") : "");
         tsignalsremove();
         return FALSE;
@@ -112,10 +115,13 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
     int cols, rows;
     getmaxyx(stdscr, rows, cols);
     tscreeninit(&term.screen, cols, rows, toutputinit());
+    term.screen.enabled = IsWindowEnabled;
     tinputinit();
     tresetprepare();
     tcaptureerr();
-    std::atexit(atexitclose);
+    static bool registered = false;
+    if (!registered) std::atexit(atexitclose);
+    registered = true;
 
     *be = BACKEND{};
     tscreenbackend(&term.screen, be);
@@ -130,11 +136,11 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
 void terminalclose(void) {
     if (!term.open) return;
     term.open = false;
-    std::fputs("\033[?2004l", stdout);  // bracketed paste off
-    std::fflush(stdout);
-    if (term.settings.mouse) mousemask(0, nullptr);
+    tmodes(false);
     curs_set(1);
     endwin();
+    delscreen(cursesscreen);
+    cursesscreen = nullptr;
     tsignalsremove();
     treleaseerr();
 }

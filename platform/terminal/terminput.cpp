@@ -133,6 +133,18 @@ void csi(const std::string& params, int final, UINT extra) {
         else button(b & 3, final == 'M', c, r, m);
         return;
     }
+    if (final == 'M' && params.empty()) {
+        // An X10 mouse report ncurses did not take: three bytes of button, column and row.
+        wint_t b, c, r;
+        if (get_wch(&b) != OK || get_wch(&c) != OK || get_wch(&r) != OK) return;
+        int code = (int)b - 32;
+        UINT m = (code & 4 ? KM_SHIFT : 0) | (code & 8 ? KM_ALT : 0) | (code & 16 ? KM_CTRL : 0);
+        if (code & 64) mouse(BKM_WHEEL, (int)c - 33, (int)r - 33, m, (code & 1) ? -1 : 1);
+        else if (code & 32) mouse(BKM_MOVE, (int)c - 33, (int)r - 33, m, 0);
+        else if ((code & 3) == 3) button(term.held & 1 ? 0 : 2, false, (int)c - 33, (int)r - 33, m);
+        else button(code & 3, true, (int)c - 33, (int)r - 33, m);
+        return;
+    }
     switch (final) {
     case 'A': press(VK_UP, mods); return;
     case 'B': press(VK_DOWN, mods); return;
@@ -180,6 +192,12 @@ void escape(void) {
         if (lookup((int)ch, &vk, &mods)) press(vk, mods | KM_ALT);
         return;
     }
+    if (ch == 27) {
+        // Escape pressed twice: the first is the key, the second starts anew.
+        press(VK_ESCAPE, 0);
+        escape();
+        return;
+    }
     if (ch == '[' || ch == 'O') {
         std::string params;
         int final = readsequence(&params);
@@ -222,15 +240,7 @@ void key(int rc, wint_t ch) {
         return;
     }
     switch (ch) {
-    case KEY_RESIZE: {
-        int rows, cols;
-        getmaxyx(stdscr, rows, cols);
-        tscreenresize(&term.screen, cols, rows);
-        term.redraw = true;
-        int cx = std::max(cols, TERM_MINCOLS) * 8, cy = std::max(rows, TERM_MINROWS) * 16;
-        platformresize(cx, cy);
-        return;
-    }
+    case KEY_RESIZE: tresized(); return;
     case KEY_MOUSE: cursesmouse(); return;
     }
     UINT vk, mods;
@@ -273,12 +283,23 @@ void tinputinit(void) {
             const char* seq = tigetstr(cap);
             if (seq && seq != reinterpret_cast<char*>(-1)) addkey(key_defined(seq), k.vk, modsof(m));
         }
-    if (term.settings.mouse) {
-        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-        mouseinterval(0);
-    }
-    std::fputs("\033[?2004h", stdout);  // bracketed paste
+    mouseinterval(0);
+    tmodes(true);
+}
+
+void tmodes(bool on) {
+    if (term.settings.mouse) mousemask(on ? ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION : 0, nullptr);
+    std::fputs(on ? "\033[?2004h" : "\033[?2004l", stdout);  // bracketed paste
     std::fflush(stdout);
+}
+
+void tresized(void) {
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    if (cols == term.screen.cols && rows == term.screen.rows) return;
+    tscreenresize(&term.screen, cols, rows);
+    term.redraw = true;
+    platformresize(std::max(cols, TERM_MINCOLS) * 8, std::max(rows, TERM_MINROWS) * 16);
 }
 
 bool tinputpending(void) {

@@ -16,16 +16,16 @@ attr_t attrs(uint8_t a) {
     return out;
 }
 
+// Pairs are made as colours are first used, so that a terminal with few pairs (64 on some)
+// still has the ones the screen needs; when they run out the terminal's own colours are used.
 short pairof(int fg, int bg) {
     if (fg < 0 || bg < 0) return 0;
-    int n = term.screen.colours >= TCOLOUR_16 ? 16 : 8;
-    int pair = 1 + fg * n + bg;
-    if (pair >= (int)term.madepairs.size()) return 0;
-    if (!term.madepairs[pair]) {
-        init_pair((short)pair, (short)fg, (short)bg);
-        term.madepairs[pair] = true;
+    short& pair = term.pairs[(size_t)(fg * 16 + bg)];
+    if (pair == 0 && term.nextpair < COLOR_PAIRS && term.nextpair <= 0x7FFF) {
+        pair = (short)term.nextpair++;
+        init_pair(pair, (short)fg, (short)bg);
     }
-    return (short)pair;
+    return pair;
 }
 
 void putcell(int col, int row, const TCELL& c) {
@@ -41,11 +41,12 @@ void putcell(int col, int row, const TCELL& c) {
 int toutputinit(void) {
     int want = term.settings.colours;
     int mode = TCOLOUR_MONO;
-    if (want != 0 && has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS > 256 && want != 8) mode = TCOLOUR_16;
-        else if (COLORS >= 8 && COLOR_PAIRS > 64) mode = TCOLOUR_8;
+    if (want != 0 && has_colors() && start_color() == OK && COLOR_PAIRS > 1) {
+        if (COLORS >= 16 && want != 8) mode = TCOLOUR_16;
+        else if (COLORS >= 8) mode = TCOLOUR_8;
     }
-    term.madepairs.assign(mode == TCOLOUR_16 ? 257 : mode == TCOLOUR_8 ? 65 : 0, false);
+    term.pairs.fill(0);
+    term.nextpair = 1;
     return mode;
 }
 

@@ -9,15 +9,11 @@
 
 namespace {
 
-int floordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int ceildiv(int a, int b) { return -floordiv(-a, b); }
 
 bool inspan(const TSPAN& s, int c, int r) { return c >= s.c0 && c < s.c1 && r >= s.r0 && r < s.r1; }
 
 // Client drawing leaves the frame and the caption alone; the faces draw them.
 const uint8_t kept = TF_FRAME | TF_CAPTION;
-
-uint16_t handleword(HWND h) { return (uint16_t)(uintptr_t)h; }
 
 // Light box-drawing characters by the arms they have: up 1, down 2, left 4, right 8.
 const char32_t boxchars[16] = {
@@ -50,7 +46,7 @@ uint8_t fontattr(const BKFONT* f) {
 }
 
 void blocktext(TSURF* sf, const TSPAN& clip, const BKTEXT* run, const TBLOCKSIZE* size) {
-    int col = floordiv(run->x + 3, 8), row = floordiv(run->y + 7, 16);
+    int col = tfloordiv(run->x + 3, 8), row = tfloordiv(run->y + 7, 16);
     uint8_t fg = tcolourindex(run->fg), bg = tcolourindex(run->bg);
     bool underline = run->font->underline, italic = run->font->italic;
     for (int i = 0; i < run->len; col += size->advance) {
@@ -101,7 +97,7 @@ void blocktext(TSURF* sf, const TSPAN& clip, const BKTEXT* run, const TBLOCKSIZE
 }  // namespace
 
 TSPAN tcells(const RECT& r) {
-    return TSPAN{ceildiv(r.left - 4, 8), ceildiv(r.top - 8, 16), ceildiv(r.right - 4, 8), ceildiv(r.bottom - 8, 16)};
+    return TSPAN{tceildiv(r.left - 4, 8), tceildiv(r.top - 8, 16), tceildiv(r.right - 4, 8), tceildiv(r.bottom - 8, 16)};
 }
 
 TSPAN tspanand(TSPAN a, TSPAN b) {
@@ -164,12 +160,12 @@ void tdrawfill(TSCREEN* s, const BKTARGET* t, const RECT* r, COLORREF color) {
     TSPAN clip = tclipcells(sf, t->clip);
     TSPAN span = tspanand(tcells(*r), clip);
     uint8_t colour = tcolourindex(color);
-    uint16_t self = handleword(t->window);
+    uint16_t self = thandleword(t->window);
     s->changed = true;
     if (span.r1 <= span.r0 && span.c1 > span.c0 && r->bottom > r->top) {
         // A bar thinner than a cell (a black rectangle as a rule): a half block in the row that
         // holds its middle.
-        int mid = (r->top + r->bottom) / 2, row = floordiv(mid, 16);
+        int mid = (r->top + r->bottom) / 2, row = tfloordiv(mid, 16);
         for (int col = span.c0; col < span.c1; col++)
             if (TCELL* cell = tsurfcell(sf, col, row); cell && inspan(clip, col, row) && !(cell->flags & kept)) {
                 cell->ch = mid - row * 16 < 8 ? U'▀' : U'▄';
@@ -180,7 +176,7 @@ void tdrawfill(TSCREEN* s, const BKTARGET* t, const RECT* r, COLORREF color) {
         return;
     }
     if (span.c1 <= span.c0 && span.r1 > span.r0 && r->right > r->left) {
-        int mid = (r->left + r->right) / 2, col = floordiv(mid, 8);
+        int mid = (r->left + r->right) / 2, col = tfloordiv(mid, 8);
         for (int row = span.r0; row < span.r1; row++)
             if (TCELL* cell = tsurfcell(sf, col, row); cell && inspan(clip, col, row) && !(cell->flags & kept)) {
                 cell->ch = mid - col * 8 < 4 ? U'▌' : U'▐';
@@ -210,7 +206,7 @@ void tdrawtext(TSCREEN* s, const BKTARGET* t, const BKTEXT* run) {
         blocktext(sf, clip, run, size);
         return;
     }
-    int col = floordiv(run->x + 3, 8), row = floordiv(run->y + 7, 16);
+    int col = tfloordiv(run->x + 3, 8), row = tfloordiv(run->y + 7, 16);
     if (row < clip.r0 || row >= clip.r1) return;
     // Frame and caption cells are passed by: the run is cut at them.
     TSPAN span = clip;
@@ -233,22 +229,28 @@ void tdrawline(TSCREEN* s, const BKTARGET* t, int x1, int y1, int x2, int y2, CO
     if (y1 == y2) {
         // A horizontal line lies in the row that holds it; each cell gets the arms the line has
         // on either side of the cell's middle, so that ends meet other lines as corners.
-        int lo = std::min(x1, x2), hi = std::max(x1, x2), row = floordiv(y1, 16);
-        for (int c = floordiv(lo, 8); c <= floordiv(hi - 1, 8); c++) {
+        int lo = std::min(x1, x2), hi = std::max(x1, x2), row = tfloordiv(y1, 16);
+        int first = tfloordiv(lo, 8), last = tfloordiv(hi - 1, 8);
+        for (int c = first; c <= last; c++) {
             int mid = c * 8 + 4;
             int arms = (lo < mid ? 4 : 0) | (hi - 1 > mid ? 8 : 0);
             putarms(sf, clip, c, row, arms ? arms : 12, fg);
         }
+        // A rule across a window meets its frame.
+        if (TCELL* l = tsurfcell(sf, first - 1, row); l && (l->flags & TF_FRAME) && lo <= first * 8)
+            l->ch = l->ch == U'║' ? U'╟' : l->ch == U'│' ? U'├' : l->ch;
+        if (TCELL* r = tsurfcell(sf, last + 1, row); r && (r->flags & TF_FRAME) && hi >= (last + 1) * 8)
+            r->ch = r->ch == U'║' ? U'╢' : r->ch == U'│' ? U'┤' : r->ch;
     } else if (x1 == x2) {
-        int lo = std::min(y1, y2), hi = std::max(y1, y2), col = floordiv(x1, 8);
-        for (int r = floordiv(lo, 16); r <= floordiv(hi - 1, 16); r++) {
+        int lo = std::min(y1, y2), hi = std::max(y1, y2), col = tfloordiv(x1, 8);
+        for (int r = tfloordiv(lo, 16); r <= tfloordiv(hi - 1, 16); r++) {
             int mid = r * 16 + 8;
             int arms = (lo < mid ? 1 : 0) | (hi - 1 > mid ? 2 : 0);
             putarms(sf, clip, col, r, arms ? arms : 3, fg);
         }
     } else {
         // A slanted line: a diagonal stroke in each cell it crosses.
-        int c1 = floordiv(x1, 8), r1 = floordiv(y1, 16), c2 = floordiv(x2, 8), r2 = floordiv(y2, 16);
+        int c1 = tfloordiv(x1, 8), r1 = tfloordiv(y1, 16), c2 = tfloordiv(x2, 8), r2 = tfloordiv(y2, 16);
         int steps = std::max(std::abs(c2 - c1), std::abs(r2 - r1));
         bool falling = (x2 - x1 > 0) == (y2 - y1 > 0);
         for (int k = 0; k <= steps; k++) {

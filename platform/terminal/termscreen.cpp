@@ -1,6 +1,7 @@
 // The surfaces the core reports and the composed screen: the desktop, then every visible surface
-// from the bottom up with its shadow and, for pop-ups with a thin border, a frame drawn around
-// it; then the caret and, on a terminal too small, a notice.
+// from the bottom up with its shadow and the parts of its frame that lie outside it (the top and
+// bottom edges, or the whole frame of a thin border), greyed when it takes no input; then the
+// cursor and, on a terminal too small, a notice.
 #include <algorithm>
 #include <cstdio>
 
@@ -13,8 +14,6 @@ bool operator==(const TCELL& a, const TCELL& b) {
 }
 
 namespace {
-
-int floordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Field backgrounds: a colour that differs from the windows around them.
 uint8_t fieldcolour(int colours) { return colours >= TCOLOUR_16 ? TC_SILVER : TC_TEAL; }
@@ -40,7 +39,7 @@ void setrect(TSURF* sf, const RECT& rc) {
 
 // The screen cell of a surface's corner: rounded, then kept inside the terminal when it fits.
 void place(const TSCREEN* s, TSURF* sf) {
-    int c = floordiv(sf->rc.left + 4, 8), r = floordiv(sf->rc.top + 8, 16);
+    int c = tfloordiv(sf->rc.left + 4, 8), r = tfloordiv(sf->rc.top + 8, 16);
     int extra = sf->border == FS_THIN ? 1 : 0;  // its frame lies around it
     c = std::max(std::min(c, s->cols - sf->cols - extra), extra);
     r = std::max(std::min(r, s->rows - sf->rows - extra), extra);
@@ -76,15 +75,22 @@ void putframe(TSCREEN* s, int c, int r, char32_t ch) {
     }
 }
 
+void grey(TCELL* cell) {
+    bool dark = cell->bg == TC_BLACK || cell->bg == TC_NAVY || cell->bg == TC_GREY;
+    cell->fg = dark ? TC_SILVER : TC_GREY;
+    cell->attr = (uint8_t)((cell->attr & ~TA_BOLD) | TA_DIM);
+}
+
 // A frame around a window with a thin border (the border itself is thinner than a cell).
 void outerframe(TSCREEN* s, const TSURF* sf) {
+    const TBOX& b = tboxsingle;
     int c0 = sf->col0 - 1, c1 = sf->col0 + sf->cols, r0 = sf->row0 - 1, r1 = sf->row0 + sf->rows;
-    for (int r = r0 + 1; r < r1; r++) putframe(s, c0, r, U'│'), putframe(s, c1, r, U'│');
-    for (int c = c0 + 1; c < c1; c++) putframe(s, c, r0, U'─'), putframe(s, c, r1, U'─');
-    putframe(s, c0, r0, U'┌');
-    putframe(s, c1, r0, U'┐');
-    putframe(s, c0, r1, U'└');
-    putframe(s, c1, r1, U'┘');
+    for (int r = r0 + 1; r < r1; r++) putframe(s, c0, r, b.v), putframe(s, c1, r, b.v);
+    for (int c = c0 + 1; c < c1; c++) putframe(s, c, r0, b.h), putframe(s, c, r1, b.h);
+    putframe(s, c0, r0, b.tl);
+    putframe(s, c1, r0, b.tr);
+    putframe(s, c0, r1, b.bl);
+    putframe(s, c1, r1, b.br);
 }
 
 // The top and bottom edges of a framed window or a pop-up menu lie outside it, on the rows above
@@ -100,14 +106,11 @@ bool topedge(TSCREEN* s, const TSURF* sf) {
 }
 
 void edge(TSCREEN* s, const TSURF* sf, int r, bool top) {
-    bool twofold = sf->border == FS_DLGFRAME && !sf->menu;
-    char32_t h = twofold ? U'═' : U'─';
-    char32_t l = top ? (twofold ? U'╔' : U'┌') : (twofold ? U'╚' : U'└');
-    char32_t rt = top ? (twofold ? U'╗' : U'┐') : (twofold ? U'╝' : U'┘');
+    const TBOX& b = sf->border == FS_DLGFRAME && !sf->menu ? tboxdouble : tboxsingle;
     int c1 = sf->col0 + sf->cols - 1;
-    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, h);
-    putframe(s, sf->col0, r, l);
-    putframe(s, c1, r, rt);
+    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, b.h);
+    putframe(s, sf->col0, r, top ? b.tl : b.bl);
+    putframe(s, c1, r, top ? b.tr : b.br);
 }
 
 void notice(TSCREEN* s) {
@@ -145,6 +148,13 @@ const TSURF* surfat(const TSCREEN* s, int c, int r) {
         if (c >= sf.col0 && c < sf.col0 + sf.cols && r >= sf.row0 && r < sf.row0 + sf.rows) return &sf;
     }
     return nullptr;
+}
+
+void showcursor(TSCREEN* s, const TSURF* sf, int c, int r) {
+    if (surfat(s, c, r) == sf && !(s->rows < TERM_MINROWS && r == s->rows - 1) && c >= 0 && c < s->cols) {
+        s->caretcol = c;
+        s->caretrow = r;
+    }
 }
 
 }  // namespace
@@ -242,12 +252,15 @@ void tscreencompose(TSCREEN* s) {
             for (int c = c0 + 2; c < c1 + 2; c++) shade(s, c, r1);
             for (int r = r0 + 1; r < r1; r++) shade(s, c1, r), shade(s, c1 + 1, r);
         }
+        // A window that takes no input (the owner of a modal box) shows greyed.
+        bool greyed = s->enabled && !s->enabled(sf->hwnd);
         for (int r = 0; r < sf->rows; r++)
             for (int c = 0; c < sf->cols; c++) {
                 TCELL* to = compcell(s, sf->col0 + c, sf->row0 + r);
                 if (!to) continue;
                 *to = sf->cells[(size_t)r * sf->cols + c];
                 if (to->field && to->bg == TC_WHITE) to->bg = fieldcolour(s->colours);
+                if (greyed) grey(to);
             }
         if (extra && sf->cols && sf->rows) outerframe(s, sf);
         if (top) edge(s, sf, sf->row0 - 1, true);
@@ -258,11 +271,16 @@ void tscreencompose(TSCREEN* s) {
 
     s->caretcol = s->caretrow = -1;
     if (const TSURF* sf = s->caretsurf ? tscreensurf(s, s->caretsurf) : nullptr; sf && sf->shown) {
-        int c = sf->col0 + floordiv(s->caret.left + 3, 8), r = sf->row0 + floordiv(s->caret.top + 7, 16);
-        if (surfat(s, c, r) == sf && !(s->rows < TERM_MINROWS && r == s->rows - 1) && c < s->cols) {
-            s->caretcol = c;
-            s->caretrow = r;
-        }
+        int c = sf->col0 + tfloordiv(s->caret.left + 3, 8), r = sf->row0 + tfloordiv(s->caret.top + 7, 16);
+        showcursor(s, sf, c, r);
+    }
+    // Without a caret the cursor stands on the focused control of the window on top (a button,
+    // a check box, a list's current entry), as terminal programs show where the keys go.
+    if (s->caretcol < 0 && !s->surfs.empty() && s->surfs[0].shown) {
+        const TSURF* sf = &s->surfs[0];
+        for (size_t i = 0; i < sf->cells.size() && s->caretcol < 0; i++)
+            if (sf->cells[i].flags & TF_FOCUS)
+                showcursor(s, sf, sf->col0 + (int)i % sf->cols, sf->row0 + (int)i / sf->cols);
     }
 }
 

@@ -27,7 +27,7 @@ enum : uint8_t {
     TF_WIDE = 0x01,     // left half of a double-width character; the right half has ch 0
     TF_FRAME = 0x02,    // the window's frame: client drawing passes it by
     TF_CAPTION = 0x04,  // the caption bar, which sits on the frame's top row
-    TF_FOCUS = 0x08,    // inside a focus rectangle
+    TF_FOCUS = 0x08,    // a focused control, or inside a focus rectangle: the cursor goes there
     TF_BAR = 0x10,      // a menu bar
     TF_SHADOW = 0x20,   // composed screen only: darkened by a shadow
 };
@@ -65,9 +65,11 @@ struct TSCREEN {
     std::vector<TSURF> surfs;    // visible ones top first, then hidden ones
     std::vector<TCELL> comp;     // the composed screen, cols x rows
     bool changed = true;         // something was drawn since the last composing
+    BOOL (*enabled)(HWND) = nullptr;  // asked while composing; 0: every window takes input
     HWND caretsurf = nullptr;
     RECT caret{};
-    int caretcol = -1, caretrow = -1;  // composed: the caret's screen cell, -1 hidden
+    int caretcol = -1, caretrow = -1;  // composed: the cursor's screen cell (the caret, else the
+                                       // focused control), -1 hidden
 };
 
 // The least screen the core is told about; a smaller terminal shows its top-left part.
@@ -88,6 +90,15 @@ TSURF* tscreensurf(TSCREEN* s, HWND hwnd);          // 0 when nothing is known o
 POINT tscreenpoint(const TSCREEN* s, int col, int row);
 
 // ---- inside the back end ----------------------------------------------------------------------
+inline int tfloordiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int tceildiv(int a, int b) { return -tfloordiv(-a, b); }
+inline uint16_t thandleword(HWND h) { return (uint16_t)(uintptr_t)h; }  // handles fit a WORD
+
+// Box-drawing characters of a frame: light, and doubled for dialog frames.
+struct TBOX {
+    char32_t tl, tr, bl, br, h, v;
+};
+extern const TBOX tboxsingle, tboxdouble;
 // Cells of a pixel rectangle by centre sampling, as [c0, c1) x [r0, r1).
 struct TSPAN {
     int c0, r0, c1, r1;

@@ -1,8 +1,6 @@
-// Signals and stderr while the terminal is in use. SIGINT, SIGTERM and SIGHUP ask the program to
-// end its session (a second one while the first waits ends it at once); SIGTSTP suspends with the
-// terminal restored; a crash restores the terminal before the signal takes its course. Whatever
-// is written to stderr goes into a pipe, so that it cannot scribble over the screen, and is
-// written out once the screen is restored.
+// Signals while the terminal is in use. SIGINT, SIGTERM and SIGHUP ask the program to end its
+// session (a second one while the first waits ends it at once); SIGTSTP suspends with the
+// terminal restored; a crash restores the terminal before the signal takes its course.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -27,17 +25,6 @@ volatile sig_atomic_t pendingend = 0, pendingstop = 0;
 termios savedtty;
 bool havetty = false;
 char altstack[64 * 1024];
-const size_t errkeep = 64 * 1024;  // the last part of stderr kept for after the screen
-
-void writeall(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= (size_t)w;
-    }
-}
 
 void poke(void) {
     char b = 1;
@@ -76,8 +63,7 @@ void handle(int sig, void (*fn)(int), struct sigaction* old, int flags) {
 }
 
 void suspend(void) {
-    std::fputs("\033[?2004l", stdout);
-    std::fflush(stdout);
+    tmodes(false);
     endwin();
     struct sigaction dflt{}, ours;
     dflt.sa_handler = SIG_DFL;
@@ -85,20 +71,23 @@ void suspend(void) {
     sigaction(SIGTSTP, &dflt, &ours);
     raise(SIGTSTP);  // stops here until continued
     sigaction(SIGTSTP, &ours, nullptr);
-    if (term.settings.mouse) mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    std::fputs("\033[?2004h", stdout);
-    std::fflush(stdout);
+    tmodes(true);
     term.redraw = true;
-    int rows, cols;
-    getmaxyx(stdscr, rows, cols);
-    if (cols != term.screen.cols || rows != term.screen.rows) {
-        tscreenresize(&term.screen, cols, rows);
-        platformresize(std::max(cols, TERM_MINCOLS) * 8, std::max(rows, TERM_MINROWS) * 16);
-    }
+    tresized();  // the terminal may have changed while we were away
     tflush(nullptr);
 }
 
 }  // namespace
+
+void twriteall(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= (size_t)w;
+    }
+}
 
 bool tsignalsinstall(void) {
     if (pipe(term.sigpipe) != 0) return false;
@@ -150,24 +139,6 @@ void tsignalspoll(void) {
     }
 }
 
-void tcaptureerr(void) {
-    int p[2];
-    if (pipe(p) != 0) return;
-    term.savederr = dup(STDERR_FILENO);
-    if (term.savederr < 0 || dup2(p[1], STDERR_FILENO) < 0) {
-        close(p[0]);
-        close(p[1]);
-        if (term.savederr >= 0) close(term.savederr);
-        term.savederr = -1;
-        return;
-    }
-    close(p[1]);
-    fcntl(p[0], F_SETFL, fcntl(p[0], F_GETFL) | O_NONBLOCK);
-    fcntl(p[0], F_SETFD, FD_CLOEXEC);
-    fcntl(term.savederr, F_SETFD, FD_CLOEXEC);
-    term.errpipe = p[0];
-}
-
 void tresetprepare(void) {
     // What restores the terminal from a signal handler, made now while that is safe.
     term.resetseq = "\033[?2004l\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[0m";
@@ -176,42 +147,11 @@ void tresetprepare(void) {
     term.resetseq += "\r\n";
 }
 
-void tdrainerr(void) {
-    if (term.errpipe < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(term.errpipe, buf, sizeof buf)) > 0;) {
-        term.errtext.append(buf, (size_t)n);
-        if (term.errtext.size() > 2 * errkeep) {
-            term.errtext.erase(0, term.errtext.size() - errkeep);
-            term.errcut = true;
-        }
-    }
-}
-
-void treleaseerr(void) {
-    if (term.errpipe < 0) return;
-    std::fflush(stderr);
-    tdrainerr();
-    dup2(term.savederr, STDERR_FILENO);
-    close(term.savederr);
-    close(term.errpipe);
-    term.errpipe = term.savederr = -1;
-    if (term.errcut) std::fputs("(the beginning of the messages is left out)\n", stderr);
-    std::fwrite(term.errtext.data(), 1, term.errtext.size(), stderr);
-    term.errtext.clear();
-}
-
 // Only async-signal-safe calls: the terminal modes back, then what stderr got.
 void temergency(void) {
     if (!term.open) return;
     term.open = false;
-    writeall(STDOUT_FILENO, term.resetseq.data(), term.resetseq.size());
+    twriteall(STDOUT_FILENO, term.resetseq.data(), term.resetseq.size());
     if (havetty) tcsetattr(STDIN_FILENO, TCSANOW, &savedtty);
-    if (term.savederr >= 0) {
-        writeall(term.savederr, term.errtext.data(), term.errtext.size());
-        char buf[4096];
-        for (ssize_t n; term.errpipe >= 0 && (n = read(term.errpipe, buf, sizeof buf)) > 0;)
-            writeall(term.savederr, buf, (size_t)n);
-        dup2(term.savederr, STDERR_FILENO);
-    }
+    terremergency();
 }

@@ -146,6 +146,12 @@ TEST_F(Grid, InactiveCaptionReadsAsFrameAndClientDrawingKeepsOffTheFrame) {
     EXPECT_EQ(cells(1, 0, 20), "║xxxxxxxxxxxxxxxxxx║");
     EXPECT_EQ(cells(3, 0, 20), "║xxxxxxxxxxxxxxxxxx║");
     EXPECT_EQ(cells(4, 0, 20), "╚══════════════════╝");
+    // A rule across the client area meets the frame; a shorter one does not.
+    BKTARGET t = target(dlg, dlg, RECT{8, 16, 152, 64});
+    be.line(be.ctx, &t, 8, 40, 152, 40, black);
+    be.line(be.ctx, &t, 16, 56, 152, 56, black);
+    EXPECT_EQ(cells(2, 0, 20), "╟──────────────────╢");
+    EXPECT_EQ(cells(3, 0, 20), "║x─────────────────╢");
 }
 
 TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {

@@ -74,7 +74,8 @@ BOOL CALLBACK CONTROLSDLGPROC(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         switch (LOWORD(wp)) {
         case IDOK: accept(dlg); return TRUE;
         case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
-        case ID_HELP: WinHelp(dlg, demohelpfile, HELP_KEY, (DWORD)(UINT_PTR)"controls"); return TRUE;
+        // The topic by its number: HELP_KEY takes a name in a DWORD, too narrow for a pointer here.
+        case ID_HELP: WinHelp(dlg, demohelpfile, HELP_CONTEXT, 3); return TRUE;
         case ID_COLOURS:
             if (HIWORD(lp) == LBN_DBLCLK) {
                 int sel = (int)SendDlgItemMessage(dlg, ID_COLOURS, LB_GETCURSEL, 0, 0);

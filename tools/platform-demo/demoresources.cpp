@@ -75,7 +75,7 @@ const DLGITEMDEF aboutitems[] = {
 const DLGTEMPLATEDEF dialogs[] = {
     {"CONTROLS", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 4, 4, 292, 152, "Controls", controlsitems,
      (int)(sizeof controlsitems / sizeof controlsitems[0])},
-    {"FIND", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 96, 48, 168, 52, "Find", finditems,
+    {"FIND", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 96, 48, 168, 52, "Find", finditems,
      (int)(sizeof finditems / sizeof finditems[0])},
     {"ABOUT", 0, WS_POPUP | DS_MODALFRAME, 84, 40, 140, 68, nullptr, aboutitems,
      (int)(sizeof aboutitems / sizeof aboutitems[0])},
