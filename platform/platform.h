@@ -894,7 +894,8 @@ int ShowCursor(BOOL show);          // the display count; the pointer shows whil
 #define HELP_KEY 0x0003
 #define HELP_QUIT 0x0004
 #define HELP_HELPONHELP 0x0005
-BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+// data is pointer-wide: HELP_KEY passes the topic name in it.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data);
 
 // ---------------------------------------------------------------------------------------------
 // The text clipboard

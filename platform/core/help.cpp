@@ -119,7 +119,7 @@ LRESULT helpproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD data) {
+BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, UINT_PTR data) {
     if (command == HELP_QUIT) {
         if (helpstate()) DestroyWindow(state->hwnd);
         return TRUE;

@@ -47,8 +47,10 @@ TEST_F(HelpTest, TheIndexListsTheTopicsAndKeysOpenThem) {
     EXPECT_EQ(drvhelptopic(), "");
     drvkey(VK_ESCAPE);
     EXPECT_EQ(drvhelpfile(), "") << "Escape at the index closes the viewer";
-    drvcall([this] { WinHelp(main, file.c_str(), HELP_KEY, (DWORD)0); });
+    drvcall([this] { WinHelp(main, file.c_str(), HELP_KEY, 0); });
     EXPECT_EQ(drvhelptopic(), "");
+    drvcall([this] { WinHelp(main, file.c_str(), HELP_KEY, (UINT_PTR) "mail"); });
+    EXPECT_EQ(drvhelptopic(), "Sending mail") << "the topic name travels whole in the data argument";
     drvcall([this] { WinHelp(main, file.c_str(), HELP_CONTEXT, 1); });
     EXPECT_EQ(drvhelptopic(), "Logging on");
     EXPECT_EQ(drvhelplines(), (Seq{"Type your user ID and password."})) << "the gap before the next topic is not text";
