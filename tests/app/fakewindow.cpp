@@ -95,10 +95,13 @@ static const char* const templates[] = {"SC_ADDRESS", "SC_MESSAGE", "SC_MAIL", "
                                         "SC_TOPIC", "SC_TOPICLIST", "SC_MESSAGELIST", "SC_MAILLIST",
                                         "SC_ADDRESSLIST"};
 
+// The stand-ins come first: a name is found at its first entry, and the real templates of the
+// windows are in the table too.
 static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
-    std::vector<DLGTEMPLATEDEF> d(Dialogs, Dialogs + NDialogs);
+    std::vector<DLGTEMPLATEDEF> d;
     int number = TPL_ADDRESS;
     for (const char* t : templates) d.push_back(FAKE(t, number++));
+    d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     return d;
 }
 static const std::vector<DLGTEMPLATEDEF> dialogs = testdialogs();
