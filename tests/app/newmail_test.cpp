@@ -212,6 +212,7 @@ TEST_F(NewMailTest, TheReadMailFieldsTakeNoTypingAndTheMessageScrolls) {
     click(d, CMD_READ);
     HWND r = drvdialog("SC_READMAIL");
     ASSERT_NE(r, nullptr);
+    drvcall([] { SetClipboardText("pasted", -1); });
     for (int id : {ID_FROM, ID_DATE, ID_TIME, ID_SUBJECT, ID_MESSAGE}) {
         SCOPED_TRACE(id);
         std::string before = drvitemtext(r, id);
@@ -219,6 +220,8 @@ TEST_F(NewMailTest, TheReadMailFieldsTakeNoTypingAndTheMessageScrolls) {
         drvtype("typed");
         drvkey(VK_BACK);
         drvkey(VK_DELETE);
+        drvmenu(drvmainwindow(), "Edit/Paste");  // greyed, or it must change nothing
+        drvmenu(drvmainwindow(), "Edit/Clear");
         EXPECT_EQ(drvitemtext(r, id), before);
     }
     HWND message = drvcontrol(r, ID_MESSAGE);
