@@ -24,7 +24,21 @@ static int attach(const MailDbDef* def, IsamDb* db) {
     return 1;
 }
 
-int maildbopen(int number) {
+// The new database with its named indexes, or null after the error box.
+static IsamDb* create(const MailDbDef* def, const char* base) {
+    IsamDb* db = isamcreate(base, 512, def->fields);
+    if (!db) {
+        errorbox(IDS_CANTCREATE, FALSE);
+        return nullptr;
+    }
+    // A failed isamaddindex leaves that index missing; reindexall adds it later.
+    isamhold(db);
+    for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
+    isamrelease(db);
+    return db;
+}
+
+static int opendb(int number, bool maycreate) {
     const MailDbDef* def = maildbdef(number);
     if (!def) return 0;
     if (*def->handle) return 1;
@@ -32,41 +46,24 @@ int maildbopen(int number) {
     if (basename(def, base) != 1) return 0;
     IsamDb* db = isamopen(base);
     if (!db) {
-        errorbox(IDS_NODATABASE, FALSE);
-        return 0;
+        // isamopen fails with 10 right after the open of the data file, so errno
+        // still tells why. Anything but a missing file (in use, an unreadable
+        // header, out of memory, a name that cannot be formed) must leave the
+        // files alone: isamcreate would truncate them.
+        bool missing = isamerrno == 10 && errno == ENOENT;
+        if (!(maycreate && missing)) {
+            errorbox(IDS_NODATABASE, FALSE);
+            return 0;
+        }
+        db = create(def, base);
+        if (!db) return 0;
     }
     return attach(def, db);
 }
 
-int maildbstart(int number) {
-    const MailDbDef* def = maildbdef(number);
-    if (!def) return 0;
-    if (*def->handle) return 1;
-    char base[66];
-    if (basename(def, base) != 1) return 0;
-    IsamDb* db = isamopen(base);
-    // isamopen fails with 10 right after the open of the data file, so errno
-    // still tells why. Anything but a missing file (in use, unreadable header,
-    // out of memory, a name that cannot be formed) must leave the files alone:
-    // isamcreate would truncate them.
-    bool missing = !db && isamerrno == 10 && errno == ENOENT;
-    if (!db && !(MailCreate && missing)) {
-        errorbox(IDS_NODATABASE, FALSE);
-        return 0;
-    }
-    if (!db) {
-        db = isamcreate(base, 512, def->fields);
-        if (!db) {
-            errorbox(IDS_CANTCREATE, FALSE);
-            return 0;
-        }
-        // A failed isamaddindex leaves that index missing; reindexall adds it later.
-        isamhold(db);
-        for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
-        isamrelease(db);
-    }
-    return attach(def, db);
-}
+int maildbopen(int number) { return opendb(number, false); }
+
+int maildbstart(int number) { return opendb(number, MailCreate); }
 
 void maildbclose(int number) {
     const MailDbDef* def = maildbdef(number);

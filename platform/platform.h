@@ -286,11 +286,6 @@ struct TEXTMETRIC {
 #define SB_TOP 6
 #define SB_BOTTOM 7
 #define SB_ENDSCROLL 8
-// Scroll-bar controls (SetScrollPos and the others with SB_CTL send these)
-#define SBM_SETPOS 0x01A0  // wParam pos, lParam redraw; result the previous position
-#define SBM_GETPOS 0x01A1
-#define SBM_SETRANGE 0x01A2  // wParam min, lParam max
-#define SBM_GETRANGE 0x01A3  // wParam int* min, lParam int* max
 #define SB_HORZ 0
 #define SB_VERT 1
 #define SB_CTL 2
@@ -650,7 +645,8 @@ int GetSystemMetrics(int index);
 #define SM_CMETRICS 30
 
 // Window scroll bars (WS_VSCROLL / WS_HSCROLL); the core draws them and sends WM_VSCROLL /
-// WM_HSCROLL when they are clicked. SB_CTL addresses a scroll-bar control.
+// WM_HSCROLL when they are clicked. SB_CTL addresses a scroll-bar control, whose position and
+// range the core keeps for it (and repaints it when they change).
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // result the previous position
 int GetScrollPos(HWND hwnd, int bar);

@@ -21,7 +21,8 @@ static void editgreyall(HMENU menu) {
     for (UINT id : edititems) editgrey(menu, id, FALSE);
 }
 
-HWND editmenuupdate(HWND target) {
+// Greys or enables the Edit items for the target; returns the new focus target.
+static HWND editmenuupdate(HWND target) {
     HMENU menu = GetMenu(hwndMain);
     if (GetFocus() != hwndMain || !IsWindow(GetParent(target))) {
         editgreyall(menu);

@@ -9,7 +9,7 @@ static WNDPROC editproc;
 void editfilterset(HWND dialog, int controlId) {
     HWND control = GetDlgItem(dialog, controlId);
     if (!control) return;
-    WNDPROC filter = reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(lpEditFilter));
+    WNDPROC filter = wndproc(lpEditFilter);
     WNDPROC previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(filter)));
     // A control filtered twice must not call the filter as its own previous procedure.

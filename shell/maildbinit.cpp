@@ -17,8 +17,8 @@ int maildbinit(void) {
 
 // Closes a dialog at once, not by a posted message that the end of the program would never
 // handle: a record window in mode Open releases its record's lock on this close.
-static void closenow(HWND* window) {
-    if (IsWindow(*window)) SendMessage(*window, UM_COMMAND, CMD_CLOSE, 0);
+static void closenow(HWND window) {
+    if (IsWindow(window)) SendMessage(window, UM_COMMAND, CMD_CLOSE, 0);
 }
 
 void maildbexit(void) {
@@ -26,9 +26,9 @@ void maildbexit(void) {
     DbReady = FALSE;  // once: the session end and the end of the loop both come here
     if (hwndMain) {
         // The record window first reports its close as it does for the main window's Close.
-        closenow(&ListWindow);
+        closenow(ListWindow);
         if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
-        closenow(&RecordWindow);
+        closenow(RecordWindow);
     }
     for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
         const MailDbDef* def = maildbdef(n);

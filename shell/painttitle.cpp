@@ -29,8 +29,8 @@ void painttitle(HWND hwnd, HDC dc) {
     GetTextMetrics(dc, &tm);
     int len = static_cast<int>(strlen(PROGRAM_TITLE));
     int x = (r.right - r.left - len * tm.tmAveCharWidth) / 2;
-    int free = r.bottom - r.top - line;
-    int y = (free > 0 ? free / 2 : 0) - tm.tmExternalLeading - tm.tmHeight;
+    int room = r.bottom - r.top - line;
+    int y = (room > 0 ? room / 2 : 0) - tm.tmExternalLeading - tm.tmHeight;
     TextOut(dc, x, y, PROGRAM_TITLE, len);
 
     HFONT credit = creditfont(tm.tmHeight);

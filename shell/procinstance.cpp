@@ -2,10 +2,12 @@
 // pointer type every other converts to and from without complaint.
 #include "shell.h"
 
-FARPROC procinstance(DLGPROC proc) {
-    return MakeProcInstance(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(proc)), hInst);
+template <typename To, typename From>
+static To procast(From f) {
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(f));
 }
 
-DLGPROC dlgproc(FARPROC instance) {
-    return reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(instance));
-}
+FARPROC procinstance(DLGPROC proc) { return MakeProcInstance(procast<FARPROC>(proc), hInst); }
+FARPROC procinstance(WNDPROC proc) { return MakeProcInstance(procast<FARPROC>(proc), hInst); }
+DLGPROC dlgproc(FARPROC instance) { return procast<DLGPROC>(instance); }
+WNDPROC wndproc(FARPROC instance) { return procast<WNDPROC>(instance); }

@@ -55,7 +55,6 @@ extern BOOL Flashing;
 int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int show);
 int maildbinit(void);
 void maildbexit(void);
-int dbdirread(void);  // DbDir from WIN.INI or the current directory: 1, or -1 (too long)
 void helpfilewrite(void);  // the help file beside the databases, when it is missing there
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
@@ -106,9 +105,10 @@ LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // The focus target and the Edit menu
 void focustargetset(HWND lost);
 void editmenuopen(void);
-HWND editmenuupdate(HWND target);
 void editcommand(UINT command);
 
-// Procedure instances of the dialog procedures
+// Procedure instances of dialog and window procedures, and the procedures they stand for
 FARPROC procinstance(DLGPROC proc);
+FARPROC procinstance(WNDPROC proc);
 DLGPROC dlgproc(FARPROC instance);
+WNDPROC wndproc(FARPROC instance);

@@ -41,7 +41,7 @@ static BOOL registerclass(HINSTANCE inst) {
     return RegisterClass(&wc) != 0;
 }
 
-int dbdirread(void) {
+static int dbdirread(void) {
     // The default is the current directory as a prefix; a directory that has gone away leaves
     // the relative prefix, which the open then reports.
     char cwd[PATH_MAX];
@@ -79,8 +79,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
 
     bootstrapread();
     if (dbdirread() != 1) return 1;
-    lpEditFilter = MakeProcInstance(
-        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(MULTILINEEDITFILTER)), inst);
+    lpEditFilter = procinstance(MULTILINEEDITFILTER);
     if (!maildbinit()) {
         FreeProcInstance(lpEditFilter);
         return 1;

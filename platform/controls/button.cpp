@@ -1,8 +1,8 @@
 #include "button.h"
 
-#include <cstring>
 #include <vector>
 
+#include "ctldraw.h"
 #include "ctlstates.h"
 #include "ctltext.h"
 
@@ -121,9 +121,9 @@ void buttonpaint(BUTTONSTATE* st) {
     HDC dc = BeginPaint(st->hwnd, &ps);
     DWORD type = buttontype(st);
     std::vector<char> shown(st->text.size() + 1);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    GetClientRect(st->hwnd, &f.rc);
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    FACE f = ctlface(FACE_BUTTON, rc, 0);
     f.len = stripmnemonic(st->text.c_str(), shown.data(), (int)shown.size(), &f.underline);
     f.text = shown.data();
     if (type == BS_GROUPBOX) f.kind = FACE_GROUPBOX;

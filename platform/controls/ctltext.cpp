@@ -63,22 +63,6 @@ int ctlnexttab(const std::vector<int>& stops, int x, int avgwidth) {
     return x + (avgwidth > 0 ? avgwidth : 1);
 }
 
-HFONT ctlselectfont(HDC dc, HFONT font) {
-    return SelectObject(dc, font ? font : (HFONT)GetStockObject(SYSTEM_FONT));
-}
-
-void ctlfontmetrics(HWND hwnd, HFONT font, int* height, int* avgwidth) {
-    HDC dc = GetDC(hwnd);
-    HFONT old = ctlselectfont(dc, font);
-    TEXTMETRIC tm;
-    std::memset(&tm, 0, sizeof tm);
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    *height = tm.tmHeight + tm.tmExternalLeading > 0 ? tm.tmHeight + tm.tmExternalLeading : 16;
-    *avgwidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
-}
-
 int ctlcopytext(LPCSTR text, int len, LPSTR buf, int max) {
     if (!buf || max <= 0) return 0;
     int n = len;

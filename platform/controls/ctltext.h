@@ -1,5 +1,5 @@
 // Text services shared by the built-in controls: letter-case folding for the list boxes' order
-// and search, tab stops, and the font a control paints with.
+// and search, tab stops, and copying a window text out.
 #pragma once
 
 #include <string>
@@ -20,11 +20,6 @@ std::vector<int> ctltabstops(int count, const int* units);
 // The first tab stop right of x (pixels from the start of the line); after the last stop of a
 // list, tabs advance by one average character.
 int ctlnexttab(const std::vector<int>& stops, int x, int avgwidth);
-
-// Selects the control's font (0: keep the system font) into a DC; result the font it replaced.
-HFONT ctlselectfont(HDC dc, HFONT font);
-// Line height and average character width of a font (0: the system font).
-void ctlfontmetrics(HWND hwnd, HFONT font, int* height, int* avgwidth);
 
 // The window text a control keeps: copies at most max - 1 bytes (never part of a character) and
 // a terminating zero; result the bytes copied.

@@ -187,19 +187,7 @@ static int maxtopline(const EDITSTATE* st) {
     return m > 0 ? m : 0;
 }
 
-static void updatescrollbar(EDITSTATE* st) {
-    if (!(GetWindowLong(st->hwnd, GWL_STYLE) & WS_VSCROLL)) return;
-    int m = maxtopline(st);
-    if (m != st->scrollmax) {
-        SetScrollRange(st->hwnd, SB_VERT, 0, m, FALSE);
-        st->scrollmax = m;
-        st->scrollpos = -1;
-    }
-    if (st->topline != st->scrollpos) {
-        SetScrollPos(st->hwnd, SB_VERT, st->topline, TRUE);
-        st->scrollpos = st->topline;
-    }
-}
+static void updatescrollbar(EDITSTATE* st) { ctlvscroll(st->hwnd, &st->shownscroll, maxtopline(st), st->topline); }
 
 static void updatecaret(EDITSTATE* st) {
     if (!st->focus) return;
@@ -246,8 +234,6 @@ static void relayout(EDITSTATE* st) {
 // ---------------------------------------------------------------------------------------------
 // Changing the text
 // ---------------------------------------------------------------------------------------------
-static void notify(EDITSTATE* st, UINT code) { notifyparent(st->hwnd, code); }
-
 static void recordundo(EDITSTATE* st, int pos, int dellen, int inslen, int kind) {
     EDITUNDO& u = st->undo;
     EDITTEXT deleted = st->text.substr(pos, dellen);
@@ -336,7 +322,8 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
     EDITTEXT ins = prepare(st, text ? text : "", text ? len : 0);
     // The character boundaries of the insertion: it is cut only between characters.
     std::vector<int> cuts;
-    for (int i = 0; i < (int)ins.size(); i = utf8next(ins.data(), (int)ins.size(), i)) cuts.push_back(i);
+    for (int i = 0; i < (int)ins.size(); i = utf8next(ins.data(), (int)ins.size(), i))
+        if (!(ins[i] == '\n' && i > 0 && ins[i - 1] == '\r')) cuts.push_back(i);
     cuts.push_back((int)ins.size());
     int room = st->limit - (textlen(st) - (end - start));
     int k = (int)cuts.size() - 1;
@@ -358,7 +345,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
     }
     BOOL cut = k < (int)cuts.size() - 1;
     if (!ins.empty() && k == 0) {
-        notify(st, EN_MAXTEXT);
+        notifyparent(st->hwnd, EN_MAXTEXT);
         return -1;
     }
     change(st, start, end - start, ins.substr(0, cuts[k]), kind, cut);
@@ -376,8 +363,7 @@ static void fitformat(EDITSTATE* st) {
 EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {
     EDITSTATE* st = new EDITSTATE();
     st->hwnd = hwnd;
-    // A password field and a one-line field keep to one line; a multi-line field without
-    // ES_AUTOHSCROLL wraps its words.
+    // A password field has one line.
     if (style & ES_MULTILINE) style &= ~ES_PASSWORD;
     st->style = style;
     st->limit = EDIT_DEFAULTLIMIT;
@@ -385,7 +371,6 @@ EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {
     st->desiredx = -1;
     st->passwordchar = (style & ES_PASSWORD) ? '*' : 0;
     st->tabstops = ctltabstops(0, 0);
-    st->scrollmax = st->scrollpos = -1;
     std::fill(std::begin(st->asciiwidth), std::end(st->asciiwidth), -1);
     ctlfontmetrics(hwnd, 0, &st->lineheight, &st->avgwidth);
     fitformat(st);
@@ -450,8 +435,7 @@ BOOL editcanundo(const EDITSTATE* st) { return st->undo.kind != UNDO_NONE; }
 BOOL editundo(EDITSTATE* st) {
     if (st->undo.kind == UNDO_NONE) return FALSE;
     EDITUNDO u = std::move(st->undo);
-    st->undo = EDITUNDO();
-    st->undo.kind = UNDO_NONE;
+    st->undo = EDITUNDO{};  // UNDO_NONE
     // change() records the inverse, so a second undo puts the change back.
     change(st, u.pos, u.inslen, u.deleted, UNDO_OTHER, FALSE, TRUE);
     return TRUE;
@@ -831,10 +815,7 @@ static int drawrun(EDITSTATE* st, HDC dc, int from, int to, int x, int y, BOOL s
             // A tab is drawn as the gap up to its stop.
             if (!run.empty()) TextOut(dc, runx, y, run.data(), (int)run.size());
             run.clear();
-            RECT gap = {x + w, y, x + w + adv, y + st->lineheight};
-            HBRUSH b = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-            FillRect(dc, &gap, b);
-            DeleteObject(b);
+            ctlfill(dc, RECT{x + w, y, x + w + adv, y + st->lineheight}, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
             w += adv;
             runx = x + w;
             continue;
@@ -852,17 +833,11 @@ void editpaint(EDITSTATE* st) {
     HDC dc = BeginPaint(st->hwnd, &ps);
     RECT rc;
     GetClientRect(st->hwnd, &rc);
-    FACE field;
-    std::memset(&field, 0, sizeof field);
-    field.kind = FACE_FIELD;
-    field.rc = rc;
-    field.underline = -1;
-    if (!IsWindowEnabled(st->hwnd)) field.state |= FS_DISABLED;
-    if (st->focus) field.state |= FS_FOCUS;
+    BOOL enabled = IsWindowEnabled(st->hwnd);
+    FACE field = ctlface(FACE_FIELD, rc, (enabled ? 0 : FS_DISABLED) | (st->focus ? FS_FOCUS : 0));
     DrawFace(dc, &field);
     HFONT old = ctlselectfont(dc, st->font);
     SetBkMode(dc, OPAQUE);
-    BOOL enabled = IsWindowEnabled(st->hwnd);
     BOOL showsel = (st->focus || GetFocus() == st->hwnd || (st->style & ES_NOHIDESEL)) && st->anchor != st->caret;
     int selfrom = showsel ? editselstart(st) : 0, selto = showsel ? editselend(st) : 0;
     int last = std::min((int)st->lines.size(), st->topline + visiblelines(st) + 1);

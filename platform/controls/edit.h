@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../control.h"
+#include "ctldraw.h"
 #include "wipealloc.h"
 
 typedef std::basic_string<char, std::char_traits<char>, WIPEALLOC<char>> EDITTEXT;
@@ -49,7 +50,7 @@ struct EDITSTATE {
     std::vector<int> tabstops;  // pixels
     BOOL focus;         // WM_SETFOCUS arrived (the caret is ours and keys are taken)
     BOOL tracking;      // the left button is held in the control
-    int scrollmax, scrollpos;   // what the window scroll bar was last told
+    CTLVSCROLL shownscroll;
     int asciiwidth[128];        // character widths in the current font, -1 not yet measured
     std::unordered_map<uint32_t, int> widths;
 };

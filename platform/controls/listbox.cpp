@@ -20,19 +20,7 @@ static int visibleitems(const LISTBOXSTATE* st) {
 
 static int maxtop(const LISTBOXSTATE* st) { return std::max(0, count(st) - visibleitems(st)); }
 
-static void updatescrollbar(LISTBOXSTATE* st) {
-    if (!(GetWindowLong(st->hwnd, GWL_STYLE) & WS_VSCROLL)) return;
-    int m = maxtop(st);
-    if (m != st->scrollmax) {
-        SetScrollRange(st->hwnd, SB_VERT, 0, m, FALSE);
-        st->scrollmax = m;
-        st->scrollpos = -1;
-    }
-    if (st->top != st->scrollpos) {
-        SetScrollPos(st->hwnd, SB_VERT, st->top, TRUE);
-        st->scrollpos = st->top;
-    }
-}
+static void updatescrollbar(LISTBOXSTATE* st) { ctlvscroll(st->hwnd, &st->shownscroll, maxtop(st), st->top); }
 
 static void settop(LISTBOXSTATE* st, int top) {
     top = std::clamp(top, 0, maxtop(st));
@@ -58,7 +46,6 @@ LISTBOXSTATE* lbcreate(HWND hwnd, DWORD style) {
     st->hwnd = hwnd;
     st->style = style;
     st->cursel = -1;
-    st->scrollmax = st->scrollpos = -1;
     st->tabstops = ctltabstops(0, 0);
     ctlfontmetrics(hwnd, 0, &st->itemheight, &st->avgwidth);
     updatescrollbar(st);
@@ -188,9 +175,9 @@ int lbsetitemdata(LISTBOXSTATE* st, int index, LPARAM data) {
     return LB_OKAY;
 }
 
-BOOL lbsettabstops(LISTBOXSTATE* st, int count_, const int* units) {
+BOOL lbsettabstops(LISTBOXSTATE* st, int nstops, const int* units) {
     if (!(st->style & LBS_USETABSTOPS)) return FALSE;
-    st->tabstops = ctltabstops(count_, units);
+    st->tabstops = ctltabstops(nstops, units);
     redraw(st);
     return TRUE;
 }
@@ -308,20 +295,19 @@ void lbchar(LISTBOXSTATE* st, uint32_t ch, DWORD time) {
     if (i >= 0) userselect(st, i);
 }
 
-int lbitemfrompoint(const LISTBOXSTATE* st, int x, int y) {
-    (void)x;
+int lbitemfrompoint(const LISTBOXSTATE* st, int y) {
     if (y < 0) return LB_ERR;
     int i = st->top + y / st->itemheight;
     return valid(st, i) ? i : LB_ERR;
 }
 
-void lbbuttondown(LISTBOXSTATE* st, int x, int y) {
+void lbbuttondown(LISTBOXSTATE* st, int y) {
     HWND hwnd = st->hwnd;
     if (GetFocus() != hwnd) {
         SetFocus(hwnd);
         if ((LISTBOXSTATE*)GetWindowLongPtr(hwnd, CTL_STATE) != st) return;
     }
-    int i = lbitemfrompoint(st, x, y);
+    int i = lbitemfrompoint(st, y);
     if (i < 0) return;
     if (multisel(st)) {
         usertoggle(st, i);
@@ -332,12 +318,12 @@ void lbbuttondown(LISTBOXSTATE* st, int x, int y) {
     userselect(st, i);
 }
 
-void lbmousemove(LISTBOXSTATE* st, int x, int y) {
+void lbmousemove(LISTBOXSTATE* st, int y) {
     if (!st->tracking) return;
     int i;
     if (y < 0) i = st->top - 1;  // dragging past an edge scrolls
     else if (y >= visibleitems(st) * st->itemheight) i = st->top + visibleitems(st);
-    else i = lbitemfrompoint(st, x, y);
+    else i = lbitemfrompoint(st, y);
     if (i >= 0 && i < count(st)) userselect(st, i);
 }
 
@@ -347,8 +333,8 @@ void lbbuttonup(LISTBOXSTATE* st) {
     if (GetCapture() == st->hwnd) ReleaseCapture();
 }
 
-void lbdblclick(LISTBOXSTATE* st, int x, int y) {
-    int i = lbitemfrompoint(st, x, y);
+void lbdblclick(LISTBOXSTATE* st, int y) {
+    int i = lbitemfrompoint(st, y);
     if (i < 0) return;
     HWND hwnd = st->hwnd;
     BOOL notify = (st->style & LBS_NOTIFY) != 0;
@@ -413,36 +399,24 @@ void lbpaint(LISTBOXSTATE* st) {
     RECT rc;
     GetClientRect(st->hwnd, &rc);
     BOOL enabled = IsWindowEnabled(st->hwnd);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    f.kind = FACE_FIELD;
-    f.rc = rc;
-    f.underline = -1;
-    if (!enabled) f.state |= FS_DISABLED;
-    if (st->focus) f.state |= FS_FOCUS;
-    DrawFace(dc, &f);
+    FACE field = ctlface(FACE_FIELD, rc, (enabled ? 0 : FS_DISABLED) | (st->focus ? FS_FOCUS : 0));
+    DrawFace(dc, &field);
     HFONT old = ctlselectfont(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
-    HBRUSH hilite = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
     for (int i = st->top; i < count(st); i++) {
         int y = (i - st->top) * st->itemheight;
         if (y >= rc.bottom) break;
         const LBITEM& item = st->items[i];
         BOOL sel = multisel(st) ? item.selected : i == st->cursel;
         RECT row = {0, y, rc.right, y + st->itemheight};
-        if (sel) FillRect(dc, &row, hilite);
+        if (sel) ctlfill(dc, row, COLOR_HIGHLIGHT);
         SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         drawitemtext(st, dc, item.text, y);
         if (st->focus && i == st->caretitem) {
-            FACE fr;
-            std::memset(&fr, 0, sizeof fr);
-            fr.kind = FACE_FOCUSRECT;
-            fr.rc = row;
-            fr.underline = -1;
-            DrawFace(dc, &fr);
+            FACE mark = ctlface(FACE_FOCUSRECT, row, 0);
+            DrawFace(dc, &mark);
         }
     }
-    DeleteObject(hilite);
     SelectObject(dc, old);
     EndPaint(st->hwnd, &ps);
 }
@@ -478,12 +452,12 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: lbkey(st, (UINT)wParam); return 0;
     case WM_CHAR: lbchar(st, (uint32_t)wParam, (DWORD)GetMessageTime()); return 0;
-    case WM_LBUTTONDOWN: lbbuttondown(st, (short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+    case WM_LBUTTONDOWN: lbbuttondown(st, (short)HIWORD(lParam)); return 0;
     case WM_MOUSEMOVE:
-        lbmousemove(st, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        lbmousemove(st, (short)HIWORD(lParam));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONUP: lbbuttonup(st); return 0;
-    case WM_LBUTTONDBLCLK: lbdblclick(st, (short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: lbdblclick(st, (short)HIWORD(lParam)); return 0;
     case WM_MOUSEWHEEL: settop(st, st->top - (short)HIWORD(wParam)); return 0;
     case WM_VSCROLL: lbscroll(st, LOWORD(wParam), (short)LOWORD(lParam)); return 0;
     case LB_ADDSTRING: return lbaddstring(st, (LPCSTR)lParam);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../control.h"
+#include "ctldraw.h"
 
 struct LBITEM {
     std::string text;
@@ -27,7 +28,7 @@ struct LISTBOXSTATE {
     BOOL focus, tracking;
     std::string typed;  // type-ahead prefix and when its last character came
     DWORD typedtime;
-    int scrollmax, scrollpos;  // what the window scroll bar was last told
+    CTLVSCROLL shownscroll;
 };
 
 #define LB_MAXITEMS 32767     // indexes stay within a signed 16-bit number
@@ -59,14 +60,15 @@ int lbgetitemrect(const LISTBOXSTATE* st, int index, RECT* r);
 int lbgetsel(const LISTBOXSTATE* st, int index);
 int lbsetsel(LISTBOXSTATE* st, BOOL select, int index);  // LBS_MULTIPLESEL; index -1: all
 
-// Input, as a user gives it; selections made this way notify the parent (LBS_NOTIFY).
+// Input, as a user gives it (y: client coordinate of the pointer); selections made this way
+// notify the parent (LBS_NOTIFY).
 void lbkey(LISTBOXSTATE* st, UINT vk);
 void lbchar(LISTBOXSTATE* st, uint32_t ch, DWORD time);
-int lbitemfrompoint(const LISTBOXSTATE* st, int x, int y);  // LB_ERR below the last entry
-void lbbuttondown(LISTBOXSTATE* st, int x, int y);
-void lbmousemove(LISTBOXSTATE* st, int x, int y);
+int lbitemfrompoint(const LISTBOXSTATE* st, int y);  // LB_ERR below the last entry
+void lbbuttondown(LISTBOXSTATE* st, int y);
+void lbmousemove(LISTBOXSTATE* st, int y);
 void lbbuttonup(LISTBOXSTATE* st);
-void lbdblclick(LISTBOXSTATE* st, int x, int y);
+void lbdblclick(LISTBOXSTATE* st, int y);
 void lbscroll(LISTBOXSTATE* st, int code, int pos);  // WM_VSCROLL
 void lbsetfocus(LISTBOXSTATE* st, BOOL focus);
 void lbsetfont(LISTBOXSTATE* st, HFONT font, BOOL redraw);

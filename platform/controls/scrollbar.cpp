@@ -1,8 +1,6 @@
 #include "scrollbar.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "ctldraw.h"
 #include "ctlstates.h"
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
@@ -13,20 +11,6 @@ SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style) {
     return st;
 }
 
-void scrollbarsetrange(SCROLLBARSTATE* st, int min, int max) {
-    st->min = min;
-    st->max = max;
-    st->pos = std::clamp(st->pos, min, std::max(min, max));
-    InvalidateRect(st->hwnd, 0, FALSE);
-}
-
-int scrollbarsetpos(SCROLLBARSTATE* st, int pos, BOOL redraw) {
-    int old = st->pos;
-    st->pos = std::clamp(pos, st->min, std::max(st->min, st->max));
-    if (redraw && old != st->pos) InvalidateRect(st->hwnd, 0, FALSE);
-    return old;
-}
-
 static void tellparent(SCROLLBARSTATE* st, int code, int pos) {
     SendMessage(GetParent(st->hwnd), st->vertical ? WM_VSCROLL : WM_HSCROLL, (WPARAM)code,
                 MAKELPARAM(pos, (WORD)(UINT_PTR)st->hwnd));
@@ -34,8 +18,10 @@ static void tellparent(SCROLLBARSTATE* st, int code, int pos) {
 
 static int hit(SCROLLBARSTATE* st, POINT p) {
     RECT rc;
+    int lo, hi;
     GetClientRect(st->hwnd, &rc);
-    return scrollhit(&rc, st->vertical, st->pos, st->min, st->max, p);
+    GetScrollRange(st->hwnd, SB_CTL, &lo, &hi);
+    return scrollhit(&rc, st->vertical, GetScrollPos(st->hwnd, SB_CTL), lo, hi, p);
 }
 
 void scrollbarbuttondown(SCROLLBARSTATE* st, POINT p) {
@@ -43,7 +29,7 @@ void scrollbarbuttondown(SCROLLBARSTATE* st, POINT p) {
     if (code < 0) return;
     st->tracking = code;
     st->last = p;
-    st->thumbpos = st->pos;
+    st->thumbpos = GetScrollPos(st->hwnd, SB_CTL);
     SetCapture(st->hwnd);
     if (code != SB_THUMBTRACK) {
         SetTimer(st->hwnd, SCROLL_REPEAT_TIMER, SCROLL_FIRST_DELAY, 0);
@@ -56,8 +42,10 @@ void scrollbarmousemove(SCROLLBARSTATE* st, POINT p) {
     st->last = p;
     if (st->tracking != SB_THUMBTRACK) return;
     RECT rc;
+    int lo, hi;
     GetClientRect(st->hwnd, &rc);
-    int v = scrollvalueat(&rc, st->vertical, st->min, st->max, p);
+    GetScrollRange(st->hwnd, SB_CTL, &lo, &hi);
+    int v = scrollvalueat(&rc, st->vertical, lo, hi, p);
     if (v != st->thumbpos) {
         st->thumbpos = v;
         tellparent(st, SB_THUMBTRACK, v);
@@ -102,14 +90,11 @@ void scrollbarkey(SCROLLBARSTATE* st, UINT vk) {
 void scrollbarpaint(SCROLLBARSTATE* st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st->hwnd, &ps);
-    FACE f;
-    std::memset(&f, 0, sizeof f);
-    f.kind = FACE_SCROLLBAR;
-    GetClientRect(st->hwnd, &f.rc);
-    f.underline = -1;
-    f.min = st->min;
-    f.max = st->max;
-    f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : st->pos;
+    RECT rc;
+    GetClientRect(st->hwnd, &rc);
+    FACE f = ctlface(FACE_SCROLLBAR, rc, 0);
+    GetScrollRange(st->hwnd, SB_CTL, &f.min, &f.max);
+    f.value = st->tracking == SB_THUMBTRACK ? st->thumbpos : GetScrollPos(st->hwnd, SB_CTL);
     if (st->vertical) f.state |= FS_VERT;
     if (!IsWindowEnabled(st->hwnd) || f.min >= f.max) f.state |= FS_DISABLED;
     DrawFace(dc, &f);
@@ -142,13 +127,6 @@ LRESULT scrollbarwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: scrollbarmousemove(st, p); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONUP: scrollbarbuttonup(st); return 0;
     case WM_KILLFOCUS: scrollbarbuttonup(st); return 0;
-    case SBM_SETRANGE: scrollbarsetrange(st, (int)(LONG_PTR)wParam, (int)lParam); return TRUE;
-    case SBM_GETRANGE:
-        if (wParam) *(int*)wParam = st->min;
-        if (lParam) *(int*)lParam = st->max;
-        return 0;
-    case SBM_SETPOS: return scrollbarsetpos(st, (int)(LONG_PTR)wParam, (BOOL)lParam);
-    case SBM_GETPOS: return st->pos;
     case WM_TIMER:
         if (wParam == SCROLL_REPEAT_TIMER) scrollbartimer(st);
         return 0;

@@ -1,8 +1,8 @@
-// The scroll-bar control ("SCROLLBAR", SBS_HORZ or SBS_VERT). It keeps the range and position
-// that SetScrollRange / SetScrollPos give with SB_CTL (through the SBM_ messages), draws them and
-// tells its parent what the user does with WM_HSCROLL / WM_VSCROLL (code, MAKELPARAM(position,
-// the bar)), as a window scroll bar does; the parent moves it. Holding the button on an arrow or
-// the trough repeats.
+// The scroll-bar control ("SCROLLBAR", SBS_HORZ or SBS_VERT). It draws the range and position
+// that the core keeps for it (SetScrollRange / SetScrollPos with SB_CTL) and tells its parent
+// what the user does with WM_HSCROLL / WM_VSCROLL (code, MAKELPARAM(position, the bar)), as a
+// window scroll bar does; the parent moves it. Holding the button on an arrow or the trough
+// repeats.
 #pragma once
 
 #include "../control.h"
@@ -10,7 +10,6 @@
 struct SCROLLBARSTATE {
     HWND hwnd;
     BOOL vertical;
-    int min, max, pos;
     int tracking;  // the SB_* code being held, -1 none
     int thumbpos;  // while the thumb is dragged: the position it stands for
     POINT last;    // where the pointer was last seen while held
@@ -21,8 +20,6 @@ struct SCROLLBARSTATE {
 #define SCROLL_REPEAT_DELAY 100
 
 SCROLLBARSTATE* scrollbarcreate(HWND hwnd, DWORD style);
-void scrollbarsetrange(SCROLLBARSTATE* st, int min, int max);
-int scrollbarsetpos(SCROLLBARSTATE* st, int pos, BOOL redraw);  // result the previous position
 void scrollbarbuttondown(SCROLLBARSTATE* st, POINT p);
 void scrollbarmousemove(SCROLLBARSTATE* st, POINT p);
 void scrollbarbuttonup(SCROLLBARSTATE* st);

@@ -1,5 +1,6 @@
 #include "static.h"
 
+#include "ctldraw.h"
 #include "ctlstates.h"
 #include "ctltext.h"
 
@@ -16,25 +17,18 @@ void staticsettext(STATICSTATE* st, LPCSTR text) {
     InvalidateRect(st->hwnd, 0, TRUE);
 }
 
-static void fillwith(HDC dc, const RECT* r, int color, BOOL frame) {
-    HBRUSH b = CreateSolidBrush(GetSysColor(color));
-    if (frame) FrameRect(dc, r, b);
-    else FillRect(dc, r, b);
-    DeleteObject(b);
-}
-
 void staticpaint(STATICSTATE* st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(st->hwnd, &ps);
     RECT rc;
     GetClientRect(st->hwnd, &rc);
     switch (st->style & SS_TYPEMASK) {
-    case SS_BLACKRECT: fillwith(dc, &rc, COLOR_WINDOWFRAME, FALSE); break;
-    case SS_GRAYRECT: fillwith(dc, &rc, COLOR_BTNSHADOW, FALSE); break;
-    case SS_WHITERECT: fillwith(dc, &rc, COLOR_WINDOW, FALSE); break;
-    case SS_BLACKFRAME: fillwith(dc, &rc, COLOR_WINDOWFRAME, TRUE); break;
-    case SS_GRAYFRAME: fillwith(dc, &rc, COLOR_BTNSHADOW, TRUE); break;
-    case SS_WHITEFRAME: fillwith(dc, &rc, COLOR_WINDOW, TRUE); break;
+    case SS_BLACKRECT: ctlfill(dc, rc, COLOR_WINDOWFRAME, FALSE); break;
+    case SS_GRAYRECT: ctlfill(dc, rc, COLOR_BTNSHADOW, FALSE); break;
+    case SS_WHITERECT: ctlfill(dc, rc, COLOR_WINDOW, FALSE); break;
+    case SS_BLACKFRAME: ctlfill(dc, rc, COLOR_WINDOWFRAME, TRUE); break;
+    case SS_GRAYFRAME: ctlfill(dc, rc, COLOR_BTNSHADOW, TRUE); break;
+    case SS_WHITEFRAME: ctlfill(dc, rc, COLOR_WINDOW, TRUE); break;
     case SS_ICON: break;
     default: {
         UINT format;
@@ -46,7 +40,7 @@ void staticpaint(STATICSTATE* st) {
         default: format = DT_LEFT | DT_WORDBREAK; break;
         }
         if (st->style & SS_NOPREFIX) format |= DT_NOPREFIX;
-        fillwith(dc, &rc, COLOR_WINDOW, FALSE);
+        ctlfill(dc, rc, COLOR_WINDOW, FALSE);
         HFONT old = ctlselectfont(dc, st->font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(IsWindowEnabled(st->hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));

@@ -83,7 +83,7 @@ struct WndRec {
     bool followscreen; // made with the default size: follows the screen size
     RECT restorerc;    // the rect before maximising
     HFONT font;
-    ScrollInfo vscroll, hscroll;
+    ScrollInfo vscroll, hscroll, ctlscroll;  // ctlscroll: the bar of a scroll-bar control
     int kind;          // WindowKind
     std::unique_ptr<DialogRec> dlg;
     void* internal;    // the record of a core window (menu pop-up, message box, help viewer)

@@ -55,8 +55,8 @@ HGDIOBJ GetStockObject(int i) {
     case WHITE_PEN: r.kind = GDI_PEN, r.color = RGB(255, 255, 255); break;
     case BLACK_PEN: r.kind = GDI_PEN, r.color = RGB(0, 0, 0); break;
     case NULL_PEN: r.kind = GDI_PEN, r.penstyle = PS_NULL; break;
-    case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: r.kind = GDI_FONT, r.lf = facefont("System", 16, VARIABLE_PITCH | FF_SWISS); break;
+    case SYSTEM_FONT: r.kind = GDI_FONT, r.lf = facefont("System", 16, VARIABLE_PITCH | FF_SWISS); break;
+    case DEVICE_DEFAULT_FONT: r.kind = GDI_FONT, r.lf = facefont("", 0, 0); break;  // whatever the device has
     case SYSTEM_FIXED_FONT:
     case ANSI_FIXED_FONT: r.kind = GDI_FONT, r.lf = facefont("System", 16, FIXED_PITCH | FF_MODERN); break;
     case ANSI_VAR_FONT: r.kind = GDI_FONT, r.lf = facefont("Helv", 16, VARIABLE_PITCH | FF_SWISS); break;

@@ -10,41 +10,43 @@ static ScrollInfo* barof(HWND hwnd, int bar) {
     if (!w) return nullptr;
     if (bar == SB_VERT) return &w->vscroll;
     if (bar == SB_HORZ) return &w->hscroll;
+    if (bar == SB_CTL) return &w->ctlscroll;
     return nullptr;
 }
 
+// A window's bar is in its frame; a control's bar is its client area.
+static void redrawbar(HWND hwnd, int bar) {
+    if (bar == SB_CTL)
+        invalidatewindow(hwnd, nullptr, false);
+    else
+        ncinvalidate(hwnd);
+}
+
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
-    if (bar == SB_CTL) return SendMessage(hwnd, SBM_SETRANGE, (WPARAM)min, max) != 0 || IsWindow(hwnd);
     ScrollInfo* s = barof(hwnd, bar);
     if (!s) return FALSE;
     s->min = min;
     s->max = max;
     s->pos = std::clamp(s->pos, min, std::max(min, max));
-    if (redraw) ncinvalidate(hwnd);
+    if (redraw) redrawbar(hwnd, bar);
     return TRUE;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-    if (bar == SB_CTL) return (int)SendMessage(hwnd, SBM_SETPOS, (WPARAM)pos, redraw);
     ScrollInfo* s = barof(hwnd, bar);
     if (!s) return 0;
     int old = s->pos;
     s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
-    if (redraw && old != s->pos) ncinvalidate(hwnd);
+    if (redraw && old != s->pos) redrawbar(hwnd, bar);
     return old;
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    if (bar == SB_CTL) return (int)SendMessage(hwnd, SBM_GETPOS, 0, 0);
     ScrollInfo* s = barof(hwnd, bar);
     return s ? s->pos : 0;
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
-    if (bar == SB_CTL) {
-        SendMessage(hwnd, SBM_GETRANGE, (WPARAM)min, (LPARAM)max);
-        return;
-    }
     ScrollInfo* s = barof(hwnd, bar);
     if (min) *min = s ? s->min : 0;
     if (max) *max = s ? s->max : 0;

@@ -47,15 +47,44 @@ static RECT clipped(const RECT& r, const RECT& clip) {
     return x;
 }
 
-// New drawing covers what was under it: runs and faces there are gone from view.
+// The characters of a run that lie wholly left of x0 or wholly right of x1, as runs of their own.
+static void keepoutside(const HLOP& run, int x0, int x1, std::vector<HLOP>* out) {
+    HLOP left = run, right = run;
+    left.text.clear();
+    right.text.clear();
+    left.underline = right.underline = -1;
+    int x = run.rc.left, n = (int)run.text.size(), w = run.font.avgwidth;
+    for (int i = 0; i < n; x += w) {
+        int j = utf8next(run.text.data(), n, i);
+        if (x + w <= x0) {
+            left.text.append(run.text, (size_t)i, (size_t)(j - i));
+            left.rc.right = x + w;
+        }
+        if (x >= x1) {
+            if (right.text.empty()) right.rc.left = x;
+            right.text.append(run.text, (size_t)i, (size_t)(j - i));
+        }
+        i = j;
+    }
+    if (!left.text.empty()) out->push_back(left);
+    if (!right.text.empty()) out->push_back(right);
+}
+
+// New drawing covers what was under it. A text run covered only in part keeps the characters
+// outside, as a screen would; faces and fills covered at all are gone.
 static void add(const BKTARGET* t, HLOP op) {
     Surface& s = hl.surfaces[t->surface];
     if (op.kind != HL_LINE) {
         if (op.rc.right <= op.rc.left || op.rc.bottom <= op.rc.top) return;
-        auto& v = s.ops;
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [&](const HLOP& o) { return o.kind != HL_LINE && overlaps(o.rc, op.rc); }),
-                v.end());
+        std::vector<HLOP> kept;
+        for (const HLOP& o : s.ops) {
+            if (o.kind == HL_LINE || !overlaps(o.rc, op.rc)) {
+                kept.push_back(o);
+            } else if (o.kind == HL_TEXT && op.rc.top <= o.rc.top && op.rc.bottom >= o.rc.bottom) {
+                keepoutside(o, op.rc.left, op.rc.right, &kept);
+            }
+        }
+        s.ops = kept;
     }
     s.ops.push_back(op);
 }

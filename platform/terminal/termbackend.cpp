@@ -14,14 +14,15 @@ void screensize(void* ctx, int* cx, int* cy) {
     *cy = std::max(scr(ctx)->rows, TERM_MINROWS) * 16;
 }
 
-// Frames are a whole cell wide and half a cell high, so that a caption sits on the frame's top
-// row and the client area starts on the row below; the system-menu box is three cells.
+// Frames are a cell wide and no height: their top and bottom edges are drawn on the rows above
+// and below a window, so that a caption is its first row and the rows of a client area start
+// where the window's rows do. The system-menu box is three cells.
 int metric(void*, int index, int dflt) {
     switch (index) {
     case SM_CXFRAME:
     case SM_CXDLGFRAME: return 8;
     case SM_CYFRAME:
-    case SM_CYDLGFRAME: return 8;
+    case SM_CYDLGFRAME: return 0;
     case SM_CXSIZE: return 24;
     case SM_CYSIZE: return 16;
     case SM_CXVSCROLL: return 8;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../control.h"
 #include "termscreen.h"
 #include "termtext.h"
 
@@ -108,26 +109,28 @@ void ring(const Ctx& x, int c0, int r0, int c1, int r1, const Box& b, uint8_t fg
     edge(c1 - 1, r1 - 1, b.br);
 }
 
+// The caption's row ends in the frame's top corners.
+void captioncorners(const Ctx& x, int c0, int c1, int r) {
+    const Box& b = x.sf->border == FS_DLGFRAME ? twofold : single;
+    if (TCELL* l = cellat(x, c0 - 1, r); l && (l->flags & TF_FRAME)) l->ch = b.tl;
+    if (TCELL* rt = cellat(x, c1, r); rt && (rt->flags & TF_FRAME)) rt->ch = b.tr;
+}
+
+// A frame's sides take the outermost columns; its top and bottom edges lie on the rows above
+// and below the window (the compositor draws them), except that a caption on the top row
+// carries the top corners.
 void border(const Ctx& x, const FACE* f) {
     if (x.window != x.sf->hwnd) return;  // a control's thin border: its field shows where it is
     UINT kind = f->state & (FS_THICK | FS_DLGFRAME | FS_THIN);
     x.sf->border = kind;
     for (TCELL& cell : x.sf->cells) cell.flags &= ~TF_FRAME;
-    if (kind == FS_THIN || !kind) {
-        x.s->changed = true;
-        return;
-    }
-    // The frame takes the outermost cells; what lies between it and the inside is blank.
+    x.s->changed = true;
+    if (kind == FS_THIN || !kind) return;
     int c0 = floordiv(f->rc.left, 8), r0 = floordiv(f->rc.top, 16);
     int c1 = ceildiv(f->rc.right, 8), r1 = ceildiv(f->rc.bottom, 16);
-    TSPAN inner = tcells(f->inner);
-    for (int r = r0; r < r1; r++)
-        for (int c = c0; c < c1; c++) {
-            bool inside = c >= inner.c0 && c < inner.c1 && r >= inner.r0 && r < inner.r1;
-            TCELL* cell = cellat(x, c, r);
-            if (!inside && cell && !(cell->flags & TF_CAPTION)) put(x, c, r, ' ', TC_BLACK, TC_WHITE);
-        }
-    ring(x, c0, r0, c1, r1, kind == FS_DLGFRAME ? twofold : single, TC_BLACK, TC_WHITE, true);
+    const Box& b = kind == FS_DLGFRAME ? twofold : single;
+    ring(x, c0, r0 - 1, c1, r1 + 1, b, TC_BLACK, TC_WHITE, true);
+    if (TCELL* cap = cellat(x, c0 + 1, r0); cap && (cap->flags & TF_CAPTION)) captioncorners(x, c0 + 1, c1 - 1, r0);
 }
 
 void caption(const Ctx& x, const FACE* f) {
@@ -148,14 +151,14 @@ void caption(const Ctx& x, const FACE* f) {
     }
     if (f->state & FS_MAXBOX) put(x, --c1, r, U'▲', fg, bg);
     if (f->state & FS_MINBOX) put(x, --c1, r, U'▼', fg, bg);
-    if (f->text && f->len > 0) {
-        int w = std::min(textcells(f->text, f->len) + 2, c1 - c0 - 2);
+    int w = f->text ? std::min(textcells(f->text, f->len) + 2, c1 - c0 - 2) : 0;
+    if (w > 2) {
         int at = centred(c0, c1, w);
-        if (w <= 2) return;
         put(x, at, r, ' ', fg, bg);
         puttext(x, at + 1, at + w - 1, r, f->text, f->len, fg, bg, active ? TA_BOLD : 0, -1);
         put(x, at + w - 1, r, ' ', fg, bg);
     }
+    if (x.window == x.sf->hwnd) captioncorners(x, s.c0, s.c1, r);
 }
 
 // ---- menus ----------------------------------------------------------------------------------
@@ -189,13 +192,13 @@ void menuitem(const Ctx& x, const FACE* f) {
     puttext(x, s.c0 + 2, right, r, f->text, tab, fg, bg, 0, f->underline);
 }
 
-// A pop-up's margins hold its sides and bottom edge; the compositor adds the top edge.
+// A pop-up's margins hold its sides; the compositor adds the top and bottom edges.
 void popup(const Ctx& x, const FACE* f) {
     if (x.window == x.sf->hwnd) x.sf->menu = true;
     TSPAN b = facecells(x, f->rc);
     for (int r = b.r0; r < b.r1; r++) fillrow(x, b.c0, b.c1, r, ' ', TC_BLACK, TC_WHITE);
-    if (b.c1 - b.c0 < 2 || b.r1 - b.r0 < 2) return;
-    ring(x, b.c0, b.r0 - 1, b.c1, b.r1, single, TC_BLACK, TC_WHITE, true);
+    if (b.c1 - b.c0 < 2) return;
+    ring(x, b.c0, b.r0 - 1, b.c1, b.r1 + 1, single, TC_BLACK, TC_WHITE, true);
 }
 
 void separator(const Ctx& x, const FACE* f) {
@@ -277,11 +280,15 @@ void scrollbar(const Ctx& x, const FACE* f) {
     uint8_t arrow = disabled ? TC_GREY : TC_BLACK;
     at(0, vert ? U'▲' : U'◄', arrow, TC_SILVER);
     if (length >= 2) at(length - 1, vert ? U'▼' : U'►', arrow, TC_SILVER);
-    int track = length - 2, range = f->max - f->min;
-    if (disabled || track < 1 || range <= 0) return;
-    int size = f->page > 0 ? std::clamp(track * f->page / (range + f->page), 1, track) : 1;
-    int pos = (int)((long)(std::clamp(f->value, f->min, f->max) - f->min) * (track - size) / range);
-    for (int k = 0; k < size; k++) at(1 + pos + k, U'█', TC_GREY, TC_WHITE);
+    if (disabled || length < 3 || f->max <= f->min) return;
+    // The thumb where the core's hit testing finds it.
+    RECT th;
+    scrollthumb(&f->rc, vert, f->value, f->min, f->max, &th);
+    TSPAN t = facecells(x, th);
+    int a = vert ? t.r0 - s.r0 : t.c0 - s.c0, b = vert ? t.r1 - s.r0 : t.c1 - s.c0;
+    a = std::clamp(a, 1, length - 2);
+    b = std::clamp(b, a + 1, length - 1);
+    for (int k = a; k < b; k++) at(k, U'█', TC_GREY, TC_WHITE);
 }
 
 void icon(const Ctx& x, const FACE* f) {

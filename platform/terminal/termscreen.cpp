@@ -87,18 +87,27 @@ void outerframe(TSCREEN* s, const TSURF* sf) {
     putframe(s, c1, r1, U'┘');
 }
 
-// A pop-up menu draws its sides and bottom in its margins; its top edge lies on the row above,
-// unless that row is the menu bar or caption it drops from.
-bool menutop(TSCREEN* s, const TSURF* sf) {
+// The top and bottom edges of a framed window or a pop-up menu lie outside it, on the rows above
+// and below; the top edge is left out where a caption on the window's first row takes its place,
+// and for a menu dropping from a menu bar or a caption.
+bool hasedges(const TSURF* sf) { return sf->menu || sf->border == FS_THICK || sf->border == FS_DLGFRAME; }
+
+bool topedge(TSCREEN* s, const TSURF* sf) {
+    if (!hasedges(sf) || sf->cols < 2 || sf->rows < 1) return false;
+    if (!sf->menu) return !(sf->cells[1].flags & TF_CAPTION);
     const TCELL* above = compcell(s, sf->col0 + 1, sf->row0 - 1);
     return above && !(above->flags & (TF_BAR | TF_CAPTION));
 }
 
-void menutopedge(TSCREEN* s, const TSURF* sf) {
-    int r = sf->row0 - 1, c1 = sf->col0 + sf->cols - 1;
-    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, U'─');
-    putframe(s, sf->col0, r, U'┌');
-    putframe(s, c1, r, U'┐');
+void edge(TSCREEN* s, const TSURF* sf, int r, bool top) {
+    bool twofold = sf->border == FS_DLGFRAME && !sf->menu;
+    char32_t h = twofold ? U'═' : U'─';
+    char32_t l = top ? (twofold ? U'╔' : U'┌') : (twofold ? U'╚' : U'└');
+    char32_t rt = top ? (twofold ? U'╗' : U'┐') : (twofold ? U'╝' : U'┘');
+    int c1 = sf->col0 + sf->cols - 1;
+    for (int c = sf->col0 + 1; c < c1; c++) putframe(s, c, r, h);
+    putframe(s, sf->col0, r, l);
+    putframe(s, c1, r, rt);
 }
 
 void notice(TSCREEN* s) {
@@ -226,9 +235,9 @@ void tscreencompose(TSCREEN* s) {
         TSURF* sf = &s->surfs[i];
         place(s, sf);
         int extra = sf->border == FS_THIN ? 1 : 0;
-        bool top = sf->menu && menutop(s, sf);
+        bool top = topedge(s, sf), bottom = hasedges(sf) && sf->cols >= 2;
         int c0 = sf->col0 - extra, c1 = sf->col0 + sf->cols + extra;
-        int r0 = sf->row0 - extra - (top ? 1 : 0), r1 = sf->row0 + sf->rows + extra;
+        int r0 = sf->row0 - extra - (top ? 1 : 0), r1 = sf->row0 + sf->rows + extra + (bottom ? 1 : 0);
         if (c1 - c0 < s->cols || r1 - r0 < s->rows) {
             for (int c = c0 + 2; c < c1 + 2; c++) shade(s, c, r1);
             for (int r = r0 + 1; r < r1; r++) shade(s, c1, r), shade(s, c1 + 1, r);
@@ -241,7 +250,8 @@ void tscreencompose(TSCREEN* s) {
                 if (to->field && to->bg == TC_WHITE) to->bg = fieldcolour(s->colours);
             }
         if (extra && sf->cols && sf->rows) outerframe(s, sf);
-        if (top && sf->cols >= 2) menutopedge(s, sf);
+        if (top) edge(s, sf, sf->row0 - 1, true);
+        if (bottom) edge(s, sf, sf->row0 + sf->rows, false);
     }
     mendwide(s);
     if (s->cols < TERM_MINCOLS || s->rows < TERM_MINROWS) notice(s);

@@ -537,7 +537,7 @@ std::vector<DRVRUN> drvruns(HWND hwnd) {
     clientsurface(hwnd, &surface, &o);
     for (const HLOP& op : headlessops(surface)) {
         if (op.kind != HL_TEXT || op.window != hwnd) continue;
-        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.text, op.font.face, op.font.height,
+        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.rc.right - op.rc.left, op.text, op.font.face, op.font.height,
                            op.font.weight, op.font.italic, op.font.underline, op.fg});
     }
     std::sort(v.begin(), v.end(), [](const DRVRUN& a, const DRVRUN& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
@@ -545,10 +545,21 @@ std::vector<DRVRUN> drvruns(HWND hwnd) {
 }
 
 std::string drvclienttext(HWND hwnd) {
+    // Runs on one row join as on the screen, a gap becoming blanks of the run's average width.
     std::string s;
+    int row = -1, end = 0;
     for (auto& r : drvruns(hwnd)) {
-        if (!s.empty()) s += "\n";
+        int chars = 0;
+        for (int i = 0; i < (int)r.text.size(); i = utf8next(r.text.data(), (int)r.text.size(), i)) chars++;
+        int avg = chars ? std::max(1, r.cx / chars) : 8;
+        if (r.y != row) {
+            if (row >= 0) s += "\n";
+            row = r.y;
+        } else if (r.x > end) {
+            s.append((size_t)((r.x - end) / avg), ' ');
+        }
         s += r.text;
+        end = r.x + r.cx;
     }
     return s;
 }

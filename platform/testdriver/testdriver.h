@@ -28,6 +28,7 @@ struct DRVBOX {  // a message box as it was shown
 struct DRVRUN {  // a text run painted and still visible
     HWND window;     // the window that painted it
     int x, y;        // client coordinates of that window
+    int cx;          // width in pixels
     std::string text;
     std::string face;
     int height;
@@ -96,7 +97,7 @@ BOOL drvcaptionactive(HWND hwnd);        // the caption as drawn (flashing inver
 int drvflashcount(HWND hwnd);            // FlashWindow inversions so far
 UINT drvmenustate(HWND hwnd, LPCSTR path);  // MF_GRAYED / MF_CHECKED ..., 0xFFFFFFFF none
 std::vector<DRVRUN> drvruns(HWND hwnd);  // text runs painted by the window and still showing
-std::string drvclienttext(HWND hwnd);    // those runs joined by "\n", top to bottom
+std::string drvclienttext(HWND hwnd);    // those runs as the screen shows them, rows joined by "\n"
 int drvcursor(void);                     // BkCursor shape shown
 std::string drvhelpfile(void);           // the help viewer: file, "" when closed
 std::string drvhelptopic(void);          // title of the topic shown, "" at the index

@@ -61,6 +61,9 @@ static BOOL FAKEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 lockaddress();
             break;
         case CMD_REPLY: FakeLog.push_back("reply " + nameof(dialog)); break;
+        case CMD_PRINT:  // a confirmation, as the record windows show them
+            FakeLog.push_back("box " + std::to_string(msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK)));
+            break;
         case CMD_CLOSE: {
             if (lockedbyme) releaseaddress();
             FakeLog.push_back("close " + nameof(dialog));
@@ -95,12 +98,22 @@ static const char* const templates[] = {"SC_ADDRESS", "SC_MESSAGE", "SC_MAIL", "
                                         "SC_TOPIC", "SC_TOPICLIST", "SC_MESSAGELIST", "SC_MAILLIST",
                                         "SC_ADDRESSLIST"};
 
+// A dialog for the helpers' tests: three edit controls and a sorted list.
+static const DLGITEMDEF helperItems[] = {
+    {"EDIT", "", 1001, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4, 4, 100, 12},
+    {"EDIT", "", 1002, ES_MULTILINE | WS_BORDER | WS_TABSTOP, 4, 20, 100, 30},
+    {"EDIT", "", 1003, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4, 54, 100, 12},
+    {"LISTBOX", "", ID_LIST, LBS_STANDARD | WS_TABSTOP, 110, 4, 100, 60},
+};
+
 // The stand-ins come first: a name is found at its first entry, and the real templates of the
 // windows are in the table too.
 static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
     std::vector<DLGTEMPLATEDEF> d;
     int number = TPL_ADDRESS;
     for (const char* t : templates) d.push_back(FAKE(t, number++));
+    d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ",
+                 helperItems, 4});
     d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     return d;
 }

@@ -243,3 +243,23 @@ TEST_F(AppTest, TypedPasswordsDoNotStayInTheirControls) {
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_CONFIRM"), CMD_CANCEL)));
     finish();
 }
+
+TEST_F(AppTest, LogonDialogIsCentredAndItsCaptionFollowsItsEnabledState) {
+    createdatabases();
+    start(&TestAdmin);
+    HWND logondialog = drvdialog("SC_LOGON");
+    ASSERT_NE(logondialog, nullptr);
+    EXPECT_TRUE(drvcaptionactive(logondialog));
+    drvcall([logondialog] { EnableWindow(logondialog, FALSE); });
+    EXPECT_FALSE(drvcaptionactive(logondialog));
+    drvcall([logondialog] { EnableWindow(logondialog, TRUE); });
+    EXPECT_TRUE(drvcaptionactive(logondialog));
+    // Centred: horizontally on the screen, vertically with room for a caption, menu and frame.
+    RECT r;
+    GetWindowRect(logondialog, &r);
+    int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) +
+                 2 * GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXFULLSCREEN) - (r.right - r.left)) / 2);
+    EXPECT_EQ(r.top, (height - (r.bottom - r.top)) / 2);
+    ASSERT_TRUE(drvclick(drvcontrol(logondialog, CMD_CANCEL)));
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controlfixture.h"
+#include "backend.h"
 #include "controls/edit.h"
 
 namespace {
@@ -436,6 +437,42 @@ TEST_F(EditTest, DialogCodesAskForEnterOnlyInMultiLineFields) {
     EXPECT_EQ(send(ml, WM_GETDLGCODE, 0, (LPARAM)&tab), base);
     EXPECT_EQ(send(ml, WM_GETDLGCODE, 0, 0), base);
     EXPECT_EQ(send(ro, WM_GETDLGCODE, 0, (LPARAM)&enter), base);
+}
+
+}  // namespace
+
+namespace {
+
+// A back end whose characters above U+1100 take two 8-pixel cells, as a terminal's wide ones do.
+int cellwidth(void*, const BKFONT* font, LPCSTR s, int len) {
+    int w = 0;
+    for (int i = 0; i < len; i = utf8next(s, len, i)) w += utf8decode(s, len, i) >= 0x1100 ? 2 : 1;
+    return w * font->avgwidth;
+}
+
+TEST(EditWidthTest, WideCharactersTakeTheWidthTheBackEndGivesThem) {
+    BACKEND be = {};
+    be.textwidth = cellwidth;
+    platforminit(&be);
+    HWND field = CreateWindow("EDIT", "", WS_VISIBLE | WS_POPUP, 0, 0, 80, 20, 0, 0, 0, 0);
+    ASSERT_TRUE(field);
+    EDITSTATE* st = (EDITSTATE*)GetWindowLongPtr(field, CTL_STATE);
+    // Ten cells: five wide characters, or four and two narrow ones.
+    const char* wide = "\xE6\x97\xA5";  // U+65E5
+    for (int i = 0; i < 6; i++) editchar(st, 0x65E5);
+    EXPECT_EQ(GetWindowTextLength(field), 15);
+    editchar(st, '\b');
+    editchar(st, 'a');
+    editchar(st, 'b');
+    editchar(st, 'c');
+    char buf[32];
+    GetWindowText(field, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), std::string(wide) + wide + wide + wide + "ab");
+    // A click lands between the cells of whole characters.
+    EXPECT_EQ(editpointtooffset(st, 17, 5), 3);
+    EXPECT_EQ(editpointtooffset(st, 25, 5), 6);
+    DestroyWindow(field);
+    platformshutdown();
 }
 
 }  // namespace

@@ -34,11 +34,12 @@ struct Grid : ::testing::Test {
     }
     BKTARGET target(HWND surface, HWND window, RECT clip) { return BKTARGET{surface, window, clip}; }
     void face(HWND surface, HWND window, RECT clip, int kind, UINT state, RECT rc, const char* text = nullptr,
-              int underline = -1) {
+              int underline = -1, RECT inner = {}) {
         FACE f{};
         f.kind = kind;
         f.state = state;
         f.rc = rc;
+        f.inner = inner;
         f.text = text;
         f.len = text ? (int)std::strlen(text) : 0;
         f.underline = underline;
@@ -75,13 +76,14 @@ struct Grid : ::testing::Test {
         tscreencompose(&s);
         return tscreencell(&s, c, r);
     }
-    // A dialog like the core makes it: a dialog frame (8 px), a caption, a client area.
+    // A dialog as the core lays it out with the terminal's metrics: a dialog frame a cell wide
+    // at the sides and of no height, a caption, the client area below it.
     void dialog(HWND d, RECT screen, const char* title, bool active) {
         int w = screen.right - screen.left, h = screen.bottom - screen.top;
         RECT whole{0, 0, w, h};
-        face(d, d, whole, FACE_BORDER, FS_DLGFRAME, whole);
-        face(d, d, whole, FACE_CAPTION, (active ? (UINT)FS_ACTIVE : 0u) | FS_SYSMENU, RECT{8, 8, w - 8, 24}, title);
-        fill(d, d, RECT{8, 24, w - 8, h - 8}, RECT{8, 24, w - 8, h - 8}, white);
+        face(d, d, whole, FACE_BORDER, FS_DLGFRAME, whole, nullptr, -1, RECT{8, 0, w - 8, h});
+        face(d, d, whole, FACE_CAPTION, (active ? (UINT)FS_ACTIVE : 0u) | FS_SYSMENU, RECT{8, 0, w - 8, 16}, title);
+        fill(d, d, RECT{8, 16, w - 8, h}, RECT{8, 16, w - 8, h}, white);
     }
 };
 
@@ -90,17 +92,18 @@ TEST_F(Grid, DialogWithFrameCaptionFieldButtonAndShadow) {
     show({{dlg, RECT{160, 80, 160 + 320, 80 + 128}}, {main, RECT{0, 0, 640, 384}}});
     fill(main, main, RECT{0, 0, 640, 384}, RECT{0, 0, 640, 384}, white);
     dialog(dlg, RECT{160, 80, 480, 208}, "Logon", true);
-    // The client starts at 8,24 inside the surface (row 1): a label and an edit field on its
+    // The client starts at 8,16 inside the surface (row 1): a label and an edit field on its
     // second row, the default button lower down.
-    RECT client{8, 24, 312, 120};
-    text(dlg, dlg, client, 8 + 16, 24 + 8, "User ID:");
-    RECT er{8 + 96, 24 + 6, 8 + 96 + 120, 24 + 6 + 24};
+    RECT client{8, 16, 312, 128};
+    text(dlg, dlg, client, 8 + 16, 16 + 16, "User ID:");
+    RECT er{8 + 96, 16 + 14, 8 + 96 + 120, 16 + 14 + 24};
     face(dlg, edit, er, FACE_FIELD, 0, er);
     text(dlg, edit, er, er.left + 2, er.top + 4, "anna");
-    RECT br{8 + 112, 24 + 48, 8 + 112 + 112, 24 + 48 + 28};
+    RECT br{8 + 112, 16 + 48, 8 + 112 + 112, 16 + 48 + 28};
     face(dlg, ok, br, FACE_BUTTON, FS_DEFAULT, br, "Continue", 1);
 
-    // Row 5 is the dialog's top row: the caption sits on the frame with the title centred.
+    // Row 5 is the dialog's top row: the caption, with the title centred, between the frame's
+    // top corners.
     EXPECT_EQ(cells(5, 20, 40), "╔[─]               Logon               ╗");
     EXPECT_EQ(cell(30, 5).bg, TC_NAVY);
     EXPECT_EQ(cell(40, 5).fg, TC_WHITE);
@@ -117,12 +120,14 @@ TEST_F(Grid, DialogWithFrameCaptionFieldButtonAndShadow) {
     EXPECT_TRUE(cell(39, 9).attr & TA_UNDERLINE);  // "o" of Continue
     EXPECT_FALSE(cell(38, 9).attr & TA_UNDERLINE);
     EXPECT_EQ(cells(10, 20, 40), "║                                      ║");
-    EXPECT_EQ(cells(12, 20, 40), "╚══════════════════════════════════════╝");
+    EXPECT_EQ(cells(12, 20, 40), "║                                      ║");
+    // The bottom edge lies on the row below the window, so that the client keeps every row.
+    EXPECT_EQ(cells(13, 20, 40), "╚══════════════════════════════════════╝");
     // The shadow: two columns to the right, one row below, over the main window.
     EXPECT_TRUE(cell(60, 6).flags & TF_SHADOW);
-    EXPECT_TRUE(cell(61, 12).flags & TF_SHADOW);
-    EXPECT_TRUE(cell(22, 13).flags & TF_SHADOW);
-    EXPECT_FALSE(cell(21, 13).flags & TF_SHADOW);
+    EXPECT_TRUE(cell(61, 13).flags & TF_SHADOW);
+    EXPECT_TRUE(cell(22, 14).flags & TF_SHADOW);
+    EXPECT_FALSE(cell(21, 14).flags & TF_SHADOW);
     EXPECT_FALSE(cell(62, 6).flags & TF_SHADOW);
     // The main window fills the terminal: no shadow of its own.
     EXPECT_FALSE(cell(0, 23).flags & TF_SHADOW);
@@ -136,57 +141,59 @@ TEST_F(Grid, InactiveCaptionReadsAsFrameAndClientDrawingKeepsOffTheFrame) {
     EXPECT_EQ(cell(5, 0).bg, TC_WHITE);
     // A fill and a text across the whole surface leave the frame and the caption standing.
     fill(dlg, dlg, RECT{0, 0, 160, 64}, RECT{0, 0, 160, 64}, grey);
-    text(dlg, dlg, RECT{0, 0, 160, 64}, 0, 16, "xxxxxxxxxxxxxxxxxxxxxxxxx");
+    for (int y = 16; y < 64; y += 16) text(dlg, dlg, RECT{0, 0, 160, 64}, 0, y, "xxxxxxxxxxxxxxxxxxxxxxxxx");
     EXPECT_EQ(cells(0, 0, 20), "╔[─]════ Find ═════╗");
     EXPECT_EQ(cells(1, 0, 20), "║xxxxxxxxxxxxxxxxxx║");
-    EXPECT_EQ(cells(3, 0, 20), "╚══════════════════╝");
+    EXPECT_EQ(cells(3, 0, 20), "║xxxxxxxxxxxxxxxxxx║");
+    EXPECT_EQ(cells(4, 0, 20), "╚══════════════════╝");
 }
 
 TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {
     HWND main = H(1), pop = H(5);
     // A main window with a thick frame, its caption and menu bar; a pop-up laid out as the core
-    // does it: 8-pixel margins, 16-pixel items, dropped from the bar at the bar's bottom edge.
-    show({{pop, RECT{8, 40, 8 + 160, 40 + 96}}, {main, RECT{0, 0, 640, 384}}});
+    // does it with the terminal's metrics: a cell of margin at the sides, 16-pixel items,
+    // dropped from the bar at the bar's bottom edge.
+    show({{pop, RECT{8, 32, 8 + 160, 32 + 80}}, {main, RECT{0, 0, 640, 384}}});
     RECT whole{0, 0, 640, 384};
-    face(main, main, whole, FACE_BORDER, FS_THICK | FS_ACTIVE, whole);
-    face(main, main, whole, FACE_CAPTION, FS_ACTIVE, RECT{8, 8, 632, 24}, "Demo");
-    RECT bar{8, 24, 632, 40};
+    face(main, main, whole, FACE_BORDER, FS_THICK | FS_ACTIVE, whole, nullptr, -1, RECT{8, 0, 632, 384});
+    face(main, main, whole, FACE_CAPTION, FS_ACTIVE, RECT{8, 0, 632, 16}, "Demo");
+    RECT bar{8, 16, 632, 32};
     face(main, main, whole, FACE_MENUBAR, 0, bar);
-    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_HILITE, RECT{8, 24, 56, 40}, "File", 0);
-    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_GRAYED, RECT{56, 24, 104, 40}, "Edit", 0);
-    RECT pw{0, 0, 160, 96};
+    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_HILITE, RECT{8, 16, 56, 32}, "File", 0);
+    face(main, main, whole, FACE_MENUITEM, FS_INBAR | FS_GRAYED, RECT{56, 16, 104, 32}, "Edit", 0);
+    RECT pw{0, 0, 160, 80};
     face(pop, pop, pw, FACE_POPUP, 0, pw);
-    face(pop, pop, pw, FACE_MENUITEM, FS_HILITE, RECT{8, 8, 152, 24}, "New\tCtrl+N", 0);
-    face(pop, pop, pw, FACE_MENUITEM, FS_GRAYED, RECT{8, 24, 152, 40}, "Undo\tAlt+BkSp", 0);
-    face(pop, pop, pw, FACE_MENUSEP, 0, RECT{8, 40, 152, 56});
-    face(pop, pop, pw, FACE_MENUITEM, FS_CHECKED, RECT{8, 56, 152, 72}, "Wrap", 0);
-    face(pop, pop, pw, FACE_MENUITEM, FS_SUBMENU, RECT{8, 72, 152, 88}, "More", 0);
+    face(pop, pop, pw, FACE_MENUITEM, FS_HILITE, RECT{8, 0, 152, 16}, "New\tCtrl+N", 0);
+    face(pop, pop, pw, FACE_MENUITEM, FS_GRAYED, RECT{8, 16, 152, 32}, "Undo\tAlt+BkSp", 0);
+    face(pop, pop, pw, FACE_MENUSEP, 0, RECT{8, 32, 152, 48});
+    face(pop, pop, pw, FACE_MENUITEM, FS_CHECKED, RECT{8, 48, 152, 64}, "Wrap", 0);
+    face(pop, pop, pw, FACE_MENUITEM, FS_SUBMENU, RECT{8, 64, 152, 80}, "More", 0);
 
+    EXPECT_EQ(cells(0, 0, 3), "┌  ");
     EXPECT_EQ(cells(1, 0, 14), "│ File  Edit  ");
     EXPECT_TRUE(cell(2, 1).attr & TA_UNDERLINE);  // F
     EXPECT_EQ(cell(1, 1).bg, TC_NAVY);
     EXPECT_EQ(cell(6, 1).bg, TC_NAVY);
     EXPECT_EQ(cell(7, 1).bg, TC_WHITE);
     EXPECT_EQ(cell(8, 1).fg, TC_GREY);
-    // The pop-up's top edge on the row below the bar; accelerators right-aligned; the separator
-    // meets the sides.
-    EXPECT_EQ(cells(2, 1, 20), "┌──────────────────┐");
-    EXPECT_EQ(cells(3, 1, 20), "│  New     Ctrl+N  │");
-    EXPECT_EQ(cell(1, 3).bg, TC_WHITE);
-    EXPECT_EQ(cell(2, 3).bg, TC_NAVY);
-    EXPECT_EQ(cell(19, 3).bg, TC_NAVY);
-    EXPECT_EQ(cells(4, 1, 20), "│  Undo  Alt+BkSp  │");
-    EXPECT_EQ(cell(5, 4).fg, TC_GREY);
-    EXPECT_EQ(cells(5, 1, 20), "├──────────────────┤");
-    EXPECT_EQ(cells(6, 1, 20), "│ ✓Wrap            │");
-    EXPECT_EQ(cells(7, 1, 20), "│  More          ► │");
-    EXPECT_EQ(cells(8, 1, 20), "└──────────────────┘");
-    EXPECT_TRUE(cell(22, 8).flags & TF_SHADOW);
-    EXPECT_TRUE(cell(3, 9).flags & TF_SHADOW);
+    // Right under the bar, with no top edge over it; accelerators right-aligned; the separator
+    // meets the sides; the bottom edge on the row below.
+    EXPECT_EQ(cells(2, 1, 20), "│  New     Ctrl+N  │");
+    EXPECT_EQ(cell(1, 2).bg, TC_WHITE);
+    EXPECT_EQ(cell(2, 2).bg, TC_NAVY);
+    EXPECT_EQ(cell(19, 2).bg, TC_NAVY);
+    EXPECT_EQ(cells(3, 1, 20), "│  Undo  Alt+BkSp  │");
+    EXPECT_EQ(cell(5, 3).fg, TC_GREY);
+    EXPECT_EQ(cells(4, 1, 20), "├──────────────────┤");
+    EXPECT_EQ(cells(5, 1, 20), "│ ✓Wrap            │");
+    EXPECT_EQ(cells(6, 1, 20), "│  More          ► │");
+    EXPECT_EQ(cells(7, 1, 20), "└──────────────────┘");
+    EXPECT_TRUE(cell(22, 7).flags & TF_SHADOW);
+    EXPECT_TRUE(cell(3, 8).flags & TF_SHADOW);
     // A click on the first item reaches the item, whatever rounding put the pop-up there.
-    POINT p = tscreenpoint(&s, 5, 3);
-    EXPECT_GE(p.y, 40 + 8);
-    EXPECT_LT(p.y, 40 + 24);
+    POINT p = tscreenpoint(&s, 5, 2);
+    EXPECT_GE(p.y, 32);
+    EXPECT_LT(p.y, 32 + 16);
 }
 
 TEST_F(Grid, WideCharactersCombiningMarksAndClipping) {

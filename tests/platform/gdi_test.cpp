@@ -1,0 +1,124 @@
+// GDI: the font mapper, text metrics, what painting leaves on the screen (read back as text runs
+// with their fonts), objects selected and deleted.
+#include "platformfixture.h"
+
+namespace {
+
+struct GdiTest : PlatformTest {};
+
+bool painttitle(HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    TEXTMETRIC sys;
+    GetTextMetrics(dc, &sys);
+    HFONT title = CreateFont(20 * sys.tmHeight, 0, 0, 0, 700, 1, 1, 0, 0, 0, 0, PROOF_QUALITY, 0x12, "Tms Rmn");
+    HFONT old = SelectObject(dc, title);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    TextOut(dc, 10, 20, "Larkpost", 8);
+    HFONT credit = CreateFont(tm.tmHeight / 5, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, PROOF_QUALITY, 0x10, "Tms Rmn");
+    SelectObject(dc, credit);
+    EXPECT_FALSE(DeleteObject(credit)) << "a selected font is not deleted";
+    EXPECT_TRUE(DeleteObject(title));
+    TextOut(dc, 100, 100, "by the office", 13);
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(credit));
+    RECT c;
+    GetClientRect(h, &c);
+    MoveTo(dc, c.left, c.bottom - 17);
+    LineTo(dc, c.right, c.bottom - 17);
+    TextOut(dc, 16, c.bottom - 16, "Choose an item from the File menu.", 34);
+    EndPaint(h, &ps);
+    *r = 1;
+    return true;
+}
+
+TEST_F(GdiTest, TheMapperPicksTheNearestSizeAndPaintingIsReadBackWithFonts) {
+    hook() = painttitle;
+    HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 640, 400});
+    drvidle();
+    std::vector<DRVRUN> runs = drvruns(w);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "Larkpost");
+    EXPECT_EQ(runs[0].face, "Tms Rmn");
+    EXPECT_EQ(runs[0].height, 72) << "320 asked, the largest size there is";
+    EXPECT_EQ(runs[0].weight, 700);
+    EXPECT_TRUE(runs[0].italic && runs[0].underline);
+    EXPECT_EQ(runs[1].text, "by the office");
+    EXPECT_EQ(runs[1].height, 14) << "72 / 5";
+    EXPECT_EQ(runs[2].face, "System");
+    EXPECT_EQ(runs[2].height, 16);
+    EXPECT_EQ(runs[2].y, 400 - 16) << "client coordinates, under the line";
+}
+
+TEST_F(GdiTest, TheSystemFontIsEightBySixteen) {
+    HDC dc = GetDC(nullptr);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(tm.tmExternalLeading, 0);
+    EXPECT_EQ(GetTextExtent(dc, "abcé", -1), (DWORD)MAKELONG(32, 16)) << "characters, not bytes";
+    char face[16];
+    GetTextFace(dc, sizeof face, face);
+    EXPECT_STREQ(face, "System");
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
+}
+
+int paints;
+bool paintcount(HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m != WM_PAINT) return false;
+    paints++;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    char buf[16];
+    snprintf(buf, sizeof buf, "paint %d", paints);
+    TextOut(dc, 0, 0, buf, -1);
+    EndPaint(h, &ps);
+    return true;
+}
+
+TEST_F(GdiTest, InvalidatingRepaintsAndNewDrawingCoversTheOld) {
+    paints = 0;
+    hook() = paintcount;
+    HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 200, 100});
+    drvidle();
+    EXPECT_EQ(paints, 1);
+    drvidle();
+    EXPECT_EQ(paints, 1) << "painted once, nothing to do";
+    RECT part{0, 0, 40, 16};
+    InvalidateRect(w, &part, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(drvclienttext(w), "paint 1") << "only the invalid part was painted again";
+    EXPECT_EQ(drvruns(w).size(), 2u);
+    RECT r{0, 0, 200, 16};
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(paints, 3) << "UpdateWindow paints at once";
+    EXPECT_EQ(drvclienttext(w), "paint 3") << "the erase and the new run covered the old one";
+}
+
+TEST_F(GdiTest, DrawTextAlignsBreaksAndHidesTheMnemonicMarker) {
+    HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 400, 200});
+    drvidle();
+    HDC dc = GetDC(w);
+    RECT r{0, 0, 80, 100};
+    EXPECT_EQ(DrawText(dc, "&Save the world now", -1, &r, DT_WORDBREAK), 32) << "two lines of at most ten characters";
+    RECT c{0, 60, 80, 76};
+    DrawText(dc, "Ok", 2, &c, DT_CENTER | DT_SINGLELINE);
+    RECT calc{0, 0, 1000, 0};
+    DrawText(dc, "a\nbcd", -1, &calc, DT_CALCRECT);
+    EXPECT_EQ(calc.right, 24);
+    EXPECT_EQ(calc.bottom, 32);
+    ReleaseDC(w, dc);
+    std::vector<DRVRUN> runs = drvruns(w);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "Save the");
+    EXPECT_EQ(runs[1].text, "world now");
+    EXPECT_EQ(runs[2].text, "Ok");
+    EXPECT_EQ(runs[2].x, 32);
+}
+
+}  // namespace

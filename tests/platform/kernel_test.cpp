@@ -1,0 +1,143 @@
+// The KERNEL calls: string tables, wsprintf, procedure instances, built-in modules, WIN.INI.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platformfixture.h"
+#include "printdrv.h"
+#include "recprinter.h"
+
+namespace {
+
+struct KernelTest : PlatformTest {};
+
+TEST_F(KernelTest, LoadStringCutsAtTheBufferAndMissingStringsAreEmpty) {
+    static const STRINGDEF strings[] = {{206, "About!"}, {211, "Mail "}, {349, "User:"}};
+    static const RESOURCES res{nullptr, 0, nullptr, 0, strings, 3};
+    HINSTANCE inst = CreateProgramInstance("T", &res);
+    char buf[15];
+    struct Case {
+        UINT id;
+        int max;
+        const char* text;
+    } cases[] = {{211, 15, "Mail "}, {349, 5, "User"}, {206, 20, "About!"}, {206, 1, ""}, {999, 15, ""}};
+    for (const Case& c : cases) {
+        memset(buf, 'x', sizeof buf);
+        EXPECT_EQ(LoadString(inst, c.id, buf, c.max), (int)strlen(c.text)) << c.id << "/" << c.max;
+        EXPECT_STREQ(buf, c.text);
+    }
+    EXPECT_EQ(LoadString(nullptr, 211, buf, 15), 0) << "another instance has other strings";
+}
+
+TEST_F(KernelTest, WsprintfFormatsAsTheCLibraryAndStopsAt1024) {
+    char buf[1100];
+    EXPECT_EQ(wsprintf(buf, "%8ld", 42L), 8);
+    EXPECT_STREQ(buf, "      42");
+    wsprintf(buf, "%s  %s - %s", "Larkpost", "New", "Mail ");
+    EXPECT_STREQ(buf, "Larkpost  New - Mail ");
+    std::string big(1500, 'a');
+    EXPECT_EQ(wsprintf(buf, "%s", big.c_str()), 1024);
+    EXPECT_EQ(strlen(buf), 1024u);
+}
+
+TEST_F(KernelTest, ProcedureInstancesAreCounted) {
+    FARPROC a = MakeProcInstance((FARPROC)logproc, nullptr);
+    FARPROC b = MakeProcInstance((FARPROC)logproc, nullptr);
+    EXPECT_EQ((WNDPROC)a, logproc) << "an instance calls the procedure";
+    EXPECT_EQ(procinstancecount(), 2);
+    FreeProcInstance(a);
+    FreeProcInstance(b);
+    FreeProcInstance(b);
+    EXPECT_EQ(procinstancecount(), 0);
+}
+
+TEST_F(KernelTest, ModulesAreFoundByNameAmongThoseLinkedIn) {
+    for (const char* name : {"RECORD", "record.drv", "Record.DRV"}) {
+        HINSTANCE m = LoadLibrary(name);
+        ASSERT_TRUE(m) << name;
+        FARPROC f = GetProcAddress(m, "DEVICEMODE");
+        ASSERT_TRUE(f);
+        ((DEVICEMODEPROC)f)(nullptr, m, "Recorder", "FILE:");
+        EXPECT_EQ(GetProcAddress(m, "NOSUCH"), nullptr);
+        FreeLibrary(m);
+    }
+    EXPECT_EQ(moduleloadcount(), 0);
+    EXPECT_EQ(recordedsetups().size(), 3u);
+    EXPECT_EQ(recordedsetups()[0].port, "FILE:");
+    EXPECT_EQ(LoadLibrary("/tmp/RECORD.so"), LoadLibrary("RECORD")) << "only the name counts, never a file";
+    EXPECT_EQ(moduleloadcount(), 2);
+    EXPECT_EQ(LoadLibrary("EPSON9.DRV"), nullptr);
+}
+
+struct Env {  // sets environment variables for one test and puts them back
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::vector<std::string> unset;
+    void set(const char* k, const char* v) {
+        if (const char* old = getenv(k))
+            saved.emplace_back(k, old);
+        else
+            unset.push_back(k);
+        if (v)
+            setenv(k, v, 1);
+        else
+            unsetenv(k);
+    }
+    ~Env() {
+        for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+        for (auto& k : unset) unsetenv(k.c_str());
+    }
+};
+
+std::string tempdir() {
+    char tmpl[] = "/tmp/larkini.XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
+    std::string dir = tempdir();
+    std::ofstream(dir + "/direct.ini") << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
+    std::system(("mkdir -p " + dir + "/xdg/larkpost " + dir + "/home/.config/larkpost").c_str());
+    std::ofstream(dir + "/xdg/larkpost/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
+    std::ofstream(dir + "/home/.config/larkpost/win.ini") << "[LARKPOST]\nDBPath=/home/\n";
+    Env env;
+    char buf[64];
+    env.set("WININI", (dir + "/direct.ini").c_str());
+    EXPECT_EQ(GetProfileString("LARKPOST", "DBPath", "c:\\", buf, sizeof buf), 10);
+    EXPECT_STREQ(buf, "/srv/mail/");
+    GetProfileString("Windows", "Device", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "RECORD,RECORD,FILE:");
+    EXPECT_EQ(GetProfileString("LARKPOST", "Missing", "dflt", buf, 4), 3) << "the default, cut to the buffer";
+    EXPECT_STREQ(buf, "dfl");
+    env.set("WININI", nullptr);
+    env.set("XDG_CONFIG_HOME", (dir + "/xdg").c_str());
+    GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "/xdg/");
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("HOME", (dir + "/home").c_str());
+    GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "/home/");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(KernelTest, WinIniKeysListAndWrites) {
+    std::string dir = tempdir();
+    Env env;
+    env.set("WININI", (dir + "/sub/win.ini").c_str());
+    EXPECT_TRUE(WriteProfileString("LARKPOST", "DBPath", "/a/"));
+    EXPECT_TRUE(WriteProfileString("Other", "Count", "12"));
+    EXPECT_TRUE(WriteProfileString("larkpost", "Bootstrap", "TALVO"));
+    EXPECT_TRUE(WriteProfileString("LARKPOST", "dbpath", "/b/"));
+    char buf[64];
+    GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "/b/");
+    EXPECT_EQ(GetProfileInt("Other", "Count", 5), 12u);
+    EXPECT_EQ(GetProfileInt("Other", "None", 5), 5u);
+    int n = GetProfileString("LARKPOST", nullptr, "", buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, (size_t)n), std::string("DBPath\0Bootstrap\0", 17)) << "each key ends in a zero";
+    EXPECT_TRUE(WriteProfileString("LARKPOST", "Bootstrap", nullptr));
+    EXPECT_EQ(GetProfileString("LARKPOST", "Bootstrap", "gone", buf, sizeof buf), 4);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace
