@@ -22,7 +22,12 @@ protected:
         select(d, ID_ADDRESSES, name);
         click(d, CMD_ADD);
     }
-    void sent() { expectbox("Send Successful", " CONFIRMATION "); }
+    // The confirmation, on top of the window (which clears itself meanwhile).
+    void sent() {
+        ASSERT_NE(drvbox(), nullptr);
+        EXPECT_EQ(drvactive(), drvbox()->hwnd);
+        expectbox("Send Successful", " CONFIRMATION ");
+    }
     // Alice's mail 0 "Plans" to bob (read) and carol (unread), and carol's mail 1 to bob; alice
     // then opens her mail from the mail list.
     HWND openplans() {
