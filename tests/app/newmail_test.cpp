@@ -101,6 +101,7 @@ TEST_F(NewMailTest, ReplyFromTheInTrayOrTheReadWindowAnswersTheSenderAndMarksRea
     HWND s = drvdialog("SC_MAIL");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(drvitemtext(s, ID_SUBJECT), "Party");
+    EXPECT_EQ(drvfocus(), drvcontrol(s, ID_SUBJECT));
     EXPECT_EQ(entries(s, ID_SENDTO), (Entries{{"Alice Archer", "alice"}}));
     EXPECT_EQ(texts(s, ID_ADDRESSES), (std::vector<std::string>{"Bob Baker", "Carol Cole"}));
     EXPECT_EQ(mark("bob", 1), " ");

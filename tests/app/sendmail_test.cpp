@@ -70,6 +70,7 @@ TEST_F(SendMailTest, MailToThreeRecipientsThenTheWindowIsEmptyAgain) {
     logonas("alice");
     HWND d = menu("File/Mail/New", "SC_MAIL");
     EXPECT_EQ(drvtext(d), " Send Mail    User alice ");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_SUBJECT));
     EXPECT_EQ(entries(d, ID_ADDRESSES), everyone);
     EXPECT_FALSE(drvenabled(drvcontrol(d, CMD_DELETE)));
     EXPECT_FALSE(drvenabled(drvcontrol(d, CMD_LIST)));
