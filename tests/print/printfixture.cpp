@@ -74,6 +74,13 @@ void PrintTest::SetUp() {
     hInst = CreateProgramInstance("PRINTTEST", &resources);
 }
 
+void PrintTest::restart() {
+    for (const std::string& p : drvend()) ADD_FAILURE() << p;
+    drvbegin();
+    registerprinterdrivers();
+    hInst = CreateProgramInstance("PRINTTEST", &resources);
+}
+
 void PrintTest::TearDown() {
     for (const std::string& p : drvend()) ADD_FAILURE() << p;
     std::filesystem::remove_all(dir.substr(0, dir.size() - 1));

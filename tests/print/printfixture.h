@@ -17,6 +17,8 @@ struct PrintTest : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // A fresh platform session (the test driver runs one program per session), WIN.INI kept.
+    void restart();
     // WIN.INI as these lines.
     void winini(const std::vector<std::string>& lines);
     std::string wininitext();
