@@ -61,6 +61,14 @@ static std::string controltext(HWND dialog, int id) {
     return s;
 }
 
+static std::string listitem(HWND dialog, int id, int index) {
+    LRESULT len = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, (WPARAM)index, 0);
+    std::string s((size_t)std::max<LRESULT>(0, len) + 2, '\0');
+    SendDlgItemMessage(dialog, id, LB_GETTEXT, (WPARAM)index, (LPARAM)s.data());
+    s.resize(strlen(s.c_str()));
+    return s;
+}
+
 void printfield(HDC dc, HWND dialog, int labelId, int valueId, int x, int y) {
     std::string label = controltext(dialog, labelId);
     std::string value = valueId ? controltext(dialog, valueId) : "";
@@ -125,10 +133,9 @@ static void printbody(PRINTPAGE* p, HWND dialog, const PRINTCONTENT& c) {
     if (c.list) {
         int count = (int)SendDlgItemMessage(dialog, c.list, LB_GETCOUNT, 0, 0);
         for (int i = 0; i < count; i++) {
-            std::string item((size_t)std::max(0, (int)SendDlgItemMessage(dialog, c.list, LB_GETTEXTLEN, (WPARAM)i, 0)) + 2, '\0');
-            SendDlgItemMessage(dialog, c.list, LB_GETTEXT, (WPARAM)i, (LPARAM)item.data());
+            std::string item = listitem(dialog, c.list, i);
             newline(p, 1);
-            TextOut(p->dc, g.left + 5 * g.avgwidth, p->y, item.c_str(), (int)strlen(item.c_str()));
+            TextOut(p->dc, g.left + 5 * g.avgwidth, p->y, item.c_str(), (int)item.size());
         }
     }
     HWND text = GetDlgItem(dialog, c.text);
@@ -146,7 +153,8 @@ static void printjob(HWND dialog, const PRINTCONTENT& c) {
     if (!dc) return;
     PRINTPAGE p{dc, geometry(dc), 0, false};
     FARPROC abort = MakeProcInstance(reinterpret_cast<FARPROC>(ABORTPROC), hInst);
-    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(reinterpret_cast<const void*>(abort)), nullptr);
+    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(reinterpret_cast<const void*>(abort)),
+           nullptr);
     if (Escape(dc, STARTDOC, 0, "", nullptr) > 0) {
         printbody(&p, dialog, c);
         if (Escape(dc, NEWFRAME, 0, nullptr, nullptr) < 0) p.failed = true;

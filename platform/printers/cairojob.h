@@ -14,7 +14,7 @@
 #include "printersettings.h"
 
 #define PRINTER_DPI 300
-#define PRINTER_EDGE 75  // unprinted, on every side
+#define PRINTER_EDGE 75    // unprinted, on every side
 #define PRINTER_POINTS 10  // the size of the default font
 
 struct CairoJob {
@@ -28,8 +28,8 @@ struct CairoJob {
     bool writefailed;
     cairo_surface_t* surface;
     cairo_t* cr;
-    PangoContext* measure;  // measures before and during the document
-    PangoLayout* layout;    // draws, while a document is open
+    PangoContext* measure;                     // measures before and during the document
+    PangoLayout* layout;                       // draws, while a document is open
     std::vector<PangoFontDescription*> fonts;  // BKFONT::id - 1
 };
 

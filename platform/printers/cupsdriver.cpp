@@ -17,7 +17,9 @@ static void* cupsopen(LPCSTR device, LPCSTR port) {
     j->target = dest;
     return j;
 }
-static void cupsclose(void* job) { cairojobfree((CairoJob*)job); }
+static void cupsclose(void* job) {
+    cairojobfree((CairoJob*)job);
+}
 
 static int cupsstartdoc(void* job, LPCSTR) {
     const char* tmp = getenv("TMPDIR");
@@ -52,7 +54,8 @@ static void cupsdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) {
     setupdialog(owner, module, "CUPS", port);
 }
 
-static const PRINTERDRIVER cupsdriver{cupsopen, cupsclose, cairocaps, cairomapfont, cairotextwidth, cupsstartdoc,
-                                      cairotext, cairoline, caironewframe, cupsenddoc, cupsabortdoc};
+static const PRINTERDRIVER cupsdriver{cupsopen,       cupsclose,    cairocaps,   cairomapfont,
+                                      cairotextwidth, cupsstartdoc, cairotext,   cairoline,
+                                      caironewframe,  cupsenddoc,   cupsabortdoc};
 static const MODULEEXPORT cupsexports[] = {{"DEVICEMODE", (FARPROC)cupsdevicemode}};
 const MODULEDEF CupsModule{"CUPS", cupsexports, 1, &cupsdriver, &SetupResources};

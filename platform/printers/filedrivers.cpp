@@ -14,9 +14,15 @@ static void* fileopen(LPCSTR driver, bool postscript, LPCSTR device, LPCSTR port
     }
     return j;
 }
-static void* pdfopen(LPCSTR device, LPCSTR port) { return fileopen("PDF", false, device, port); }
-static void* psopen(LPCSTR device, LPCSTR port) { return fileopen("PS", true, device, port); }
-static void fileclose(void* job) { cairojobfree((CairoJob*)job); }
+static void* pdfopen(LPCSTR device, LPCSTR port) {
+    return fileopen("PDF", false, device, port);
+}
+static void* psopen(LPCSTR device, LPCSTR port) {
+    return fileopen("PS", true, device, port);
+}
+static void fileclose(void* job) {
+    cairojobfree((CairoJob*)job);
+}
 
 static int filestartdoc(void* job, LPCSTR) {
     auto* j = (CairoJob*)job;
@@ -44,10 +50,12 @@ static void psdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) {
     setupdialog(owner, module, "PS", port);
 }
 
-static const PRINTERDRIVER pdfdriver{pdfopen, fileclose, cairocaps, cairomapfont, cairotextwidth, filestartdoc,
-                                     cairotext, cairoline, caironewframe, fileenddoc, fileabortdoc};
-static const PRINTERDRIVER psdriver{psopen, fileclose, cairocaps, cairomapfont, cairotextwidth, filestartdoc,
-                                    cairotext, cairoline, caironewframe, fileenddoc, fileabortdoc};
+static const PRINTERDRIVER pdfdriver{pdfopen,        fileclose,    cairocaps,   cairomapfont,
+                                     cairotextwidth, filestartdoc, cairotext,   cairoline,
+                                     caironewframe,  fileenddoc,   fileabortdoc};
+static const PRINTERDRIVER psdriver{psopen,         fileclose,    cairocaps,   cairomapfont,
+                                    cairotextwidth, filestartdoc, cairotext,   cairoline,
+                                    caironewframe,  fileenddoc,   fileabortdoc};
 static const MODULEEXPORT pdfexports[] = {{"DEVICEMODE", (FARPROC)pdfdevicemode}};
 static const MODULEEXPORT psexports[] = {{"DEVICEMODE", (FARPROC)psdevicemode}};
 const MODULEDEF PdfModule{"PDF", pdfexports, 1, &pdfdriver, &SetupResources};

@@ -56,7 +56,8 @@ static const DLGITEMDEF topicItems[] = {
 static const DLGTEMPLATEDEF dialogs[] = {
     {"SC_ADDRESS", 0, RECORDSTYLE, 0, 0, 220, 110, "Address", addressItems, COUNT(addressItems)},
     {"SC_MESSAGE", 0, RECORDSTYLE, 0, 0, 220, 150, "Bulletin", messageItems, COUNT(messageItems)},
-    {"SC_READMAIL", 0, RECORDSTYLE, 0, 0, 220, 140, "Read Mail", readmailItems, COUNT(readmailItems)},
+    {"SC_READMAIL", 0, RECORDSTYLE, 0, 0, 220, 140, "Read Mail", readmailItems,
+     COUNT(readmailItems)},
     {"SC_MAIL", 0, RECORDSTYLE, 0, 0, 220, 100, "Mail", mailItems, COUNT(mailItems)},
     {"SC_TOPIC", 0, RECORDSTYLE, 0, 0, 220, 100, "Topic", topicItems, COUNT(topicItems)},
 };
@@ -91,11 +92,16 @@ void PrintTest::winini(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) out << l << "\n";
 }
 
-std::string PrintTest::wininitext() { return run("cat " + dir + "win.ini"); }
+std::string PrintTest::wininitext() {
+    return run("cat " + dir + "win.ini");
+}
 
-static BOOL recordproc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+static BOOL recordproc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
 
-HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values, const std::vector<std::string>& items) {
+HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values,
+                       const std::vector<std::string>& items) {
     HWND d = CreateDialog(hInst, templ, nullptr, recordproc);
     EXPECT_NE(d, nullptr) << templ;
     for (auto& [id, text] : values) SetDlgItemText(d, id, text.c_str());
@@ -107,7 +113,8 @@ std::vector<std::string> PrintTest::files(const std::string& in) {
     std::vector<std::string> names;
     if (DIR* d = opendir(in.c_str())) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' && std::string(e->d_name) != "win.ini") names.push_back(e->d_name);
+            if (e->d_name[0] != '.' && std::string(e->d_name) != "win.ini")
+                names.push_back(e->d_name);
         closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -131,7 +138,8 @@ std::vector<std::vector<std::string>> PrintTest::pdfpages(const std::string& pdf
     std::string line;
     while (std::getline(in, line)) {
         for (size_t f; (f = line.find('\f')) != std::string::npos;) {
-            if (line.find_first_not_of(' ') < f) ADD_FAILURE() << "text before a page break: " << line;
+            if (line.find_first_not_of(' ') < f)
+                ADD_FAILURE() << "text before a page break: " << line;
             pages.emplace_back();
             line = line.substr(f + 1);
         }

@@ -24,7 +24,8 @@ struct PrintTest : ::testing::Test {
     std::string wininitext();
     // A record window of the test's own from a template of the real windows' names, with the
     // values of its controls by id and the items of its list.
-    HWND window(LPCSTR templ, const std::map<int, std::string>& values, const std::vector<std::string>& items = {});
+    HWND window(LPCSTR templ, const std::map<int, std::string>& values,
+                const std::vector<std::string>& items = {});
     // The names of the files in a directory, sorted.
     std::vector<std::string> files(const std::string& in);
     // A command's standard output.

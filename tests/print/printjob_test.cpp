@@ -19,7 +19,8 @@ const int TOP = 75, LEFT = 75, LINE = 54, BOTTOM = 3150 - 75, PERLINE = 80;
 
 std::string lines(int first, int count) {
     std::string s;
-    for (int i = first; i < first + count; i++) s += (i > first ? "\r\n" : "") + ("line " + std::to_string(i));
+    for (int i = first; i < first + count; i++)
+        s += (i > first ? "\r\n" : "") + ("line " + std::to_string(i));
     return s;
 }
 
@@ -41,15 +42,30 @@ struct WindowCase {
 TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
     ASSERT_EQ(mkdir((dir + "out").c_str(), 0755), 0);
     const WindowCase cases[] = {
-        {"SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}}, {},
+        {"SC_ADDRESS",
+         {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}},
+         {},
          {"Larkpost", "User ID: jdoe", "Name: Jane Doe", "Room 4", "Ext. 221"}},
-        {"SC_MESSAGE", {{1001, "Fire drill"}, {1002, "Friday at ten.\r\nMeet outside."}}, {"General", "Safety"},
-         {"Larkpost", "Subject: Fire drill", "Topics List:", "General", "Safety", "Friday at ten.", "Meet outside."}},
+        {"SC_MESSAGE",
+         {{1001, "Fire drill"}, {1002, "Friday at ten.\r\nMeet outside."}},
+         {"General", "Safety"},
+         {"Larkpost", "Subject: Fire drill", "Topics List:", "General", "Safety", "Friday at ten.",
+          "Meet outside."}},
         {"SC_READMAIL",
-         {{1007, "boss"}, {1008, "12/24/26"}, {1009, "09:30:00"}, {1001, "Budget"}, {1002, "See me."}}, {},
+         {{1007, "boss"},
+          {1008, "12/24/26"},
+          {1009, "09:30:00"},
+          {1001, "Budget"},
+          {1002, "See me."}},
+         {},
          {"Larkpost", "From: boss", "Date: 12/24/26", "Time: 09:30:00", "Re: Budget", "See me."}},
-        {"SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}}, {}, {"Larkpost", "Subject: Lunch", "Noon?"}},
-        {"SC_TOPIC", {{1001, "Safety"}, {1005, "Drills and exits.\r\n\r\nAsk the warden."}}, {},
+        {"SC_MAIL",
+         {{1001, "Lunch"}, {1002, "Noon?"}},
+         {},
+         {"Larkpost", "Subject: Lunch", "Noon?"}},
+        {"SC_TOPIC",
+         {{1001, "Safety"}, {1005, "Drills and exits.\r\n\r\nAsk the warden."}},
+         {},
          {"Larkpost", "Topic: Safety", "Drills and exits.", "Ask the warden."}},
     };
     for (const WindowCase& c : cases) {
@@ -57,14 +73,16 @@ TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
         HWND w = window(c.templ, c.values, c.items);
         printrecord(w, c.templ);
         EXPECT_TRUE(IsWindowEnabled(w)) << c.templ;
-        EXPECT_EQ(pdfpages(dir + "out/" + c.templ + ".pdf"), std::vector<Lines>{c.printed}) << c.templ;
+        EXPECT_EQ(pdfpages(dir + "out/" + c.templ + ".pdf"), std::vector<Lines>{c.printed})
+            << c.templ;
         DestroyWindow(w);
     }
 }
 
 TEST_F(PrintTest, LinesSitAtTheMarginsTwoBlanksAfterEachLabel) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
-    HWND w = window("SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}});
+    HWND w =
+        window("SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}});
     printrecord(w, "SC_ADDRESS");
     ASSERT_EQ(recordedjobs().size(), 1u);
     const RECJOB& job = recordedjobs()[0];
@@ -158,7 +176,8 @@ TEST_F(PrintTest, ALineLongerThanAPrintedLineIsCutToIt) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     std::string wide;
     for (int i = 0; i < 100; i++) wide += "\xC3\xA9";  // é: characters are counted, not bytes
-    HWND w = window("SC_MAIL", {{1001, "Wide"}, {1002, std::string(PERLINE, 'x') + "y\r\n" + wide}});
+    HWND w =
+        window("SC_MAIL", {{1001, "Wide"}, {1002, std::string(PERLINE, 'x') + "y\r\n" + wide}});
     printrecord(w, "SC_MAIL");
     std::vector<RECITEM> t = texts(recordedjobs().at(0).pages.at(0));
     ASSERT_EQ(t.size(), 4u);
@@ -219,25 +238,37 @@ TEST_F(PrintTest, WithoutACompleteEntryNothingIsPrinted) {
 
 // A driver whose documents never start, counting its contexts.
 int opened, closed, drawn;
-void* nsopen(LPCSTR, LPCSTR) { return (void*)&opened; }
-void nsclose(void*) { closed++; }
-void nscaps(void*, PRINTERCAPS* c) { *c = PRINTERCAPS{2400, 3150, 2550, 3300, 75, 75, 300, 300}; }
+void* nsopen(LPCSTR, LPCSTR) {
+    return (void*)&opened;
+}
+void nsclose(void*) {
+    closed++;
+}
+void nscaps(void*, PRINTERCAPS* c) {
+    *c = PRINTERCAPS{2400, 3150, 2550, 3300, 75, 75, 300, 300};
+}
 void nsmapfont(void*, const LOGFONT*, BKFONT* f, TEXTMETRIC* tm) {
     *f = BKFONT{};
     *tm = TEXTMETRIC{};
     tm->tmHeight = 50;
     tm->tmAveCharWidth = 30;
 }
-int nswidth(void*, const BKFONT*, LPCSTR, int len) { return 30 * len; }
-int nsstartdoc(void*, LPCSTR) { return 0; }
-void nstext(void*, int, int, LPCSTR, int, const BKFONT*, COLORREF) { drawn++; }
+int nswidth(void*, const BKFONT*, LPCSTR, int len) {
+    return 30 * len;
+}
+int nsstartdoc(void*, LPCSTR) {
+    return 0;
+}
+void nstext(void*, int, int, LPCSTR, int, const BKFONT*, COLORREF) {
+    drawn++;
+}
 void nsline(void*, int, int, int, int, COLORREF) {}
 int nsescape(void*) {
     drawn++;
     return 1;
 }
-const PRINTERDRIVER nostart{nsopen, nsclose, nscaps, nsmapfont, nswidth, nsstartdoc, nstext, nsline,
-                            nsescape, nsescape, nsescape};
+const PRINTERDRIVER nostart{nsopen, nsclose, nscaps,   nsmapfont, nswidth, nsstartdoc,
+                            nstext, nsline,  nsescape, nsescape,  nsescape};
 const MODULEDEF nostartmodule{"NOSTART", nullptr, 0, &nostart, nullptr};
 
 TEST_F(PrintTest, ADocumentThatCannotStartPrintsNothingAndTheContextIsDeleted) {
@@ -281,7 +312,8 @@ TEST_F(PrintTest, TheAbortProcedureLetsMessagesThroughAndKeepsTheQuitRequest) {
     wc.lpfnWndProc = countproc;
     wc.lpszClassName = "COUNT";
     RegisterClass(&wc);
-    HWND counter = CreateWindow("COUNT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND counter =
+        CreateWindow("COUNT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     HWND w = window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}});
     seen = 0;

@@ -38,7 +38,9 @@ TEST_F(PrintTest, TheFileDriversDialogStoresPaperAndOutput) {
     ASSERT_TRUE(drvclick(drvcontrol(d, IDOK)));
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(moduleloadcount(), 0) << "the driver is released";
-    EXPECT_EQ(wininitext(), "[windows]\ndevice=Office PDF, PDF, ~/prints.pdf\n[PDF]\nPaper=Letter\nOutput=~/printouts/\n");
+    EXPECT_EQ(wininitext(),
+              "[windows]\ndevice=Office PDF, PDF, "
+              "~/prints.pdf\n[PDF]\nPaper=Letter\nOutput=~/printouts/\n");
 
     // The next job is on Letter paper, in the folder.
     ASSERT_EQ(mkdir((dir + "printouts").c_str(), 0755), 0);
@@ -70,7 +72,8 @@ TEST_F(PrintTest, TheCupsDialogOffersTheDestinationsCupsReports) {
     ASSERT_EQ(mkdir((dir + "bin").c_str(), 0755), 0);
     {
         std::ofstream(dir + "bin/lpstat")
-            << "#!/bin/sh\ncase \"$1\" in -e) printf 'office\\nlab\\n';; -d) echo 'system default destination: lab';; esac\n";
+            << "#!/bin/sh\ncase \"$1\" in -e) printf 'office\\nlab\\n';; -d) echo 'system default "
+               "destination: lab';; esac\n";
     }
     chmod((dir + "bin/lpstat").c_str(), 0755);
     setenv("PATH", (dir + "bin").c_str(), 1);
@@ -89,7 +92,8 @@ TEST_F(PrintTest, TheCupsDialogOffersTheDestinationsCupsReports) {
     ASSERT_TRUE(drvclick(drvcontrol(d, IDOK)));
     EXPECT_FALSE(drvrunning());
     setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(wininitext(), "[windows]\ndevice=Laser,CUPS,lp\n[CUPS]\nPaper=A4\nDestination=office\n");
+    EXPECT_EQ(wininitext(),
+              "[windows]\ndevice=Laser,CUPS,lp\n[CUPS]\nPaper=A4\nDestination=office\n");
 }
 
 const MODULEDEF nodevicemode{"PLAIN", nullptr, 0, nullptr, nullptr};
@@ -102,7 +106,8 @@ TEST_F(PrintTest, SetUpCallsTheDriverWithDeviceAndPortOrDoesNothing) {
     EXPECT_EQ(recordedsetups()[0].device, "Recorder");
     EXPECT_EQ(recordedsetups()[0].port, "FILE:");
     EXPECT_EQ(moduleloadcount(), 0);
-    for (std::string entry : {"Recorder,RECORD", "Recorder", "Plain,PLAIN,FILE:", "Gone,NOSUCH,FILE:"}) {
+    for (std::string entry :
+         {"Recorder,RECORD", "Recorder", "Plain,PLAIN,FILE:", "Gone,NOSUCH,FILE:"}) {
         restart();
         registermodule(&nodevicemode);
         winini({"[windows]", "device=" + entry});
