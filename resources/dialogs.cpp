@@ -2,6 +2,7 @@
 // or by number. Positions and sizes are dialog units.
 #include "dialogs.h"
 
+#include "boarddialogs.h"
 #include "commands.h"
 
 #define EDITSTYLE (ES_LEFT | WS_BORDER | WS_TABSTOP)
@@ -39,5 +40,6 @@ const DLGTEMPLATEDEF Dialogs[] = {
      COUNT(confirmItems)},
     {"AboutBox", 0, WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 85, 26, 154, 137, "", aboutItems,
      COUNT(aboutItems)},
+    MessageDialog, TopicDialog, AddressDialog, TopicListDialog, MessageListDialog, AddressListDialog,
 };
 const int NDialogs = COUNT(Dialogs);
