@@ -100,6 +100,12 @@ void BoardTest::erase(int number, const std::string& key) {
     });
 }
 
+void BoardTest::clear(int number) {
+    withdb(dir, number, [&](IsamDb* db, IsamIndex* ix, int) {
+        while (isamfirst(db, ix) == 1) ASSERT_EQ(isamdelete(db, ix), 1);
+    });
+}
+
 HWND BoardTest::window(const char* templ) {
     HWND d = drvdialog(templ);
     EXPECT_NE(d, nullptr) << "no " << templ;

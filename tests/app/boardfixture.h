@@ -13,6 +13,10 @@ extern const PROGRAMDEF BoardPost;   // larkpost with its real windows
 using Record = std::vector<std::string>;
 
 class BoardTest : public AppTest {
+public:
+    // A record ID as the files hold it: "%8ld".
+    static std::string id(long n);
+
 protected:
     // The databases, and the user ALICE (password "a") to log on with.
     void SetUp() override;
@@ -26,9 +30,7 @@ protected:
     // The first record with that ID (field 0): replaced field by field, or deleted.
     void change(int number, const std::string& id, int field, const std::string& value);
     void erase(int number, const std::string& id);
-
-    // A record ID as the files hold it: "%8ld".
-    static std::string id(long n);
+    void clear(int number);  // every record
 
     // The window made from the template; fails the test when there is none.
     HWND window(const char* templ);
