@@ -182,3 +182,36 @@ TEST_F(BoardTest, SaveOfATopicDeletedMeanwhileWritesNothing) {
     EXPECT_EQ(rows(DB_TOPIC), (std::vector<Record>{{id(1), "Next", "", "bob"}}));
     finish();
 }
+
+// The topic and address lists over a record window (commands 300 and 304): Cancel takes only
+// the list away; the record window takes input again and the main window still has it.
+TEST_F(BoardTest, TopicAndAddressListsAsTheListWindowKeepTheRecordWindow) {
+    struct Case {
+        UINT command;
+        const char* templ;
+    };
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Topic/New"));
+    HWND record = window("SC_TOPIC");
+    std::string title = drvtext(drvmainwindow());
+    int instances = procinstancecount();
+    for (const Case& c : {Case{CMD_SHOW_TOPIC_LIST, "SC_TOPICLIST"}, Case{CMD_SHOW_ADDRESS_LIST, "SC_ADDRESSLIST"}}) {
+        SCOPED_TRACE(c.templ);
+        drvcall([&] { PostMessage(hwndMain, UM_COMMAND, c.command, 0); });
+        if (c.command == CMD_SHOW_TOPIC_LIST) answer("End of file");  // no topic yet
+        HWND list = window(c.templ);
+        EXPECT_EQ(ListWindow, list);
+        EXPECT_FALSE(drvenabled(record));
+        click(list, CMD_CLOSE);
+        EXPECT_EQ(drvdialog(c.templ), nullptr);
+        EXPECT_EQ(ListWindow, nullptr);
+        EXPECT_EQ(RecordWindow, record);
+        EXPECT_TRUE(drvenabled(record));
+        EXPECT_EQ(drvtext(drvmainwindow()), title);
+        EXPECT_EQ(procinstancecount(), instances);
+    }
+    click(record, CMD_CLOSE);
+    EXPECT_EQ(RecordWindow, nullptr);
+    EXPECT_EQ(procinstancecount(), instances - 1);
+    finish();
+}
