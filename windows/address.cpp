@@ -76,7 +76,7 @@ static void addresssave(HWND dialog) {
     if (mode != CMD_MODE_NEW) return;
     char empty[1] = "";
     char value[PASSWORDVALUESIZE] = "";
-    if (passwordvalue(fieldtext(AdrHandles[ADRUSERID]).c_str(), empty, value, sizeof value) != 1) {
+    if (passwordvalue(blocktext(AdrHandles[ADRUSERID]).c_str(), empty, value, sizeof value) != 1) {
         errorbox(STR_SAVEFAILED, FALSE);
         return;
     }
@@ -95,7 +95,7 @@ static void addressdelete(HWND dialog) {
     if (msgbox(STR_ASKDELETE, STR_CONFIRMATION, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (recorddelete(DB_ADDRESS) != 1) return;
     // The user's in-tray goes; the mails stay for their other recipients and their author.
-    linksdelete(DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID, fieldtext(AdrHandles[ADRUSERID]).c_str());
+    linksdelete(DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID, blocktext(AdrHandles[ADRUSERID]).c_str());
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
 }
@@ -115,7 +115,7 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
-        case CMD_CLOSE: recordclosebutton(dialog); return TRUE;
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: return TRUE;  // printing is not there yet
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         }

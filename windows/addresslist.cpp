@@ -2,14 +2,13 @@
 // address window, locked for the administrator in mode Open.
 #include "boardwindows.h"
 #include "mailstore.h"
-#include "mailwindows.h"
 
 static void addresschoose(HWND dialog) {
     if (windowkind(dialog) != CMD_KIND_ADDRESS) return;
     LRESULT i = SendDlgItemMessage(dialog, ID_LIST, LB_GETCURSEL, 0, 0);
     std::string id;
     if (i >= 0)
-        id = fieldtext(reinterpret_cast<HLOCAL>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA,
+        id = blocktext(reinterpret_cast<HLOCAL>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA,
                                                                    static_cast<WPARAM>(i), 0)));
     // A lock that cannot be written ends the program: nothing else could ever release it.
     if (listchoose(dialog, DB_ADDRESS, id.c_str(), TRUE) != 1) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fieldset.h"
+#include "mailwindows.h"
 #include "shell.h"
 
 BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -24,9 +25,8 @@ void windowmodeset(HWND dialog, LPARAM modekind);
 int windowmode(HWND dialog);
 int windowkind(HWND dialog);
 
-// The buttons of a record window. "&Close": the main window hears of it first, then the window
-// closes. "&List": the same, and the kind is asked for again (its list in the current mode).
-void recordclosebutton(HWND dialog);
+// "&List" of a record window: it closes as by "&Close" (recordclose), and its kind is asked for
+// again, which opens the kind's list in the current mode.
 void recordlistbutton(HWND dialog);
 // "&Cancel" of a list: as the record window it reports that it closes; as the list window over
 // a record window it just goes.
@@ -61,6 +61,3 @@ void recordunlock(int number);
 // Deletes every record of the link database whose field (the first field of the index) equals
 // id, letter case ignored.
 void linksdelete(int number, IsamIndex** index, int field, const char* id);
-
-// The text of a block of the global set.
-std::string fieldtext(HLOCAL block);

@@ -10,7 +10,6 @@
 #include "boardwindows.h"
 #include "fold.h"
 #include "mailstore.h"
-#include "mailwindows.h"
 
 // Whether text begins with prefix, letter case ignored.
 static bool foldprefix(const std::string& text, const char* prefix) {
@@ -84,7 +83,7 @@ void bulletinshow(HWND dialog) {
     maildbhold(dbTopMsg);
     maildbhold(dbTopic);
     SendDlgItemMessage(dialog, ID_RELATED, LB_RESETCONTENT, 0, 0);
-    relatedfill(dialog, fieldtext(MsgHandles[MSGMESSAGEID]));
+    relatedfill(dialog, blocktext(MsgHandles[MSGMESSAGEID]));
     maildbrelease(dbMsg);
     maildbrelease(dbTopMsg);
     maildbrelease(dbTopic);
@@ -189,7 +188,7 @@ static void bulletinsave(HWND dialog) {
     } else {
         // The old links stay unless the bulletin itself was rewritten.
         if (recordsave(DB_MSG, -1) != 1) return;
-        linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, fieldtext(MsgHandles[MSGMESSAGEID]).c_str());
+        linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
     }
     int r = linkswrite(dialog);
     if (r != 1) {
@@ -203,7 +202,7 @@ static void bulletindelete(HWND dialog) {
     if (windowmode(dialog) != CMD_MODE_OPEN) return;
     if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (recorddelete(DB_MSG) != 1) return;
-    linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, fieldtext(MsgHandles[MSGMESSAGEID]).c_str());
+    linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
 }
@@ -233,7 +232,7 @@ BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND: {
         BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
         switch (wParam) {
-        case CMD_CLOSE: recordclosebutton(dialog); return TRUE;
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: return TRUE;  // printing is not there yet
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         case CMD_PICK_BULLETIN:

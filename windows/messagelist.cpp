@@ -49,7 +49,7 @@ static void filltopic(HWND list) {
     FieldSet msg, link;
     setalloc(&msg, dbMsg);
     setalloc(&link, dbTopMsg);
-    std::string topic = fieldtext(TopicHandles[TOPICID]);
+    std::string topic = blocktext(TopicHandles[TOPICID]);
     const char* key[] = {topic.c_str(), ""};
     int r = isamfind(dbTopMsg, ixTopMsg, key);
     for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixTopMsg)) {

@@ -11,15 +11,6 @@
 #include "mailschema.h"
 #include "mailstore.h"
 
-std::string fieldtext(HLOCAL block) {
-    std::string text;
-    const char* p = block ? LocalLock(block) : nullptr;
-    if (!p) return text;
-    text = p;
-    LocalUnlock(block);
-    return text;
-}
-
 static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle; }
 
 void recordclear(int number) {
@@ -56,7 +47,7 @@ static int ondisk(const MailDbDef* def, int number, FieldSet* disk, int missing)
     maildbopen(number);
     maildbhold(*def->handle);
     setalloc(disk, *def->handle);
-    std::string id = fieldtext(def->handles[0]);
+    std::string id = blocktext(def->handles[0]);
     if (recordfind(number, id.c_str(), disk) != 1) return missing;
     fieldslock(disk->db, disk->handles.data(), disk->ptrs.data());
     bool mine = foldequal(disk->ptrs[def->lockfield], LogonId);

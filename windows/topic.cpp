@@ -67,7 +67,7 @@ static void topicdelete(HWND dialog) {
     if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (recorddelete(DB_TOPIC) != 1) return;
     // The bulletins stay; only their filing under this topic goes.
-    linksdelete(DB_TOPMSG, &ixTopMsg, TOPICID, fieldtext(TopicHandles[TOPICID]).c_str());
+    linksdelete(DB_TOPMSG, &ixTopMsg, TOPICID, blocktext(TopicHandles[TOPICID]).c_str());
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
 }
@@ -87,7 +87,7 @@ BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
-        case CMD_CLOSE: recordclosebutton(dialog); return TRUE;
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: return TRUE;  // printing is not there yet
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         }
