@@ -226,3 +226,20 @@ TEST_F(BoardTest, RelatedTopicsLeaveTopicsListByTheirIds) {
     click(d, CMD_CLOSE);
     finish();
 }
+
+// A bulletin deleted after the list was filled, its ID given to a mail since: the mail is never
+// opened in the bulletin window, nor locked.
+TEST_F(BulletinTest, AnIdReusedByAMailOpensNothing) {
+    put(DB_MSG, bulletin(0, "Old"));
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Bulletin/Open"));
+    HWND list = window("SC_MESSAGELIST");
+    erase(DB_MSG, id(0));
+    put(DB_MSG, bulletin(0, "Private", "", "M"));
+    choose(list, "Old");
+    answer("Selection Not Found");
+    EXPECT_EQ(drvdialog("SC_MESSAGE"), nullptr);
+    EXPECT_EQ(rows(DB_MSG), (std::vector<Record>{bulletin(0, "Private", "", "M")}));
+    click(list, CMD_CLOSE);
+    finish();
+}
