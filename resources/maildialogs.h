@@ -18,9 +18,10 @@ constexpr DWORD field = ES_LEFT | WS_BORDER | WS_TABSTOP;
 constexpr DWORD text = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
 // Lists are tab stops so that a keyboard reaches them.
 constexpr DWORD list = LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-// Shown for reading only: no tab stops.
-constexpr DWORD shownfield = ES_LEFT | WS_BORDER;
-constexpr DWORD showntext = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL;
+// Shown for reading only: no tab stops, and read-only, so that the Edit menu cannot change them
+// either.
+constexpr DWORD shownfield = ES_LEFT | WS_BORDER | ES_READONLY;
+constexpr DWORD showntext = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | ES_READONLY;
 
 inline constexpr DLGITEMDEF sendItems[] = {
     {"STATIC", "Subject:", ID_SUBJECTLABEL, label, 12, 18, 33, 8},

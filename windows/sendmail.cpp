@@ -104,6 +104,12 @@ static void mailshow(HWND dialog) {
     maildbclose(DB_ADDRESS);
 }
 
+// The focus on Subject, unless a message box is up: focus given to a control brings its window
+// to the top, over the box.
+static void focussubject(HWND dialog) {
+    if (GetActiveWindow() == dialog) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+}
+
 // A new message: an empty MssgDB set, every address back in Addresses.
 static void clearrecord(HWND dialog) {
     replysubjectfree();
@@ -118,7 +124,7 @@ static void clearrecord(HWND dialog) {
     listempty(dialog, ID_ADDRESSES);
     addresslistfill(dialog);
     mailshow(dialog);
-    SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+    focussubject(dialog);
 }
 
 // The answer to the mail the new-mail window read: its subject unchanged, its sender (left in the
@@ -203,13 +209,14 @@ static void sendmail(HWND dialog) {
         mailunlink();
         fieldsunlock(dbMsg, MsgHandles, MsgFields);
     }
-    if (writelinks(dialog) != 1) {
-        closeall();
-        errorbox(STR_ASSOCFAILED, FALSE);
-        return;
-    }
+    int linked = writelinks(dialog);
     closeall();
-    msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
+    if (linked == 1)
+        msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
+    else
+        errorbox(STR_ASSOCFAILED, FALSE);
+    // The clear posted in mode New ran while the box was up, and left the focus alone.
+    if (Mode == CMD_MODE_NEW) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 static void deletemail(HWND dialog) {

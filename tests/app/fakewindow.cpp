@@ -112,9 +112,9 @@ static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
     std::vector<DLGTEMPLATEDEF> d;
     int number = TPL_ADDRESS;
     for (const char* t : templates) d.push_back(FAKE(t, number++));
-    d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ",
                  helperItems, 4});
+    d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     return d;
 }
 static const std::vector<DLGTEMPLATEDEF> dialogs = testdialogs();

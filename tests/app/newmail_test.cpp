@@ -101,6 +101,7 @@ TEST_F(NewMailTest, ReplyFromTheInTrayOrTheReadWindowAnswersTheSenderAndMarksRea
     HWND s = drvdialog("SC_MAIL");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(drvitemtext(s, ID_SUBJECT), "Party");
+    EXPECT_EQ(drvfocus(), drvcontrol(s, ID_SUBJECT));
     EXPECT_EQ(entries(s, ID_SENDTO), (Entries{{"Alice Archer", "alice"}}));
     EXPECT_EQ(texts(s, ID_ADDRESSES), (std::vector<std::string>{"Bob Baker", "Carol Cole"}));
     EXPECT_EQ(mark("bob", 1), " ");
@@ -212,6 +213,7 @@ TEST_F(NewMailTest, TheReadMailFieldsTakeNoTypingAndTheMessageScrolls) {
     click(d, CMD_READ);
     HWND r = drvdialog("SC_READMAIL");
     ASSERT_NE(r, nullptr);
+    drvcall([] { SetClipboardText("pasted", -1); });
     for (int id : {ID_FROM, ID_DATE, ID_TIME, ID_SUBJECT, ID_MESSAGE}) {
         SCOPED_TRACE(id);
         std::string before = drvitemtext(r, id);
@@ -219,6 +221,8 @@ TEST_F(NewMailTest, TheReadMailFieldsTakeNoTypingAndTheMessageScrolls) {
         drvtype("typed");
         drvkey(VK_BACK);
         drvkey(VK_DELETE);
+        drvmenu(drvmainwindow(), "Edit/Paste");  // greyed, or it must change nothing
+        drvmenu(drvmainwindow(), "Edit/Clear");
         EXPECT_EQ(drvitemtext(r, id), before);
     }
     HWND message = drvcontrol(r, ID_MESSAGE);

@@ -22,7 +22,12 @@ protected:
         select(d, ID_ADDRESSES, name);
         click(d, CMD_ADD);
     }
-    void sent() { expectbox("Send Successful", " CONFIRMATION "); }
+    // The confirmation, on top of the window (which clears itself meanwhile).
+    void sent() {
+        ASSERT_NE(drvbox(), nullptr);
+        EXPECT_EQ(drvactive(), drvbox()->hwnd);
+        expectbox("Send Successful", " CONFIRMATION ");
+    }
     // Alice's mail 0 "Plans" to bob (read) and carol (unread), and carol's mail 1 to bob; alice
     // then opens her mail from the mail list.
     HWND openplans() {
@@ -65,6 +70,7 @@ TEST_F(SendMailTest, MailToThreeRecipientsThenTheWindowIsEmptyAgain) {
     logonas("alice");
     HWND d = menu("File/Mail/New", "SC_MAIL");
     EXPECT_EQ(drvtext(d), " Send Mail    User alice ");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_SUBJECT));
     EXPECT_EQ(entries(d, ID_ADDRESSES), everyone);
     EXPECT_FALSE(drvenabled(drvcontrol(d, CMD_DELETE)));
     EXPECT_FALSE(drvenabled(drvcontrol(d, CMD_LIST)));
