@@ -1,10 +1,9 @@
 // larkadmin: the administrator program. It creates missing databases, writes the help file
 // beside them, and has the Address menu.
+#include "mailwindows.h"
 #include "programs.h"
 #include "resources.h"
 
-static const WINDOWDEF windows[] = {{nullptr, nullptr}};
-
-static const PROGRAMDEF program = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &AdminResources, TRUE, windows};
+static const PROGRAMDEF program = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &AdminResources, TRUE, WindowTable};
 
 int main(int argc, char** argv) { return programmain(&program, argc, argv); }

@@ -2,7 +2,9 @@
 // or by number. Positions and sizes are dialog units.
 #include "dialogs.h"
 
+#include "boarddialogs.h"
 #include "commands.h"
+#include "maildialogs.h"
 
 #define EDITSTYLE (ES_LEFT | WS_BORDER | WS_TABSTOP)
 #define POPUPCAPTION (WS_POPUP | WS_CAPTION | DS_MODALFRAME)
@@ -39,5 +41,7 @@ const DLGTEMPLATEDEF Dialogs[] = {
      COUNT(confirmItems)},
     {"AboutBox", 0, WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 85, 26, 154, 137, "", aboutItems,
      COUNT(aboutItems)},
+    SendMailDialog, NewMailDialog, ReadMailDialog, MailListDialog,
+    MessageDialog, TopicDialog, AddressDialog, TopicListDialog, MessageListDialog, AddressListDialog,
 };
 const int NDialogs = COUNT(Dialogs);

@@ -106,12 +106,15 @@ static const DLGITEMDEF helperItems[] = {
     {"LISTBOX", "", ID_LIST, LBS_STANDARD | WS_TABSTOP, 110, 4, 100, 60},
 };
 
+// The stand-ins come first: a name is found at its first entry, and the real templates of the
+// windows are in the table too.
 static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
-    std::vector<DLGTEMPLATEDEF> d(Dialogs, Dialogs + NDialogs);
+    std::vector<DLGTEMPLATEDEF> d;
     int number = TPL_ADDRESS;
     for (const char* t : templates) d.push_back(FAKE(t, number++));
     d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ",
                  helperItems, 4});
+    d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     return d;
 }
 static const std::vector<DLGTEMPLATEDEF> dialogs = testdialogs();

@@ -1,0 +1,202 @@
+// The new-mail window, the user's in-tray: every link of AdrMsgDB addressed to the user, read or
+// unread, with the count of unread ones. Read and Reply mark the chosen mail read and leave it in
+// the global field sets for the next window (the message in MsgHandles, the link in
+// AdrMsgHandles, the sender's address in AdrHandles); Delete takes away the user's own link only.
+#include <cstdlib>
+
+#include "fold.h"
+#include "mailcontrols.h"
+#include "mailstore.h"
+#include "mailwindows.h"
+
+// The list's tab stops under the column headings, in dialog units.
+static void tabstops(HWND dialog) {
+    static const int headings[] = {ID_DATELABEL, ID_FROMLABEL, ID_NEWLABEL, ID_SUBJECTLABEL};
+    int stops[4];
+    unsigned base = LOWORD(GetDialogBaseUnits());
+    for (int k = 0; k < 4; k++) {
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, headings[k]), &r);
+        POINT left = {r.left, r.top};
+        ScreenToClient(dialog, &left);
+        stops[k] = static_cast<int>(4u * static_cast<unsigned>(left.x) / base);
+    }
+    SendDlgItemMessage(dialog, ID_LIST, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(stops));
+}
+
+static void fill(HWND dialog) {
+    controlsenable(dialog, TRUE, CMD_DELETE, 0);
+    titleuser(dialog);
+    tabstops(dialog);
+    HWND list = GetDlgItem(dialog, ID_LIST);
+    maildbopen(DB_MSG);
+    maildbopen(DB_ADRMSG);
+    maildbhold(dbMsg);
+    maildbhold(dbAdrMsg);
+    HLOCAL handles[6];
+    char* fields[7];
+    fieldsalloc(dbMsg, handles, fields);
+    int unread = 0;
+    KeyValues[0] = LogonId;
+    KeyValues[1] = "";  // sorts before every message ID: the user's first link
+    isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
+    for (;;) {
+        if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
+            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            if (!foldequal(AdrMsgFields[ADRMSGUSERID], LogonId)) {
+                fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+                break;
+            }
+            // A link whose message is missing, or cannot be read, gets no entry.
+            KeyValues[0] = AdrMsgFields[ADRMSGMESSAGEID];
+            if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 && fieldsread(dbMsg, ixMsgId, handles, fields) == 1) {
+                fieldslock(dbMsg, handles, fields);
+                if (foldequal(AdrMsgFields[NEWMAIL], "*")) unread++;
+                char entry[1100];  // wsprintf writes at most 1024 characters
+                wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", AdrMsgFields[DATE], AdrMsgFields[SENTBYID],
+                         AdrMsgFields[NEWMAIL], fields[TITLE]);
+                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                if (i >= 0)
+                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(fields[MSGMESSAGEID], nullptr, 10));
+                fieldsunlock(dbMsg, handles, fields);
+            }
+            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        }
+        if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
+    }
+    char count[12];
+    wsprintf(count, "%d", unread);
+    SetDlgItemText(dialog, ID_UNREADCOUNT, count);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    fieldsfree(dbMsg, handles, fields);
+    maildbrelease(dbMsg);
+    maildbrelease(dbAdrMsg);
+    maildbclose(DB_MSG);
+    maildbclose(DB_ADRMSG);
+    centerwindow(dialog);
+}
+
+// Reads the mail with that ID into the global sets and marks it read: 1. Not a mail of the user
+// (no link of theirs to it, or the message is gone): 0. The mark could not be written: -1.
+// REQUIRES: MssgDB, AdrMsgDB and AddrssDB are held; the AddrssDB set is empty.
+static int openmail(const char* id) {
+    // The user's own link first: IDs come back (a new ID is the last one plus one), and the list
+    // is not refreshed, so the ID may now name a mail sent to others.
+    KeyValues[0] = LogonId;
+    KeyValues[1] = id;
+    if (isamfind(dbAdrMsg, ixAdrMsg, KeyValues) != 2 ||
+        fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) != 1)
+        return 0;
+    KeyValues[0] = id;
+    if (isamfind(dbMsg, ixMsgId, KeyValues) != 2 || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
+        return 0;
+    fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    // A sender without an address record leaves the set empty; the mail is marked all the same.
+    KeyValues[0] = AdrMsgFields[SENTBYID];
+    if (isamfind(dbAddress, ixAdrId, KeyValues) == 2) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
+    int onlink = isamfindexact(dbAdrMsg, ixAdrMsg, AdrMsgFields);
+    fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    if (onlink != 2) return 1;  // the link is left as it is
+    AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], " ");
+    fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    int rewritten = isamrewrite(dbAdrMsg, ixAdrMsg, AdrMsgFields);
+    fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    return rewritten == 1 ? 1 : -1;
+}
+
+// Read (the read-mail window) or Reply (the send-mail window in mode New) for the chosen mail.
+static void inboxopen(HWND dialog, UINT command) {
+    char id[12];
+    listselid(dialog, id);
+    if (!id[0]) {
+        errorbox(STR_NOSELECTION, FALSE);
+        return;
+    }
+    maildbopen(DB_MSG);
+    maildbopen(DB_ADRMSG);
+    maildbopen(DB_ADDRESS);
+    maildbhold(dbMsg);
+    maildbhold(dbAdrMsg);
+    maildbhold(dbAddress);
+    // Only the sender of this mail may stand in the set afterwards.
+    fieldsfree(dbAddress, AdrHandles, AdrFields);
+    fieldsalloc(dbAddress, AdrHandles, AdrFields);
+    int opened = openmail(id);
+    maildbrelease(dbMsg);
+    maildbrelease(dbAdrMsg);
+    maildbrelease(dbAddress);
+    maildbclose(DB_MSG);
+    maildbclose(DB_ADRMSG);
+    maildbclose(DB_ADDRESS);
+    if (opened == 0)
+        errorbox(STR_NOSELECTION, FALSE);
+    else if (opened < 0)
+        errorbox(STR_ASSOCFAILED, FALSE);
+    else
+        PostMessage(hwndMain, UM_COMMAND, command, CMD_REPLY);
+}
+
+// Deletes the user's link to the chosen mail; the message and the other recipients' links stay.
+static void inboxdelete(HWND dialog) {
+    char id[12];
+    listselid(dialog, id);
+    if (!id[0]) {
+        errorbox(STR_NOSELECTION, FALSE);
+        return;
+    }
+    maildbopen(DB_MSG);
+    maildbopen(DB_ADRMSG);
+    maildbhold(dbMsg);
+    maildbhold(dbAdrMsg);
+    KeyValues[0] = id;
+    BOOL deleted = FALSE;
+    if (isamfind(dbMsg, ixMsgId, KeyValues) == 2) {
+        KeyValues[0] = LogonId;
+        KeyValues[1] = id;
+        deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1;
+    }
+    maildbrelease(dbMsg);
+    maildbrelease(dbAdrMsg);
+    maildbclose(DB_MSG);
+    maildbclose(DB_ADRMSG);
+    if (!deleted) {
+        errorbox(STR_DELETEFAILED, FALSE);
+        return;
+    }
+    LRESULT i = SendDlgItemMessage(dialog, ID_LIST, LB_GETCURSEL, 0, 0);
+    SendDlgItemMessage(dialog, ID_LIST, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+}
+
+BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: fill(dialog); return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case CMD_CLOSE:
+            recordclose(dialog);
+            return TRUE;
+        case CMD_DELETE: PostMessage(dialog, UM_COMMAND, CMD_DELETE, 0); return TRUE;
+        case CMD_READ: inboxopen(dialog, CMD_SHOW_READ_MAIL); return TRUE;
+        case CMD_REPLY: inboxopen(dialog, CMD_MODE_NEW); return TRUE;
+        case ID_LIST:
+            if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;
+            inboxopen(dialog, CMD_SHOW_READ_MAIL);
+            return TRUE;
+        }
+        return FALSE;
+    case UM_COMMAND:
+        switch (wParam) {
+        case CMD_DELETE:
+            if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) == IDYES) inboxdelete(dialog);
+            break;
+        case CMD_CLOSE:
+            recorddestroy(dialog);
+            break;
+        case CMD_SET_MODE: break;  // the window is the same in every mode
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

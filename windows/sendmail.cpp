@@ -1,0 +1,314 @@
+// The send-mail window: a subject, a message and the recipients chosen from every address. Send
+// stores the message in MssgDB (TYPE "M") and one link per recipient in AdrMsgDB, marked "*"
+// until the recipient reads it. In mode New it writes a new mail and clears itself for the next;
+// in mode Open it shows a mail the user sent, and Send rewrites it and replaces all its links,
+// Delete removes it with its links.
+//
+// The mail travels in the global field sets: the message in MsgHandles, the link being written in
+// AdrMsgHandles, the addresses read for Send to in AdrHandles.
+#include "fold.h"
+#include "mailcontrols.h"
+#include "mailstore.h"
+#include "mailwindows.h"
+
+// One send-mail window exists at a time: its state.
+static int Mode, Kind;
+// The subject set aside for a reply: taken from the MssgDB set when the window is cleared, so the
+// block has one owner at a time, the set or this.
+static HLOCAL ReplySubject;
+
+static void replysubjectfree(void) {
+    if (ReplySubject) LocalFree(ReplySubject);
+    ReplySubject = 0;
+}
+
+static HWND list(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+static void openall(void) {
+    maildbopen(DB_MSG);
+    maildbopen(DB_ADRMSG);
+    maildbhold(dbAdrMsg);
+    maildbhold(dbMsg);
+}
+
+static void closeall(void) {
+    maildbrelease(dbMsg);
+    maildbrelease(dbAdrMsg);
+    maildbclose(DB_MSG);
+    maildbclose(DB_ADRMSG);
+}
+
+// Deletes every link of the message, the first remaining one on each pass.
+// REQUIRES: the MssgDB set is locked and dbAdrMsg held.
+static void mailunlink(void) {
+    for (;;) {
+        KeyValues[0] = MsgFields[MSGMESSAGEID];
+        KeyValues[1] = "";  // sorts before every user ID: the message's first link
+        isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
+        // A link that cannot be read is not known to be this message's: stop before deleting it.
+        if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) != 1) return;
+        fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        BOOL deleted = foldequal(AdrMsgFields[ADRMSGMESSAGEID], MsgFields[MSGMESSAGEID]) &&
+                       isamdelete(dbAdrMsg, ixMsgAdr) == 1;
+        fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        if (!deleted) return;
+    }
+}
+
+// Shows the message of the MssgDB set, with its recipients in Send to and the others left in
+// Addresses. An empty set empties the window.
+static void mailshow(HWND dialog) {
+    dlgtextset(dialog, MsgHandles[TITLE], ID_SUBJECT);
+    dlgtextset(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
+    maildbopen(DB_MSG);
+    maildbopen(DB_ADRMSG);
+    maildbopen(DB_ADDRESS);
+    maildbhold(dbMsg);
+    maildbhold(dbAdrMsg);
+    maildbhold(dbAddress);
+    fieldslock(dbMsg, MsgHandles, MsgFields);
+    KeyValues[0] = MsgFields[MSGMESSAGEID];
+    KeyValues[1] = "";
+    isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
+    listempty(dialog, ID_SENDTO);
+    HWND sendto = list(dialog, ID_SENDTO);
+    HWND addresses = list(dialog, ID_ADDRESSES);
+    for (;;) {
+        if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) == 1) {
+            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            if (!MsgFields[MSGMESSAGEID][0] ||
+                !foldequal(AdrMsgFields[ADRMSGMESSAGEID], MsgFields[MSGMESSAGEID])) {
+                fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+                break;
+            }
+            // Only the recipient's own address: a find that lands on the next one names another
+            // user.
+            KeyValues[0] = AdrMsgFields[ADRMSGUSERID];
+            if (isamfind(dbAddress, ixAdrId, KeyValues) == 2 &&
+                fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1) {
+                fieldslock(dbAddress, AdrHandles, AdrFields);
+                if (addressadd(sendto, AdrFields[NAME], AdrFields[ADRUSERID]) >= 0)
+                    addressremove(addresses, AdrFields[NAME], AdrFields[ADRUSERID]);
+                fieldsunlock(dbAddress, AdrHandles, AdrFields);
+            }
+            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        }
+        if (isamnext(dbAdrMsg, ixMsgAdr) != 1) break;
+    }
+    fieldsunlock(dbMsg, MsgHandles, MsgFields);
+    maildbrelease(dbMsg);
+    maildbrelease(dbAdrMsg);
+    maildbrelease(dbAddress);
+    maildbclose(DB_MSG);
+    maildbclose(DB_ADRMSG);
+    maildbclose(DB_ADDRESS);
+}
+
+// The focus on Subject, unless a message box is up: focus given to a control brings its window
+// to the top, over the box.
+static void focussubject(HWND dialog) {
+    if (GetActiveWindow() == dialog) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+}
+
+// A new message: an empty MssgDB set, every address back in Addresses.
+static void clearrecord(HWND dialog) {
+    replysubjectfree();
+    ReplySubject = MsgHandles[TITLE];
+    MsgHandles[TITLE] = 0;
+    maildbopen(DB_MSG);
+    maildbhold(dbMsg);
+    fieldsfree(dbMsg, MsgHandles, MsgFields);
+    fieldsalloc(dbMsg, MsgHandles, MsgFields);
+    maildbrelease(dbMsg);
+    maildbclose(DB_MSG);
+    listempty(dialog, ID_ADDRESSES);
+    addresslistfill(dialog);
+    mailshow(dialog);
+    focussubject(dialog);
+}
+
+// The answer to the mail the new-mail window read: its subject unchanged, its sender (left in the
+// AddrssDB set, empty when the sender has no address record) the one recipient.
+static void reply(HWND dialog) {
+    if (ReplySubject) {
+        dlgtextset(dialog, ReplySubject, ID_SUBJECT);
+        replysubjectfree();
+    }
+    maildbopen(DB_ADDRESS);
+    maildbhold(dbAddress);
+    fieldslock(dbAddress, AdrHandles, AdrFields);
+    if (AdrFields[ADRUSERID][0] &&
+        addressadd(list(dialog, ID_SENDTO), AdrFields[NAME], AdrFields[ADRUSERID]) >= 0)
+        addressremove(list(dialog, ID_ADDRESSES), AdrFields[NAME], AdrFields[ADRUSERID]);
+    fieldsunlock(dbAddress, AdrHandles, AdrFields);
+    maildbrelease(dbAddress);
+    maildbclose(DB_ADDRESS);
+}
+
+// One link per entry of Send to, each with the moment it is written. 1, or -1 when a write
+// failed (the links before it stay).
+// REQUIRES: dbAdrMsg is held.
+static int writelinks(HWND dialog) {
+    HWND sendto = list(dialog, ID_SENDTO);
+    AdrMsgHandles[ADRMSGMESSAGEID] = handlecopy(AdrMsgHandles[ADRMSGMESSAGEID], MsgHandles[MSGMESSAGEID]);
+    int n = static_cast<int>(SendMessage(sendto, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; i++) {
+        char date[9], time[9];
+        linkstamp(date, time);
+        AdrMsgHandles[TIME] = handleset(AdrMsgHandles[TIME], time);
+        AdrMsgHandles[DATE] = handleset(AdrMsgHandles[DATE], date);
+        HLOCAL user = reinterpret_cast<HLOCAL>(SendMessage(sendto, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        AdrMsgHandles[ADRMSGUSERID] = handlecopy(AdrMsgHandles[ADRMSGUSERID], user);
+        AdrMsgHandles[SENTBYID] = handleset(AdrMsgHandles[SENTBYID], LogonId);
+        AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], "*");
+        fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        int written = isamwrite(dbAdrMsg, nullptr, AdrMsgFields);
+        fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        if (written != 1) return -1;
+    }
+    return 1;
+}
+
+static void sendmail(HWND dialog) {
+    if (firstblank(dialog, ID_SUBJECT, 0)) {
+        errorbox(STR_NOTITLE, FALSE);
+        return;
+    }
+    if (SendDlgItemMessage(dialog, ID_SENDTO, LB_GETCOUNT, 0, 0) <= 0) {
+        errorbox(STR_NOADDRESS, FALSE);
+        return;
+    }
+    MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_SUBJECT);
+    MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
+    MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "M");
+    openall();
+    if (Mode == CMD_MODE_NEW) {
+        MsgHandles[MSGMESSAGEID] = newid(MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId);
+        MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
+        fieldslock(dbMsg, MsgHandles, MsgFields);
+        int written = isamwrite(dbMsg, nullptr, MsgFields);
+        fieldsunlock(dbMsg, MsgHandles, MsgFields);
+        if (written != 1) {
+            closeall();
+            errorbox(STR_SENDFAILED, FALSE);
+            return;
+        }
+        // Runs after this command, whatever happens to the links.
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+    } else {
+        fieldslock(dbMsg, MsgHandles, MsgFields);
+        KeyValues[0] = MsgFields[MSGMESSAGEID];
+        // The message itself or nothing: when it was deleted meanwhile the find stands on the
+        // next message, which is someone else's.
+        if (isamfind(dbMsg, ixMsgId, KeyValues) != 2 || isamrewrite(dbMsg, ixMsgId, MsgFields) != 1) {
+            fieldsunlock(dbMsg, MsgHandles, MsgFields);
+            closeall();
+            errorbox(STR_SENDFAILED, FALSE);
+            return;
+        }
+        mailunlink();
+        fieldsunlock(dbMsg, MsgHandles, MsgFields);
+    }
+    int linked = writelinks(dialog);
+    closeall();
+    if (linked == 1)
+        msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
+    else
+        errorbox(STR_ASSOCFAILED, FALSE);
+    // The clear posted in mode New ran while the box was up, and left the focus alone.
+    if (Mode == CMD_MODE_NEW) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+}
+
+static void deletemail(HWND dialog) {
+    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    openall();
+    fieldslock(dbMsg, MsgHandles, MsgFields);
+    KeyValues[0] = MsgFields[MSGMESSAGEID];
+    int found = isamfind(dbMsg, ixMsgId, KeyValues);
+    fieldsunlock(dbMsg, MsgHandles, MsgFields);
+    // Only the message found exactly: a result 3 stands on the next one.
+    if (found != 2 || isamdelete(dbMsg, ixMsgId) != 1) {
+        closeall();
+        errorbox(STR_DELETEFAILED, FALSE);
+        return;
+    }
+    fieldslock(dbMsg, MsgHandles, MsgFields);
+    mailunlink();
+    fieldsunlock(dbMsg, MsgHandles, MsgFields);
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+    closeall();
+}
+
+static void setmode(HWND dialog, LPARAM lParam) {
+    Mode = LOWORD(lParam);
+    Kind = HIWORD(lParam);
+    if (Mode == CMD_MODE_NEW) {
+        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+    } else {
+        mailshow(dialog);
+        SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+    }
+}
+
+// The selected entry of one list to the other.
+static void move(HWND dialog, int fromId, int toId) {
+    HWND from = list(dialog, fromId);
+    LRESULT i = SendMessage(from, LB_GETCURSEL, 0, 0);
+    if (i >= 0) listmove(from, list(dialog, toId), static_cast<int>(i));
+}
+
+static void destroy(HWND dialog) {
+    replysubjectfree();
+    listdatafree(dialog, ID_ADDRESSES);
+    listdatafree(dialog, ID_SENDTO);
+    recorddestroy(dialog);
+}
+
+static void command(HWND dialog, WPARAM cmd, LPARAM lParam) {
+    switch (cmd) {
+    case CMD_SET_MODE: setmode(dialog, lParam); break;
+    case CMD_CLEAR_RECORD: clearrecord(dialog); break;
+    case CMD_REPLY: reply(dialog); break;
+    case CMD_SAVE: sendmail(dialog); break;
+    case CMD_DELETE: deletemail(dialog); break;
+    case CMD_PRINT: break;  // printing the subject and message comes with the print job
+    case CMD_CLOSE: destroy(dialog); break;
+    }
+}
+
+BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        titleuser(dialog);
+        centerwindow(dialog);
+        addresslistfill(dialog);
+        return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case CMD_CLOSE:
+            recordclose(dialog);
+            break;
+        case CMD_LIST:  // the main window reopens the mail kind in its mode: the mail list
+            PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+            PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
+            PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(Kind), 0);
+            break;
+        case CMD_ADD: move(dialog, ID_ADDRESSES, ID_SENDTO); break;
+        case CMD_REMOVE: move(dialog, ID_SENDTO, ID_ADDRESSES); break;
+        case ID_ADDRESSES:
+            if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_ADDRESSES, ID_SENDTO);
+            break;
+        case ID_SENDTO:
+            if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_SENDTO, ID_ADDRESSES);
+            break;
+        default: command(dialog, wParam, lParam); break;
+        }
+        return TRUE;
+    case UM_COMMAND: command(dialog, wParam, lParam); return TRUE;
+    }
+    return FALSE;
+}
