@@ -7,6 +7,7 @@
 #include "boardwindows.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
+#include "print.h"
 
 static void addressshow(HWND dialog) {
     dlgtextset(dialog, AdrHandles[ADRUSERID], ID_USERID);
@@ -116,7 +117,7 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: return TRUE;  // printing is not there yet
+        case CMD_PRINT: printrecord(dialog, "SC_ADDRESS"); return TRUE;
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         }
         [[fallthrough]];

@@ -10,6 +10,7 @@
 #include "boardwindows.h"
 #include "fold.h"
 #include "mailstore.h"
+#include "print.h"
 
 // Whether text begins with prefix, letter case ignored.
 static bool foldprefix(const std::string& text, const char* prefix) {
@@ -233,7 +234,7 @@ BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: return TRUE;  // printing is not there yet
+        case CMD_PRINT: printrecord(dialog, "SC_MESSAGE"); return TRUE;
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         case CMD_PICK_BULLETIN:
             if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);

@@ -3,6 +3,7 @@
 #include "boardcontrols.h"
 #include "boardwindows.h"
 #include "mailstore.h"
+#include "print.h"
 
 static void topicshow(HWND dialog) {
     dlgtextset(dialog, TopicHandles[TOPIC], ID_TITLE);
@@ -88,7 +89,7 @@ BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: return TRUE;  // printing is not there yet
+        case CMD_PRINT: printrecord(dialog, "SC_TOPIC"); return TRUE;
         case CMD_LIST: recordlistbutton(dialog); return TRUE;
         }
         [[fallthrough]];

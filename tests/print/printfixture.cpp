@@ -109,7 +109,7 @@ HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values,
     return d;
 }
 
-std::vector<std::string> PrintTest::files(const std::string& in) {
+std::vector<std::string> PrintTest::filesin(const std::string& in) {
     std::vector<std::string> names;
     if (DIR* d = opendir(in.c_str())) {
         while (dirent* e = readdir(d))

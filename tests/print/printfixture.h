@@ -26,8 +26,9 @@ struct PrintTest : ::testing::Test {
     // values of its controls by id and the items of its list.
     HWND window(LPCSTR templ, const std::map<int, std::string>& values,
                 const std::vector<std::string>& items = {});
-    // The names of the files in a directory, sorted.
-    std::vector<std::string> files(const std::string& in);
+    // The names of the files in a directory, sorted (WIN.INI left out).
+    static std::vector<std::string> filesin(const std::string& in);
+    std::vector<std::string> files(const std::string& in) { return filesin(in); }
     // A command's standard output.
     static std::string run(const std::string& command);
     // The text of a PDF file page by page: its lines without empty ones, words one blank apart.
