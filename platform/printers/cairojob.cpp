@@ -29,13 +29,10 @@ static void unhinted(PangoContext* ctx) {
     cairo_font_options_destroy(o);
 }
 
-CairoJob* cairojobnew(LPCSTR driver, bool postscript, LPCSTR device, LPCSTR port) {
+CairoJob* cairojobnew(LPCSTR driver, bool postscript) {
     auto* j = new CairoJob{};
-    j->driver = driver;
     j->postscript = postscript;
     j->paper = papersetting(driver);
-    j->device = device;
-    j->port = port;
     j->measure = pango_font_map_create_context(pango_cairo_font_map_get_default());
     unhinted(j->measure);
     return j;

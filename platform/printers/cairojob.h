@@ -18,10 +18,8 @@
 #define PRINTER_POINTS 10  // the size of the default font
 
 struct CairoJob {
-    std::string driver;  // its WIN.INI section
     bool postscript;
     const PAPER* paper;
-    std::string device, port;
     std::string target;  // PDF, PS: the file or folder; CUPS: the destination
     std::string file;    // the file the document goes to, once started
     FILE* out;
@@ -33,7 +31,8 @@ struct CairoJob {
     std::vector<PangoFontDescription*> fonts;  // BKFONT::id - 1
 };
 
-CairoJob* cairojobnew(LPCSTR driver, bool postscript, LPCSTR device, LPCSTR port);
+// A job on the paper of the driver's settings ("PDF", "PS", "CUPS": its WIN.INI section).
+CairoJob* cairojobnew(LPCSTR driver, bool postscript);
 // Drops an unfinished document (its file is removed) and frees the job.
 void cairojobfree(CairoJob* job);
 // Starts the document on an open file, which the job then owns. > 0 started.

@@ -10,10 +10,10 @@
 #include "drivers.h"
 #include "setupdialog.h"
 
-static void* cupsopen(LPCSTR device, LPCSTR port) {
+static void* cupsopen(LPCSTR device, LPCSTR) {
     std::string dest = cupsdestination(device);
     if (dest.empty()) return nullptr;
-    CairoJob* j = cairojobnew("CUPS", false, device, port);
+    CairoJob* j = cairojobnew("CUPS", false);
     j->target = dest;
     return j;
 }

@@ -4,8 +4,8 @@
 #include "outputfile.h"
 #include "setupdialog.h"
 
-static void* fileopen(LPCSTR driver, bool postscript, LPCSTR device, LPCSTR port) {
-    CairoJob* j = cairojobnew(driver, postscript, device, port);
+static void* fileopen(LPCSTR driver, bool postscript, LPCSTR port) {
+    CairoJob* j = cairojobnew(driver, postscript);
     std::string output = printersetting(driver, "Output");
     j->target = output.empty() ? port : output;
     if (j->target.empty()) {
@@ -14,11 +14,11 @@ static void* fileopen(LPCSTR driver, bool postscript, LPCSTR device, LPCSTR port
     }
     return j;
 }
-static void* pdfopen(LPCSTR device, LPCSTR port) {
-    return fileopen("PDF", false, device, port);
+static void* pdfopen(LPCSTR, LPCSTR port) {
+    return fileopen("PDF", false, port);
 }
-static void* psopen(LPCSTR device, LPCSTR port) {
-    return fileopen("PS", true, device, port);
+static void* psopen(LPCSTR, LPCSTR port) {
+    return fileopen("PS", true, port);
 }
 static void fileclose(void* job) {
     cairojobfree((CairoJob*)job);
