@@ -45,7 +45,11 @@ TEST_F(BulletinTest, ANewBulletinWithTwoTopicsGivesTwoLinks) {
     answer("Must Enter a Title ID");
     ASSERT_TRUE(drvtypeinto(d, ID_TITLE, "Lunch"));
     click(d, CMD_SAVE);
+    // The box stays on top, and takes the keys, until it is answered.
+    ASSERT_NE(drvbox(), nullptr);
+    EXPECT_EQ(drvactive(), drvbox()->hwnd);
     answer("Save Successful");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_TITLE));
     EXPECT_EQ(rows(DB_MSG), (std::vector<Record>{{id(0), "Lunch", "Lunch at noon", "B", "", "ALICE"}}));
     EXPECT_EQ(rows(DB_TOPMSG), (std::vector<Record>{{id(0), id(0)}, {id(2), id(0)}}));
     // Empty again for the next bulletin.
