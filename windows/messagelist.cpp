@@ -100,7 +100,10 @@ static void pick(HWND dialog, LPARAM lParam) {
         return;
     }
     ShowWindow(dialog, SW_HIDE);
-    if (IsWindow(RecordWindow)) EnableWindow(RecordWindow, TRUE);
+    if (!IsWindow(RecordWindow)) return;
+    EnableWindow(RecordWindow, TRUE);
+    // The keys go back to the bulletin window, to the button that brings the list again.
+    SetFocus(GetDlgItem(RecordWindow, CMD_PICK_BULLETIN));
 }
 
 static void bulletinchoose(HWND dialog) {

@@ -161,6 +161,8 @@ TEST_F(BulletinTest, ReadingTheBulletinsOfATopic) {
     choose(list, "First");
     EXPECT_FALSE(drvvisible(list));
     EXPECT_TRUE(drvenabled(d));
+    // The keys go to the bulletin window again: "&Bulletin" has the focus.
+    EXPECT_EQ(drvfocus(), drvcontrol(d, CMD_PICK_BULLETIN));
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "First");
     EXPECT_EQ(drvitemtext(d, ID_BODY), "text of First");
     EXPECT_EQ(texts(d, ID_RELATED), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -175,6 +177,7 @@ TEST_F(BulletinTest, ReadingTheBulletinsOfATopic) {
     click(list, CMD_CLOSE);  // Cancel: the window shows what it showed
     EXPECT_FALSE(drvvisible(list));
     EXPECT_TRUE(drvenabled(d));
+    EXPECT_EQ(drvfocus(), drvcontrol(d, CMD_PICK_BULLETIN));
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "First");
 
     click(d, CMD_PICK_BULLETIN);
