@@ -181,6 +181,9 @@ TEST_F(BulletinTest, ReadingTheBulletinsOfATopic) {
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "First");
 
     click(d, CMD_PICK_BULLETIN);
+    ASSERT_TRUE(drvkey(VK_ESCAPE));  // as "&Cancel"
+    EXPECT_FALSE(drvvisible(list));
+    click(d, CMD_PICK_BULLETIN);
     choose(list, "Second");
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "Second");
     EXPECT_EQ(texts(d, ID_RELATED), (std::vector<std::string>{"Alpha"}));
