@@ -185,18 +185,20 @@ static void bulletinsave(HWND dialog) {
             errorbox(r, FALSE);
             return;
         }
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
     } else {
         // The old links stay unless the bulletin itself was rewritten.
         if (recordsave(DB_MSG, -1) != 1) return;
         linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
     }
     int r = linkswrite(dialog);
-    if (r != 1) {
+    if (r == 1)
+        msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+    else
         errorbox(r, FALSE);
-        return;
-    }
-    msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+    // A new bulletin is written, with all or some of its links: the window is cleared for the next
+    // one once the box is answered (clearing under the box would put the focus, and the window,
+    // over it).
+    if (mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
 }
 
 static void bulletindelete(HWND dialog) {

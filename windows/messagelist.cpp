@@ -100,7 +100,10 @@ static void pick(HWND dialog, LPARAM lParam) {
         return;
     }
     ShowWindow(dialog, SW_HIDE);
-    if (IsWindow(RecordWindow)) EnableWindow(RecordWindow, TRUE);
+    if (!IsWindow(RecordWindow)) return;
+    EnableWindow(RecordWindow, TRUE);
+    // The keys go back to the bulletin window, to the button that brings the list again.
+    SetFocus(GetDlgItem(RecordWindow, CMD_PICK_BULLETIN));
 }
 
 static void bulletinchoose(HWND dialog) {
@@ -135,7 +138,7 @@ BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
     case WM_COMMAND:
-        if (wParam == CMD_CLOSE) {
+        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
             cancel(dialog);
             return TRUE;
         }

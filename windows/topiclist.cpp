@@ -54,7 +54,7 @@ BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
     case WM_COMMAND:
-        if (wParam == CMD_CLOSE) {
+        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
             listcancel(dialog);
             return TRUE;
         }

@@ -45,7 +45,11 @@ TEST_F(BulletinTest, ANewBulletinWithTwoTopicsGivesTwoLinks) {
     answer("Must Enter a Title ID");
     ASSERT_TRUE(drvtypeinto(d, ID_TITLE, "Lunch"));
     click(d, CMD_SAVE);
+    // The box stays on top, and takes the keys, until it is answered.
+    ASSERT_NE(drvbox(), nullptr);
+    EXPECT_EQ(drvactive(), drvbox()->hwnd);
     answer("Save Successful");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_TITLE));
     EXPECT_EQ(rows(DB_MSG), (std::vector<Record>{{id(0), "Lunch", "Lunch at noon", "B", "", "ALICE"}}));
     EXPECT_EQ(rows(DB_TOPMSG), (std::vector<Record>{{id(0), id(0)}, {id(2), id(0)}}));
     // Empty again for the next bulletin.
@@ -157,6 +161,8 @@ TEST_F(BulletinTest, ReadingTheBulletinsOfATopic) {
     choose(list, "First");
     EXPECT_FALSE(drvvisible(list));
     EXPECT_TRUE(drvenabled(d));
+    // The keys go to the bulletin window again: "&Bulletin" has the focus.
+    EXPECT_EQ(drvfocus(), drvcontrol(d, CMD_PICK_BULLETIN));
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "First");
     EXPECT_EQ(drvitemtext(d, ID_BODY), "text of First");
     EXPECT_EQ(texts(d, ID_RELATED), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -171,8 +177,12 @@ TEST_F(BulletinTest, ReadingTheBulletinsOfATopic) {
     click(list, CMD_CLOSE);  // Cancel: the window shows what it showed
     EXPECT_FALSE(drvvisible(list));
     EXPECT_TRUE(drvenabled(d));
+    EXPECT_EQ(drvfocus(), drvcontrol(d, CMD_PICK_BULLETIN));
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "First");
 
+    click(d, CMD_PICK_BULLETIN);
+    ASSERT_TRUE(drvkey(VK_ESCAPE));  // as "&Cancel"
+    EXPECT_FALSE(drvvisible(list));
     click(d, CMD_PICK_BULLETIN);
     choose(list, "Second");
     EXPECT_EQ(drvitemtext(d, ID_TITLE), "Second");

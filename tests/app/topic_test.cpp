@@ -157,7 +157,7 @@ TEST_F(BoardTest, ATopicDeletedAfterTheListWasFilledOpensNothing) {
     EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);
     EXPECT_EQ(rows(DB_TOPIC), (std::vector<Record>{{id(1), "Next", "", ""}}));
 
-    click(list, CMD_CLOSE);
+    ASSERT_TRUE(drvkey(VK_ESCAPE));  // as "&Cancel"
     EXPECT_EQ(drvdialog("SC_TOPICLIST"), nullptr);
     EXPECT_EQ(status(), "Choose an item from the File menu.");
     finish();
