@@ -69,7 +69,7 @@ typedef HINSTANCE HMODULE;
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
-typedef BOOL (*ABORTPROC)(HDC, int);
+typedef BOOL (*ABORTPROCTYPE)(HDC, int);  // the program names its own procedure ABORTPROC
 typedef void (*FARPROC)(void);  // any procedure; cast to its real type before calling
 
 #define LOWORD(l) ((WORD)((UINT_PTR)(l) & 0xFFFF))
@@ -1098,7 +1098,7 @@ int GetDeviceCaps(HDC dc, int index);
 int Escape(HDC dc, int escape, int inCount, LPCSTR inData, void* outData);
 #define NEWFRAME 1         // ends the page; result > 0, or an SP_* error
 #define ABORTDOC 2
-#define SETABORTPROC 3     // inData: the ABORTPROC, cast to LPCSTR
+#define SETABORTPROC 3     // inData: the abort procedure, cast to LPCSTR
 #define STARTDOC 4         // inData: the document name
 #define ENDDOC 5
 #define GETPHYSPAGESIZE 6  // outData: POINT, the page in device pixels
@@ -1139,5 +1139,6 @@ struct MODULEDEF {
     const MODULEEXPORT* exports;
     int nexports;
     const PRINTERDRIVER* printer;  // a printer driver for CreateDC, or 0
+    const RESOURCES* resources;    // its dialogs and strings, or 0
 };
 BOOL registermodule(const MODULEDEF* module);  // the table must outlive the program

@@ -1,5 +1,6 @@
 // The programs in a terminal: the terminal back end, with the re-index request looked at after
 // every wait for input.
+#include "printers.h"
 #include "programs.h"
 #include "terminal.h"
 
@@ -20,6 +21,7 @@ int terminalrun(const PROGRAMDEF* program) {
     BACKEND be = terminal;
     be.wait = waitandpoll;
     platforminit(&be);
+    registerprinterdrivers();
     QuitHook = terminalclose;  // the quit flag ends the program at once: restore the screen first
     Program = program;
     HINSTANCE inst = CreateProgramInstance(program->module, program->resources);

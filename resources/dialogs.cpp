@@ -2,6 +2,7 @@
 // or by number. Positions and sizes are dialog units.
 #include "dialogs.h"
 
+#include "boarddialogs.h"
 #include "commands.h"
 #include "maildialogs.h"
 
@@ -41,5 +42,6 @@ const DLGTEMPLATEDEF Dialogs[] = {
     {"AboutBox", 0, WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 85, 26, 154, 137, "", aboutItems,
      COUNT(aboutItems)},
     SendMailDialog, NewMailDialog, ReadMailDialog, MailListDialog,
+    MessageDialog, TopicDialog, AddressDialog, TopicListDialog, MessageListDialog, AddressListDialog,
 };
 const int NDialogs = COUNT(Dialogs);

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 42> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 43> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -47,6 +47,7 @@ inline constexpr std::array<STRINGDEF, 42> SharedStrings = {{
     {357, "Choose an item from the list."},
     {358, "Invalid password."},
     {361, "Office Mail"},
+    {362, "User ID already in use"},
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
 }};

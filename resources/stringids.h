@@ -41,5 +41,6 @@
 #define STR_STATUS_CHOOSELIST 357
 #define STR_BADPASSWORD 358
 #define STR_CREDIT 361        // the line under the title of the main window
+#define STR_USERIDTAKEN 362   // a new address with the user ID of another
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381

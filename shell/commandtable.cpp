@@ -3,6 +3,7 @@
 // does it; posting instead of sending fixes the order of the steps.
 #include "mailstore.h"
 #include "menus.h"
+#include "print.h"
 #include "shell.h"
 
 // Opens the record window of a template with the program's procedure for it; a window the
@@ -147,7 +148,7 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
     case CMD_UNDO: editcommand(command); break;
     case CMD_REINDEX: reindexall(hwnd); break;
     case CMD_HELP_INDEX: helpindex(); break;
-    case CMD_PRINTER_SETUP: break;  // printer set-up comes with printing
+    case CMD_PRINTER_SETUP: printersetup(hwnd); break;
     case CMD_SHOW_TOPIC_LIST: openlist("SC_TOPICLIST"); break;
     case CMD_SHOW_BULLETIN_LIST: openlist("SC_MESSAGELIST"); break;
     case CMD_SHOW_ADDRESS_LIST: openlist("SC_ADDRESSLIST"); break;

@@ -4,6 +4,7 @@
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
+#include "print.h"
 
 static int Kind;  // what "&List" asks the main window to reopen
 
@@ -30,7 +31,7 @@ BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: return TRUE;  // printing the mail comes with the print job
+        case CMD_PRINT: printrecord(dialog, "SC_READMAIL"); return TRUE;
         case CMD_LIST: recordlist(dialog, Kind); return TRUE;  // mode Read: the in-tray, afresh
         case CMD_REPLY: PostMessage(hwndMain, UM_COMMAND, CMD_MODE_NEW, CMD_REPLY); return TRUE;
         }

@@ -10,6 +10,7 @@
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
+#include "print.h"
 
 // One send-mail window exists at a time: its state.
 static int Mode, Kind;
@@ -273,7 +274,7 @@ static void command(HWND dialog, WPARAM cmd, LPARAM lParam) {
     case CMD_REPLY: reply(dialog); break;
     case CMD_SAVE: sendmail(dialog); break;
     case CMD_DELETE: deletemail(dialog); break;
-    case CMD_PRINT: break;  // printing the subject and message comes with the print job
+    case CMD_PRINT: printrecord(dialog, "SC_MAIL"); break;
     case CMD_CLOSE: destroy(dialog); break;
     }
 }

@@ -183,7 +183,7 @@ struct DcRec {
     POINT pos;
     const PRINTERDRIVER* printer;
     void* job;
-    ABORTPROC abortproc;
+    ABORTPROCTYPE abortproc;
     bool docstarted, failed;
 };
 DcRec* dcrec(HDC dc);

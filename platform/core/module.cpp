@@ -63,7 +63,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
             l.count++;
             return l.handle;
         }
-    HINSTANCE h = CreateProgramInstance(m->name, nullptr);
+    HINSTANCE h = CreateProgramInstance(m->name, m->resources);
     loaded.push_back(Loaded{m, h, 1});
     return h;
 }

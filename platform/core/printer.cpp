@@ -64,7 +64,7 @@ int Escape(HDC dc, int escape, int incount, LPCSTR indata, void* outdata) {
         p->caps(d->job, &c);
         *(POINT*)outdata = escape == GETPHYSPAGESIZE ? POINT{c.physcx, c.physcy} : POINT{c.offsetx, c.offsety};
         return 1;
-    case SETABORTPROC: d->abortproc = (ABORTPROC)(const void*)indata; return 1;
+    case SETABORTPROC: d->abortproc = (ABORTPROCTYPE)(const void*)indata; return 1;
     case STARTDOC: {
         if (d->docstarted) return SP_ERROR;
         int r = p->startdoc(d->job, indata ? indata : "");

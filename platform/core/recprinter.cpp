@@ -109,7 +109,7 @@ static const PRINTERDRIVER recorder{recopen, recclose, reccaps, recmapfont,
                                     rectextwidth, recstartdoc, rectext, recline, recnewframe, recenddoc,
                                     recabortdoc};
 static const MODULEEXPORT recexports[] = {{"DEVICEMODE", (FARPROC)recdevicemode}};
-static const MODULEDEF recmodule{"RECORD", recexports, 1, &recorder};
+static const MODULEDEF recmodule{"RECORD", recexports, 1, &recorder, nullptr};
 
 void registerbuiltinmodules(void) {
     jobs.clear();

@@ -1,0 +1,135 @@
+// The address window: the administrator's view of one user account. New addresses start with
+// the password value of the empty password; an opened address (locked by the address list) has
+// its user ID fixed, and deleting it takes the user's in-tray links with it.
+#include <cstring>
+
+#include "boardcontrols.h"
+#include "boardwindows.h"
+#include "mailstore.h"
+#include "passwordvalue.h"
+#include "print.h"
+
+static void addressshow(HWND dialog) {
+    dlgtextset(dialog, AdrHandles[ADRUSERID], ID_USERID);
+    dlgtextset(dialog, AdrHandles[NAME], ID_NAME);
+    dlgtextset(dialog, AdrHandles[MISCINFO], ID_MISCINFO);
+}
+
+static void addressclear(HWND dialog) {
+    recordclear(DB_ADDRESS);
+    addressshow(dialog);
+    SetFocus(GetDlgItem(dialog, ID_USERID));
+}
+
+static void addresssetmode(HWND dialog, LPARAM lParam) {
+    windowmodeset(dialog, lParam);
+    switch (windowmode(dialog)) {
+    case CMD_MODE_NEW:
+        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+        break;
+    case CMD_MODE_OPEN:
+        controlsenable(dialog, FALSE, ID_USERID, 0);
+        addressshow(dialog);
+        SetFocus(GetDlgItem(dialog, ID_NAME));
+        break;
+    default:  // chosen for reading: no lock was taken, so nothing may be written
+        controlsenable(dialog, FALSE, ID_USERID, CMD_SAVE, CMD_DELETE, 0);
+        addressshow(dialog);
+        break;
+    }
+}
+
+// The new address, unless an address has its user ID already (letter case ignored, as the
+// logon finds users): two accounts under one logon name would let either password in as both.
+static int addresswrite(void) {
+    maildbopen(DB_ADDRESS);
+    maildbhold(dbAddress);
+    fieldslock(dbAddress, AdrHandles, AdrFields);
+    const char* key[] = {AdrFields[ADRUSERID], nullptr};
+    int result = STR_USERIDTAKEN;
+    if (isamfind(dbAddress, ixAdrId, key) != 2)
+        result = isamwrite(dbAddress, nullptr, AdrFields) == 1 ? 1 : STR_SAVEFAILED;
+    fieldsunlock(dbAddress, AdrHandles, AdrFields);
+    maildbrelease(dbAddress);
+    maildbclose(DB_ADDRESS);
+    return result;
+}
+
+static void addresssave(HWND dialog) {
+    if (firstblank(dialog, ID_USERID, 0)) {
+        errorbox(STR_NOUSERID, FALSE);
+        return;
+    }
+    if (firstblank(dialog, ID_NAME, 0)) {
+        errorbox(STR_NOUSERNAME, FALSE);
+        return;
+    }
+    int mode = windowmode(dialog);
+    if (mode == CMD_MODE_NEW) AdrHandles[ADRUSERID] = dlgtextget(dialog, AdrHandles[ADRUSERID], ID_USERID);
+    AdrHandles[NAME] = dlgtextget(dialog, AdrHandles[NAME], ID_NAME);
+    AdrHandles[MISCINFO] = dlgtextget(dialog, AdrHandles[MISCINFO], ID_MISCINFO);
+    if (mode == CMD_MODE_OPEN) {
+        // The password is the file's: the user may have changed it while the address was open.
+        if (recordsave(DB_ADDRESS, PASSWORD) == 1) msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+        return;
+    }
+    if (mode != CMD_MODE_NEW) return;
+    char empty[1] = "";
+    char value[PASSWORDVALUESIZE] = "";
+    if (passwordvalue(blocktext(AdrHandles[ADRUSERID]).c_str(), empty, value, sizeof value) != 1) {
+        errorbox(STR_SAVEFAILED, FALSE);
+        return;
+    }
+    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
+    int result = addresswrite();
+    if (result != 1) {
+        errorbox(result, FALSE);
+        return;
+    }
+    msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+    PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+}
+
+static void addressdelete(HWND dialog) {
+    if (windowmode(dialog) != CMD_MODE_OPEN) return;
+    if (msgbox(STR_ASKDELETE, STR_CONFIRMATION, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (recorddelete(DB_ADDRESS) != 1) return;
+    // The user's in-tray goes; the mails stay for their other recipients and their author.
+    linksdelete(DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID, blocktext(AdrHandles[ADRUSERID]).c_str());
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+}
+
+static void addressclose(HWND dialog, LPARAM lParam) {
+    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_ADDRESS);
+    windowdestroy(dialog);
+}
+
+BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        titleuser(dialog);
+        centerwindow(dialog);
+        return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
+        case CMD_PRINT: printrecord(dialog, "SC_ADDRESS"); return TRUE;
+        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        }
+        [[fallthrough]];
+    case UM_COMMAND:
+        switch (wParam) {
+        case CMD_SET_MODE: addresssetmode(dialog, lParam); break;
+        case CMD_CLEAR_RECORD: addressclear(dialog); break;
+        case CMD_SAVE: addresssave(dialog); break;
+        case CMD_DELETE: addressdelete(dialog); break;
+        case CMD_CLOSE: addressclose(dialog, lParam); break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,63 @@
+// The record and list windows of the bulletin board and the user administration: bulletins,
+// topics, addresses, and the lists of topics, bulletins and addresses that lead to them; with
+// the record steps the three record windows share.
+#pragma once
+
+#include "fieldset.h"
+#include "mailwindows.h"
+#include "shell.h"
+
+BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Fills list 1000 of the dialog with every topic (item data: the ID as a number); 330 when
+// there is none.
+void topiclistfill(HWND dialog);
+// Shows the bulletin of the MssgDB set: subject, text, and its topics under Related Topics.
+void bulletinshow(HWND dialog);
+
+// The mode and kind a window was given by CMD_SET_MODE, kept with the window.
+void windowmodeset(HWND dialog, LPARAM modekind);
+int windowmode(HWND dialog);
+int windowkind(HWND dialog);
+
+// "&List" of a record window: it closes as by "&Close" (recordclose), and its kind is asked for
+// again, which opens the kind's list in the current mode.
+void recordlistbutton(HWND dialog);
+// "&Cancel" of a list: as the record window it reports that it closes; as the list window over
+// a record window it just goes.
+void listcancel(HWND dialog);
+// Whether a list's WM_COMMAND chooses its entry: "&Select", or a double-click in the list.
+BOOL listchosen(WPARAM wParam, LPARAM lParam);
+// Destroys a record or list window and frees the procedure instance it was made with: as the
+// list window, the record window under it takes input again.
+void windowdestroy(HWND dialog);
+
+// Record steps of the lockable databases (DB_TOPIC, DB_MSG, DB_ADDRESS), on the global set.
+// Empties the set: a new record.
+void recordclear(int number);
+// Positions the ID index on the record whose ID is exactly id and reads it into rec.
+// 1, or -1 when there is no such record (deleted meanwhile) or it cannot be read.
+// REQUIRES: the database is open and held; rec is a set of it.
+int recordfind(int number, const char* id, FieldSet* rec);
+// Choosing in a list: the record with exactly the chosen ID (empty: nothing chosen) into the
+// global set; for bulletins only a record of TYPE "B". In mode Open it is locked for the user
+// when it was free. 1; -1 after the box (333; 334 first when the lock could not be written,
+// with the quit flag when quit is set). The set is left as it was unless the record was read.
+int listchoose(HWND dialog, int number, const char* id, BOOL quit);
+// Rewrites the record the set was read from with the set's values, when the record, as it is in
+// the file now, is locked by the logged-on user. Its lock field, and the field keep unless it is
+// -1, are written as the file has them. 1; -1 after the error box (the lock message, 320).
+int recordsave(int number, int keep);
+// Deletes the record the set was read from, under the same lock check. 1; -1 after the box (the
+// lock message, 318).
+int recorddelete(int number);
+// Closing in mode Open: the logged-on user's lock on the record goes; nothing else changes.
+void recordunlock(int number);
+// Deletes every record of the link database whose field (the first field of the index) equals
+// id, letter case ignored.
+void linksdelete(int number, IsamIndex** index, int field, const char* id);

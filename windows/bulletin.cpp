@@ -1,0 +1,268 @@
+// The bulletin window: a bulletin's subject, text and the topics it is filed under. Mode New
+// writes a new bulletin with one TopMsgDB link per related topic; mode Open changes or deletes a
+// bulletin the bulletin list locked for the user, replacing its links; mode Read shows the
+// bulletins of one topic, chosen one by one in the bulletin list that sits over this window.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "boardcontrols.h"
+#include "boardwindows.h"
+#include "fold.h"
+#include "mailstore.h"
+#include "print.h"
+
+// Whether text begins with prefix, letter case ignored.
+static bool foldprefix(const std::string& text, const char* prefix) {
+    size_t k = 0;
+    for (; prefix[k]; k++)
+        if (k >= text.size() || foldchar(text[k]) != foldchar(prefix[k])) return false;
+    return true;
+}
+
+static std::string entrytext(HWND list, int i) {
+    LRESULT n = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (n < 0) return std::string();
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+// Takes the topic out of Topics List: the first entry beginning with its title that has its ID.
+// Titles may repeat, and one may begin with another; the ID decides.
+static void topicsremove(HWND topics, const char* title, LPARAM id) {
+    int n = static_cast<int>(SendMessage(topics, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; i++)
+        if (SendMessage(topics, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == id &&
+            foldprefix(entrytext(topics, i), title)) {
+            SendMessage(topics, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+            return;
+        }
+}
+
+// Related Topics from the bulletin's links; each related topic leaves Topics List.
+static void relatedfill(HWND dialog, const std::string& msgid) {
+    HWND related = GetDlgItem(dialog, ID_RELATED);
+    HWND topics = GetDlgItem(dialog, ID_LIST);
+    FieldSet link, topic;
+    setalloc(&link, dbTopMsg);
+    setalloc(&topic, dbTopic);
+    const char* key[] = {msgid.c_str(), ""};
+    int r = msgid.empty() ? -3 : isamfind(dbTopMsg, ixMsgTop, key);
+    for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixMsgTop)) {
+        if (fieldsread(dbTopMsg, ixMsgTop, link.handles.data(), link.ptrs.data()) != 1) break;
+        fieldslock(dbTopMsg, link.handles.data(), link.ptrs.data());
+        bool same = foldequal(link.ptrs[TOPMSGMESSAGEID], msgid.c_str());
+        std::string topicid = link.ptrs[TOPICID];
+        fieldsunlock(dbTopMsg, link.handles.data(), link.ptrs.data());
+        if (!same) break;
+        const char* topickey[] = {topicid.c_str(), nullptr};
+        if (isamfind(dbTopic, ixTopId, topickey) != 2 ||
+            fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1)
+            continue;
+        fieldslock(dbTopic, topic.handles.data(), topic.ptrs.data());
+        LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.ptrs[TOPIC]));
+        if (i >= 0) {
+            LPARAM id = atol(topic.ptrs[TOPICID]);
+            SendMessage(related, LB_SETITEMDATA, static_cast<WPARAM>(i), id);
+            topicsremove(topics, topic.ptrs[TOPIC], id);
+        }
+        fieldsunlock(dbTopic, topic.handles.data(), topic.ptrs.data());
+    }
+    setfree(&topic);
+    setfree(&link);
+}
+
+void bulletinshow(HWND dialog) {
+    dlgtextset(dialog, MsgHandles[TITLE], ID_TITLE);
+    dlgtextset(dialog, MsgHandles[MESSAGE], ID_BODY);
+    maildbopen(DB_MSG);
+    maildbopen(DB_TOPMSG);
+    maildbopen(DB_TOPIC);
+    maildbhold(dbMsg);
+    maildbhold(dbTopMsg);
+    maildbhold(dbTopic);
+    SendDlgItemMessage(dialog, ID_RELATED, LB_RESETCONTENT, 0, 0);
+    relatedfill(dialog, blocktext(MsgHandles[MSGMESSAGEID]));
+    maildbrelease(dbMsg);
+    maildbrelease(dbTopMsg);
+    maildbrelease(dbTopic);
+    maildbclose(DB_MSG);
+    maildbclose(DB_TOPMSG);
+    maildbclose(DB_TOPIC);
+}
+
+// Every topic again, then the bulletin of the MssgDB set.
+static void bulletinrefill(HWND dialog) {
+    SendDlgItemMessage(dialog, ID_LIST, LB_RESETCONTENT, 0, 0);
+    topiclistfill(dialog);
+    bulletinshow(dialog);
+}
+
+static void bulletinclear(HWND dialog) {
+    recordclear(DB_MSG);
+    bulletinrefill(dialog);
+    SetFocus(GetDlgItem(dialog, ID_TITLE));
+}
+
+static void bulletinrefresh(HWND dialog) {
+    bulletinrefill(dialog);
+    if (windowmode(dialog) != CMD_MODE_READ) SetFocus(GetDlgItem(dialog, ID_TITLE));
+    EnableWindow(dialog, TRUE);
+}
+
+static void bulletinsetmode(HWND dialog, LPARAM lParam) {
+    windowmodeset(dialog, lParam);
+    switch (windowmode(dialog)) {
+    case CMD_MODE_NEW:
+        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+        break;
+    case CMD_MODE_OPEN:
+        topiclistfill(dialog);
+        bulletinshow(dialog);
+        SetFocus(GetDlgItem(dialog, ID_TITLE));
+        break;
+    case CMD_MODE_READ:
+        controlsenable(dialog, FALSE, CMD_SAVE, CMD_DELETE, ID_TITLE, CMD_ADD, CMD_REMOVE, 0);
+        controlsenable(dialog, TRUE, CMD_PICK_BULLETIN, 0);
+        editfilterset(dialog, ID_BODY);
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_VIEW, 0);
+        PostMessage(hwndMain, UM_COMMAND, CMD_SHOW_BULLETIN_LIST, 0);
+        break;
+    }
+}
+
+// One link per entry of Related Topics. 1, or the string to show.
+static int linkswrite(HWND dialog) {
+    maildbopen(DB_TOPMSG);
+    maildbhold(dbTopMsg);
+    TopMsgHandles[TOPMSGMESSAGEID] = handlecopy(TopMsgHandles[TOPMSGMESSAGEID], MsgHandles[MSGMESSAGEID]);
+    HWND related = GetDlgItem(dialog, ID_RELATED);
+    int n = static_cast<int>(SendMessage(related, LB_GETCOUNT, 0, 0));
+    int result = 1;
+    for (int i = 0; i < n && result == 1; i++) {
+        char id[24];
+        snprintf(id, sizeof id, "%8ld", static_cast<long>(SendMessage(related, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+        TopMsgHandles[TOPICID] = handleset(TopMsgHandles[TOPICID], id);
+        fieldslock(dbTopMsg, TopMsgHandles, TopMsgFields);
+        if (isamwrite(dbTopMsg, nullptr, TopMsgFields) != 1) result = STR_ASSOCFAILED;
+        fieldsunlock(dbTopMsg, TopMsgHandles, TopMsgFields);
+    }
+    maildbrelease(dbTopMsg);
+    maildbclose(DB_TOPMSG);
+    return result;
+}
+
+// The new bulletin. 1, or the string to show.
+static int bulletinwrite(void) {
+    maildbopen(DB_MSG);
+    maildbhold(dbMsg);
+    MsgHandles[MSGMESSAGEID] = newid(MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId);
+    MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
+    fieldslock(dbMsg, MsgHandles, MsgFields);
+    int r = isamwrite(dbMsg, nullptr, MsgFields);
+    fieldsunlock(dbMsg, MsgHandles, MsgFields);
+    maildbrelease(dbMsg);
+    maildbclose(DB_MSG);
+    return r == 1 ? 1 : STR_SAVEFAILED;
+}
+
+static void bulletinsave(HWND dialog) {
+    int mode = windowmode(dialog);
+    if (mode != CMD_MODE_NEW && mode != CMD_MODE_OPEN) return;
+    if (firstblank(dialog, ID_TITLE, 0)) {
+        errorbox(STR_NOTITLE, FALSE);
+        return;
+    }
+    MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_TITLE);
+    MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_BODY);
+    MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "B");
+    if (mode == CMD_MODE_NEW) {
+        int r = bulletinwrite();
+        if (r != 1) {
+            errorbox(r, FALSE);
+            return;
+        }
+    } else {
+        // The old links stay unless the bulletin itself was rewritten.
+        if (recordsave(DB_MSG, -1) != 1) return;
+        linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
+    }
+    int r = linkswrite(dialog);
+    if (r == 1)
+        msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+    else
+        errorbox(r, FALSE);
+    // A new bulletin is written, with all or some of its links: the window is cleared for the next
+    // one once the box is answered (clearing under the box would put the focus, and the window,
+    // over it).
+    if (mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+}
+
+static void bulletindelete(HWND dialog) {
+    if (windowmode(dialog) != CMD_MODE_OPEN) return;
+    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (recorddelete(DB_MSG) != 1) return;
+    linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+}
+
+static void bulletinclose(HWND dialog, LPARAM lParam) {
+    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_MSG);
+    // The bulletin list of mode Read goes with this window.
+    if (IsWindow(ListWindow)) SendMessage(ListWindow, UM_COMMAND, CMD_CLOSE, 0);
+    windowdestroy(dialog);
+}
+
+// Moves the selected entry of one list to the other; nothing when none is selected.
+static void topicmove(HWND dialog, int from, int to) {
+    HWND source = GetDlgItem(dialog, from);
+    LRESULT i = SendMessage(source, LB_GETCURSEL, 0, 0);
+    if (i >= 0) listmove(source, GetDlgItem(dialog, to), static_cast<int>(i));
+}
+
+BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        titleuser(dialog);
+        centerwindow(dialog);
+        return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_COMMAND: {
+        BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
+        switch (wParam) {
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
+        case CMD_PRINT: printrecord(dialog, "SC_MESSAGE"); return TRUE;
+        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        case CMD_PICK_BULLETIN:
+            if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
+            return TRUE;
+        case CMD_ADD: topicmove(dialog, ID_LIST, ID_RELATED); return TRUE;
+        case CMD_REMOVE: topicmove(dialog, ID_RELATED, ID_LIST); return TRUE;
+        case ID_LIST:
+            if (dblclk) topicmove(dialog, ID_LIST, ID_RELATED);
+            return TRUE;
+        case ID_RELATED:
+            if (dblclk) topicmove(dialog, ID_RELATED, ID_LIST);
+            return TRUE;
+        }
+    }
+        [[fallthrough]];
+    case UM_COMMAND:
+        switch (wParam) {
+        case CMD_SET_MODE: bulletinsetmode(dialog, lParam); break;
+        case CMD_CLEAR_RECORD:
+        case CMD_CLEAR_VIEW: bulletinclear(dialog); break;
+        case CMD_REFRESH: bulletinrefresh(dialog); break;
+        case CMD_SAVE: bulletinsave(dialog); break;
+        case CMD_DELETE: bulletindelete(dialog); break;
+        case CMD_CLOSE: bulletinclose(dialog, lParam); break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

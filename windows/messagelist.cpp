@@ -1,0 +1,159 @@
+// The bulletin list. In mode Open it lists every bulletin and is the record window, leading to
+// the bulletin window; in mode Read it lists the bulletins filed under the chosen topic and sits
+// over the bulletin window as the list window, shown for each choice and hidden again.
+#include <cstdlib>
+
+#include "boardwindows.h"
+#include "fold.h"
+#include "mailstore.h"
+
+// Adds the bulletin of the set, when it is one, with its ID as item data.
+static void bulletinadd(HWND list, FieldSet* msg) {
+    fieldslock(dbMsg, msg->handles.data(), msg->ptrs.data());
+    if (msg->ptrs[TYPE][0] == 'B') {
+        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(msg->ptrs[TITLE]));
+        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), atol(msg->ptrs[MSGMESSAGEID]));
+    }
+    fieldsunlock(dbMsg, msg->handles.data(), msg->ptrs.data());
+}
+
+static void fillall(HWND list) {
+    maildbopen(DB_MSG);
+    maildbhold(dbMsg);
+    FieldSet msg;
+    setalloc(&msg, dbMsg);
+    if (isamfirst(dbMsg, ixMsgId) != 1) {
+        setfree(&msg);
+        maildbrelease(dbMsg);
+        maildbclose(DB_MSG);
+        errorbox(STR_ENDOFFILE, FALSE);
+        return;
+    }
+    do {
+        if (fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) bulletinadd(list, &msg);
+    } while (isamnext(dbMsg, ixMsgId) == 1);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    setfree(&msg);
+    maildbrelease(dbMsg);
+    maildbclose(DB_MSG);
+}
+
+// The bulletins linked to the topic of the TopicDB set; an empty list is reported when shown.
+static void filltopic(HWND list) {
+    maildbopen(DB_MSG);
+    maildbopen(DB_TOPIC);
+    maildbopen(DB_TOPMSG);
+    maildbhold(dbMsg);
+    maildbhold(dbTopic);
+    maildbhold(dbTopMsg);
+    FieldSet msg, link;
+    setalloc(&msg, dbMsg);
+    setalloc(&link, dbTopMsg);
+    std::string topic = blocktext(TopicHandles[TOPICID]);
+    const char* key[] = {topic.c_str(), ""};
+    int r = isamfind(dbTopMsg, ixTopMsg, key);
+    for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixTopMsg)) {
+        if (fieldsread(dbTopMsg, ixTopMsg, link.handles.data(), link.ptrs.data()) != 1) break;
+        fieldslock(dbTopMsg, link.handles.data(), link.ptrs.data());
+        std::string linktopic = link.ptrs[TOPICID];
+        std::string id = link.ptrs[TOPMSGMESSAGEID];
+        fieldsunlock(dbTopMsg, link.handles.data(), link.ptrs.data());
+        if (!foldequal(linktopic.c_str(), topic.c_str())) break;
+        const char* msgkey[] = {id.c_str(), nullptr};
+        if (isamfind(dbMsg, ixMsgId, msgkey) == 2 &&
+            fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1)
+            bulletinadd(list, &msg);
+    }
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    setfree(&link);
+    setfree(&msg);
+    maildbrelease(dbMsg);
+    maildbrelease(dbTopic);
+    maildbrelease(dbTopMsg);
+    maildbclose(DB_MSG);
+    maildbclose(DB_TOPIC);
+    maildbclose(DB_TOPMSG);
+}
+
+static void setmode(HWND dialog, LPARAM lParam) {
+    windowmodeset(dialog, lParam);
+    HWND list = GetDlgItem(dialog, ID_LIST);
+    if (windowmode(dialog) == CMD_MODE_READ) {
+        filltopic(list);
+        PostMessage(dialog, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
+    } else {
+        fillall(list);
+    }
+}
+
+// Shown over the bulletin window, which waits meanwhile; hidden, it is the bulletin window's
+// turn.
+static void pick(HWND dialog, LPARAM lParam) {
+    if (lParam == LIST_SHOW) {
+        ShowWindow(dialog, SW_SHOW);
+        if (IsWindow(RecordWindow)) EnableWindow(RecordWindow, FALSE);
+        if (SendDlgItemMessage(dialog, ID_LIST, LB_GETCOUNT, 0, 0) <= 0) {
+            errorbox(STR_ENDOFFILE, FALSE);
+            PostMessage(RecordWindow, UM_COMMAND, CMD_CLEAR_VIEW, 0);
+            PostMessage(dialog, UM_COMMAND, CMD_PICK_BULLETIN, LIST_HIDE);
+        }
+        return;
+    }
+    ShowWindow(dialog, SW_HIDE);
+    if (!IsWindow(RecordWindow)) return;
+    EnableWindow(RecordWindow, TRUE);
+    // The keys go back to the bulletin window, to the button that brings the list again.
+    SetFocus(GetDlgItem(RecordWindow, CMD_PICK_BULLETIN));
+}
+
+static void bulletinchoose(HWND dialog) {
+    if (windowkind(dialog) != CMD_KIND_BULLETIN) return;
+    char id[12];
+    listselid(dialog, id);
+    if (listchoose(dialog, DB_MSG, id, FALSE) != 1) return;
+    if (windowmode(dialog) == CMD_MODE_READ) {
+        PostMessage(RecordWindow, UM_COMMAND, CMD_REFRESH, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_PICK_BULLETIN, LIST_HIDE);
+    } else {
+        PostMessage(hwndMain, UM_COMMAND, CMD_SHOW_BULLETIN, 0);
+    }
+}
+
+static void cancel(HWND dialog) {
+    if (dialog == ListWindow) {
+        PostMessage(RecordWindow, UM_COMMAND, CMD_REFRESH, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_PICK_BULLETIN, LIST_HIDE);
+    } else {
+        listcancel(dialog);
+    }
+}
+
+BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        titleuser(dialog);
+        centerwindow(dialog);
+        return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
+    case WM_COMMAND:
+        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
+            cancel(dialog);
+            return TRUE;
+        }
+        if (listchosen(wParam, lParam)) {
+            bulletinchoose(dialog);
+            return TRUE;
+        }
+        return FALSE;
+    case UM_COMMAND:
+        switch (wParam) {
+        case CMD_SET_MODE: setmode(dialog, lParam); break;
+        case CMD_PICK_BULLETIN: pick(dialog, lParam); break;
+        case CMD_CLOSE: windowdestroy(dialog); break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

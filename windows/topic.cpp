@@ -1,0 +1,107 @@
+// The topic window: a topic's title and description, entered (mode New) or changed and deleted
+// with the topic's bulletin links (mode Open, the topic locked for the user by the topic list).
+#include "boardcontrols.h"
+#include "boardwindows.h"
+#include "mailstore.h"
+#include "print.h"
+
+static void topicshow(HWND dialog) {
+    dlgtextset(dialog, TopicHandles[TOPIC], ID_TITLE);
+    dlgtextset(dialog, TopicHandles[DESCRIPTION], ID_DESCRIPTION);
+}
+
+static void topicclear(HWND dialog) {
+    recordclear(DB_TOPIC);
+    topicshow(dialog);
+    SetFocus(GetDlgItem(dialog, ID_TITLE));
+}
+
+static void topicsetmode(HWND dialog, LPARAM lParam) {
+    windowmodeset(dialog, lParam);
+    switch (windowmode(dialog)) {
+    case CMD_MODE_NEW:
+        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
+        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+        break;
+    case CMD_MODE_OPEN:
+        topicshow(dialog);
+        SetFocus(GetDlgItem(dialog, ID_TITLE));
+        break;
+    default:  // chosen for reading: the topic list took no lock, so nothing may be written
+        controlsenable(dialog, FALSE, CMD_SAVE, CMD_DELETE, ID_TITLE, 0);
+        topicshow(dialog);
+        break;
+    }
+}
+
+static void topicsave(HWND dialog) {
+    if (firstblank(dialog, ID_TITLE, 0)) {
+        errorbox(STR_NOTITLE, FALSE);
+        return;
+    }
+    TopicHandles[TOPIC] = dlgtextget(dialog, TopicHandles[TOPIC], ID_TITLE);
+    TopicHandles[DESCRIPTION] = dlgtextget(dialog, TopicHandles[DESCRIPTION], ID_DESCRIPTION);
+    int mode = windowmode(dialog);
+    if (mode == CMD_MODE_OPEN) {
+        if (recordsave(DB_TOPIC, -1) == 1) msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+        return;
+    }
+    if (mode != CMD_MODE_NEW) return;
+    maildbopen(DB_TOPIC);
+    maildbhold(dbTopic);
+    TopicHandles[TOPICID] = newid(TopicHandles[TOPICID], dbTopic, ixTopId);
+    fieldslock(dbTopic, TopicHandles, TopicFields);
+    int r = isamwrite(dbTopic, nullptr, TopicFields);
+    fieldsunlock(dbTopic, TopicHandles, TopicFields);
+    maildbrelease(dbTopic);
+    maildbclose(DB_TOPIC);
+    if (r != 1) {
+        errorbox(STR_SAVEFAILED, FALSE);
+        return;
+    }
+    msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
+    PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+}
+
+static void topicdelete(HWND dialog) {
+    if (windowmode(dialog) != CMD_MODE_OPEN) return;
+    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (recorddelete(DB_TOPIC) != 1) return;
+    // The bulletins stay; only their filing under this topic goes.
+    linksdelete(DB_TOPMSG, &ixTopMsg, TOPICID, blocktext(TopicHandles[TOPICID]).c_str());
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+}
+
+static void topicclose(HWND dialog, LPARAM lParam) {
+    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_TOPIC);
+    windowdestroy(dialog);
+}
+
+BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        titleuser(dialog);
+        centerwindow(dialog);
+        return TRUE;
+    case WM_ENABLE:
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case CMD_CLOSE: recordclose(dialog); return TRUE;
+        case CMD_PRINT: printrecord(dialog, "SC_TOPIC"); return TRUE;
+        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        }
+        [[fallthrough]];
+    case UM_COMMAND:
+        switch (wParam) {
+        case CMD_SET_MODE: topicsetmode(dialog, lParam); break;
+        case CMD_CLEAR_RECORD: topicclear(dialog); break;
+        case CMD_SAVE: topicsave(dialog); break;
+        case CMD_DELETE: topicdelete(dialog); break;
+        case CMD_CLOSE: topicclose(dialog, lParam); break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,43 @@
+// What every record and list window keeps of itself, and the protocol with the main window
+// when it closes.
+#include "boardwindows.h"
+
+void windowmodeset(HWND dialog, LPARAM modekind) { SetWindowLong(dialog, DWL_USER, static_cast<LONG>(modekind)); }
+
+int windowmode(HWND dialog) { return LOWORD(GetWindowLong(dialog, DWL_USER)); }
+
+int windowkind(HWND dialog) { return HIWORD(GetWindowLong(dialog, DWL_USER)); }
+
+void recordlistbutton(HWND dialog) {
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
+    PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(windowkind(dialog)), 0);
+}
+
+void listcancel(HWND dialog) {
+    if (dialog == RecordWindow) SendMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
+}
+
+BOOL listchosen(WPARAM wParam, LPARAM lParam) {
+    return wParam == CMD_SELECT || (wParam == ID_LIST && HIWORD(lParam) == LBN_DBLCLK);
+}
+
+void windowdestroy(HWND dialog) {
+    // Which instance is the window's own follows from the role it has now; a window that has
+    // neither role any more owns nothing, so nothing is freed twice.
+    if (dialog == ListWindow) {
+        DestroyWindow(dialog);
+        FreeProcInstance(ListProc);
+        ListProc = 0;
+        ListWindow = 0;
+        if (IsWindow(RecordWindow)) EnableWindow(RecordWindow, TRUE);
+    } else if (dialog == RecordWindow) {
+        DestroyWindow(dialog);
+        FreeProcInstance(RecordProc);
+        RecordProc = 0;
+        RecordWindow = 0;
+    } else {
+        DestroyWindow(dialog);
+    }
+}
