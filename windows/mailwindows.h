@@ -16,7 +16,10 @@ extern const WINDOWDEF WindowTable[];  // ends with a null template
 
 // The close of a record window: recordclose reports it to the main window and posts the close to
 // the window itself, on which recorddestroy destroys it and lets the main window forget it.
+// recordlist closes it so and asks the main window for the kind again, which opens the kind's
+// list in the current mode.
 void recordclose(HWND dialog);
+void recordlist(HWND dialog, int kind);
 void recorddestroy(HWND dialog);
 
 // Address lists: each entry shows a NAME and owns, as its item data, a movable block holding the

@@ -31,11 +31,7 @@ BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: return TRUE;  // printing the mail comes with the print job
-        case CMD_LIST:  // the main window reopens the mail kind in mode Read: the in-tray, afresh
-            PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-            PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
-            PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(Kind), 0);
-            return TRUE;
+        case CMD_LIST: recordlist(dialog, Kind); return TRUE;  // mode Read: the in-tray, afresh
         case CMD_REPLY: PostMessage(hwndMain, UM_COMMAND, CMD_MODE_NEW, CMD_REPLY); return TRUE;
         }
         return FALSE;

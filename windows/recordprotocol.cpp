@@ -7,6 +7,12 @@ void recordclose(HWND dialog) {
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
 }
 
+void recordlist(HWND dialog, int kind) {
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
+    PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(kind), 0);
+}
+
 void recorddestroy(HWND dialog) {
     DestroyWindow(dialog);
     // A window the main window no longer holds (replaced meanwhile) has nothing of it to free.

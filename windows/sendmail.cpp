@@ -292,11 +292,7 @@ BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         case CMD_CLOSE:
             recordclose(dialog);
             break;
-        case CMD_LIST:  // the main window reopens the mail kind in its mode: the mail list
-            PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-            PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
-            PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(Kind), 0);
-            break;
+        case CMD_LIST: recordlist(dialog, Kind); break;  // mode Open: the mail list
         case CMD_ADD: move(dialog, ID_ADDRESSES, ID_SENDTO); break;
         case CMD_REMOVE: move(dialog, ID_SENDTO, ID_ADDRESSES); break;
         case ID_ADDRESSES:

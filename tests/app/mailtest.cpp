@@ -52,19 +52,25 @@ void MailTest::clockat(int month, int day, int year, int hour, int minute, int s
     Now.tm_sec = second;
 }
 
-// Writes one record into the database, as another workstation would.
-static void put(const std::string& dir, int number, const std::vector<std::string>& values) {
+// Runs fn with the database open and held, as one action of another workstation.
+static void withdb(const std::string& dir, int number, const std::function<void(IsamDb*)>& fn) {
     onprogram([&] {
         ASSERT_EQ(dbdirset(dir.c_str()), 1);
         ASSERT_EQ(maildbopen(number), 1);
         IsamDb* db = *maildbdef(number)->handle;
         maildbhold(db);
+        fn(db);
+        maildbrelease(db);
+        maildbclose(number);
+    });
+}
+
+static void put(const std::string& dir, int number, const std::vector<std::string>& values) {
+    withdb(dir, number, [&](IsamDb* db) {
         std::vector<const char*> fields;
         for (const std::string& v : values) fields.push_back(v.c_str());
         fields.push_back(nullptr);
         EXPECT_EQ(isamwrite(db, nullptr, fields.data()), 1);
-        maildbrelease(db);
-        maildbclose(number);
     });
 }
 
@@ -85,58 +91,27 @@ void MailTest::putlink(const std::string& user, long id, const std::string& send
     put(dir, DB_ADRMSG, {user, msgid(id), sender, date, time, mark});
 }
 
-void MailTest::drop(int number, IsamIndex* const* index, const std::vector<std::string>& key) {
-    onprogram([&] {
-        ASSERT_EQ(dbdirset(dir.c_str()), 1);
-        ASSERT_EQ(maildbopen(number), 1);
-        IsamDb* db = *maildbdef(number)->handle;
-        maildbhold(db);
-        const char* values[2] = {key[0].c_str(), key.size() > 1 ? key[1].c_str() : ""};
-        EXPECT_EQ(isamfind(db, *index, values), 2);
-        EXPECT_EQ(isamdelete(db, *index), 1);
-        maildbrelease(db);
-        maildbclose(number);
-    });
-}
-
 int MailTest::find(int number, IsamIndex* const* index, const std::vector<std::string>& key) {
     int result = 0;
-    onprogram([&] {
-        ASSERT_EQ(dbdirset(dir.c_str()), 1);
-        ASSERT_EQ(maildbopen(number), 1);
-        IsamDb* db = *maildbdef(number)->handle;
-        maildbhold(db);
+    withdb(dir, number, [&](IsamDb* db) {
         const char* values[2] = {key[0].c_str(), key.size() > 1 ? key[1].c_str() : ""};
         result = isamfind(db, *index, values);
-        maildbrelease(db);
-        maildbclose(number);
     });
     return result;
 }
 
-void MailTest::damage(const std::string& file, const std::string& body) {
-    std::string path = dir + file;
-    std::string bytes = slurp(path);
-    size_t at = bytes.find(body);
-    ASSERT_NE(at, std::string::npos) << body;
-    ASSERT_GE(at, 2u);
-    FILE* f = fopen(path.c_str(), "r+b");
-    ASSERT_NE(f, nullptr);
-    // A length of 1 holds no whole record: reading it fails, its index keys stay.
-    fseek(f, static_cast<long>(at - 2), SEEK_SET);
-    fputc(1, f);
-    fputc(0, f);
-    fclose(f);
+void MailTest::drop(int number, IsamIndex* const* index, const std::vector<std::string>& key) {
+    withdb(dir, number, [&](IsamDb* db) {
+        const char* values[2] = {key[0].c_str(), key.size() > 1 ? key[1].c_str() : ""};
+        ASSERT_EQ(isamfind(db, *index, values), 2);
+        EXPECT_EQ(isamdelete(db, *index), 1);
+    });
 }
 
 std::vector<Record> MailTest::records(int number, IsamIndex* const* index) {
     std::vector<Record> all;
-    onprogram([&] {
-        ASSERT_EQ(dbdirset(dir.c_str()), 1);
-        ASSERT_EQ(maildbopen(number), 1);
-        IsamDb* db = *maildbdef(number)->handle;
+    withdb(dir, number, [&](IsamDb* db) {
         int n = isamnfields(db);
-        maildbhold(db);
         for (int r = isamfirst(db, *index); r == 1; r = isamnext(db, *index)) {
             int16_t len = 0;
             ASSERT_EQ(isamreclen(db, *index, &len), 1);
@@ -145,8 +120,6 @@ std::vector<Record> MailTest::records(int number, IsamIndex* const* index) {
             ASSERT_EQ(isamread(db, *index, values.data(), buffer.data(), len + 1), 1);
             all.push_back(Record(values.begin(), values.begin() + n));
         }
-        maildbrelease(db);
-        maildbclose(number);
     });
     return all;
 }

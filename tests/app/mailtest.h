@@ -33,8 +33,6 @@ protected:
     void drop(int number, IsamIndex* const* index, const std::vector<std::string>& key);
     // isamfind's result for the key.
     int find(int number, IsamIndex* const* index, const std::vector<std::string>& key);
-    // Makes the record of the data file that begins with body unreadable.
-    void damage(const std::string& file, const std::string& body);
     // Every record of the database, in the order of the index.
     std::vector<Record> records(int number, IsamIndex* const* index);
     std::vector<Record> messages();  // by "MsgId"
