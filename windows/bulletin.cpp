@@ -236,7 +236,7 @@ BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: return TRUE;  // printing is not there yet
-        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
         case CMD_PICK_BULLETIN:
             if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
             return TRUE;
