@@ -118,7 +118,7 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: printrecord(dialog, "SC_ADDRESS"); return TRUE;
-        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
         }
         [[fallthrough]];
     case UM_COMMAND:

@@ -25,9 +25,6 @@ void windowmodeset(HWND dialog, LPARAM modekind);
 int windowmode(HWND dialog);
 int windowkind(HWND dialog);
 
-// "&List" of a record window: it closes as by "&Close" (recordclose), and its kind is asked for
-// again, which opens the kind's list in the current mode.
-void recordlistbutton(HWND dialog);
 // "&Cancel" of a list: as the record window it reports that it closes; as the list window over
 // a record window it just goes.
 void listcancel(HWND dialog);

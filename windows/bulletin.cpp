@@ -237,7 +237,7 @@ BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         switch (wParam) {
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: printrecord(dialog, "SC_MESSAGE"); return TRUE;
-        case CMD_LIST: recordlistbutton(dialog); return TRUE;
+        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
         case CMD_PICK_BULLETIN:
             if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
             return TRUE;

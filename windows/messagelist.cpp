@@ -41,10 +41,8 @@ static void fillall(HWND list) {
 // The bulletins linked to the topic of the TopicDB set; an empty list is reported when shown.
 static void filltopic(HWND list) {
     maildbopen(DB_MSG);
-    maildbopen(DB_TOPIC);
     maildbopen(DB_TOPMSG);
     maildbhold(dbMsg);
-    maildbhold(dbTopic);
     maildbhold(dbTopMsg);
     FieldSet msg, link;
     setalloc(&msg, dbMsg);
@@ -68,10 +66,8 @@ static void filltopic(HWND list) {
     setfree(&link);
     setfree(&msg);
     maildbrelease(dbMsg);
-    maildbrelease(dbTopic);
     maildbrelease(dbTopMsg);
     maildbclose(DB_MSG);
-    maildbclose(DB_TOPIC);
     maildbclose(DB_TOPMSG);
 }
 

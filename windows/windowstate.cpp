@@ -8,12 +8,6 @@ int windowmode(HWND dialog) { return LOWORD(GetWindowLong(dialog, DWL_USER)); }
 
 int windowkind(HWND dialog) { return HIWORD(GetWindowLong(dialog, DWL_USER)); }
 
-void recordlistbutton(HWND dialog) {
-    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
-    PostMessage(hwndMain, UM_COMMAND, static_cast<WPARAM>(windowkind(dialog)), 0);
-}
-
 void listcancel(HWND dialog) {
     if (dialog == RecordWindow) SendMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);

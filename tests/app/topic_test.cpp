@@ -76,6 +76,13 @@ TEST_F(BoardTest, ChoosingLocksSaveKeepsTheLockAndCloseReleasesIt) {
         EXPECT_EQ(rows(DB_TOPIC)[static_cast<size_t>(chosen)][TOPICLOCKID], "");
         EXPECT_EQ(status(), "Choose an item from the File menu.");
     }
+    // "&List" goes back to the list, the lock released.
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Topic/Open"));
+    choose(window("SC_TOPICLIST"), "Sales");
+    click(window("SC_TOPIC"), CMD_LIST);
+    EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);
+    EXPECT_NE(drvdialog("SC_TOPICLIST"), nullptr);
+    for (const Record& r : rows(DB_TOPIC)) EXPECT_EQ(r[TOPICLOCKID], "");
     finish();
 }
 
