@@ -313,7 +313,7 @@ void checkcursors(Checker& c) {
 
 }  // namespace
 
-int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems) {
+int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems, long* freeblocks) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     Checker c{handle, handle->file, problems, 0, 0, 0, {}, {}, {}};
@@ -333,5 +333,6 @@ int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems) {
     walktree(c);
     walkfreechain(c);
     checkcursors(c);
+    if (freeblocks) *freeblocks = static_cast<long>(std::count(c.state.begin(), c.state.end(), 2));
     return c.faults == 0 ? 1 : -1;
 }

@@ -14,5 +14,6 @@
 // is in the tree or on the free chain, and the cursors of all handles on the file.
 // 1 when all is sound; -1 when not, each fault described in words in problems
 // (when given), or when the handle is not open (cbterrno). Reads the blocks through
-// the cache and ends on any file, however damaged.
-int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems);
+// the cache and ends on any file, however damaged. freeblocks (when given) gets the
+// number of blocks met on the free chain.
+int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems, long* freeblocks = nullptr);

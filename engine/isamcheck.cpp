@@ -92,11 +92,13 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
         return -1;
     }
     std::vector<std::string> treeproblems;
-    if (cbtcheck(h, &treeproblems) != 1 && treeproblems.empty()) treeproblems.push_back("cannot be checked");
+    long freeblocks = -1;
+    if (cbtcheck(h, &treeproblems, &freeblocks) != 1 && treeproblems.empty())
+        treeproblems.push_back("cannot be checked");
     for (const std::string& p : treeproblems) problems->push_back("index tree: " + p);
     st->height = h->file->height;
     st->blocks = h->file->lastblock;
-    st->freeblocks = -1;  // not known here
+    st->freeblocks = freeblocks;
     // A damaged leaf chain could run in a circle: no tree has more entries than
     // its blocks can hold.
     long limit = (static_cast<long>(h->file->lastblock) + 1) * (h->file->blocksize / 8 + 1);

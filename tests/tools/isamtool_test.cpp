@@ -1,6 +1,8 @@
 // isamtool as a script would use it: its output, escapes and exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,6 +108,20 @@ TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
     Outcome check = tool({"check", base()});
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_NE(tool({"stats", base()}).out.find("records\t1999\t"), std::string::npos);
+
+    // Deleting most records merges nodes; the blocks given up are counted as free.
+    std::string deletes;
+    for (int i = 0; i < 1500; ++i)
+        if (i != 7) deletes += "delete\tById\t" + std::to_string(10000 + i) + "\n";
+    ASSERT_EQ(tool({"batch", base()}, deletes).status, 0);
+    std::string stats = tool({"stats", base()}).out;
+    long inuse = -1, freed = -1;
+    size_t at = stats.find("blocks\t");
+    ASSERT_NE(at, std::string::npos) << stats;
+    ASSERT_EQ(std::sscanf(stats.c_str() + at, "blocks\t%ld in use\t%ld free", &inuse, &freed), 2) << stats;
+    EXPECT_GT(freed, 0) << stats;
+    EXPECT_GT(inuse, 0) << stats;
+    EXPECT_EQ(tool({"check", base()}).status, 0);
 }
 
 TEST_F(IsamTool, CheckReportsDamage) {
