@@ -63,6 +63,7 @@
 
 #include "face.h"
 #include "platform.h"
+#include "utf8.h"
 
 // Implemented in platform/controls/; registers the classes named above.
 void registercontrolclasses(HINSTANCE system);
@@ -95,8 +96,3 @@ void scrollthumb(const RECT* bar, BOOL vertical, int pos, int min, int max, RECT
 // The position a thumb dragged to p stands for.
 int scrollvalueat(const RECT* bar, BOOL vertical, int min, int max, POINT p);
 
-// UTF-8 stepping for controls that edit text.
-int utf8next(LPCSTR s, int len, int i);      // offset of the character after the one at i
-int utf8prev(LPCSTR s, int i);               // offset of the character before i
-uint32_t utf8decode(LPCSTR s, int len, int i);
-int utf8encode(uint32_t codepoint, char out[4]);  // bytes written
