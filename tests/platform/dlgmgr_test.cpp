@@ -27,8 +27,9 @@ const DLGITEMDEF choiceitems[] = {
 };
 const DLGTEMPLATEDEF dialogs[] = {
     {"FORM", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 170, 100, "Form", items, 9},
-    {"CHOICES", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 80, 74, "Choices", choiceitems, 5}};
-const RESOURCES res{dialogs, 2, nullptr, 0, nullptr, 0};
+    {"CHOICES", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 80, 74, "Choices", choiceitems, 5},
+    {"ABSOLUTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_ABSALIGN, 10, 10, 80, 74, "Choices", choiceitems, 5}};
+const RESOURCES res{dialogs, 3, nullptr, 0, nullptr, 0};
 
 BOOL formproc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) return TRUE;
@@ -154,6 +155,30 @@ TEST_F(DlgMgrTest, ArrowsMoveInAListAndBetweenButtonsOtherwise) {
     EXPECT_EQ(drvfocus(), item(DEL));
     drvkey(VK_LEFT);
     EXPECT_EQ(drvfocus(), item(IDOK));
+}
+
+// A template's x and y place the dialog's window, frame and caption included, from the owner's
+// client area (from the screen with DS_ABSALIGN); cx and cy are the size of its client area.
+TEST_F(DlgMgrTest, ATemplatePlacesTheWindowAndSizesTheClientArea) {
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    ASSERT_NE(origin.y, 0) << "the owner's client area must lie below its caption for this test";
+    RECT wr, cr;
+    GetWindowRect(dlg, &wr);
+    GetClientRect(dlg, &cr);
+    EXPECT_EQ(wr.left, origin.x + 20);
+    EXPECT_EQ(wr.top, origin.y + 20);
+    EXPECT_EQ(cr.right, 340);
+    EXPECT_EQ(cr.bottom, 200);
+    HWND abs = CreateDialog(inst, "ABSOLUTE", main, formproc);
+    ASSERT_TRUE(abs);
+    GetWindowRect(abs, &wr);
+    GetClientRect(abs, &cr);
+    EXPECT_EQ(wr.left, 20);
+    EXPECT_EQ(wr.top, 20);
+    EXPECT_EQ(cr.right, 160);
+    EXPECT_EQ(cr.bottom, 148);
+    DestroyWindow(abs);
 }
 
 // An arrow key inside a group of auto radio buttons moves the mark with the focus; a mnemonic
