@@ -1,5 +1,5 @@
 // How the built-in controls show themselves: their font, faces, rectangles in a system colour,
-// and the window scroll bar (WS_VSCROLL) that shows where their view stands.
+// and the window scroll bar (WS_VSCROLL) that shows where their view stands and moves it.
 #pragma once
 
 #include "../control.h"
@@ -20,3 +20,7 @@ struct CTLVSCROLL {
 };
 // Shows a view of first line top of 0..max on the window's vertical scroll bar, if it has one.
 void ctlvscroll(HWND hwnd, CTLVSCROLL* shown, int max, int top);
+// Where a view of first line top moves for a scroll-bar code (SB_*) with thumb position pos: a
+// line or a page of page lines, the thumb, the top, or last. FALSE for a code that does not move
+// it. The caller clamps the result.
+BOOL ctlscrollto(int code, int pos, int top, int page, int last, int* to);
