@@ -20,7 +20,7 @@ struct CTLVSCROLL {
 };
 // Shows a view of first line top of 0..max on the window's vertical scroll bar, if it has one.
 void ctlvscroll(HWND hwnd, CTLVSCROLL* shown, int max, int top);
-// Where a view of first line top moves for a scroll-bar code (SB_*) with thumb position pos: a
-// line or a page of page lines, the thumb, the top, or last. FALSE for a code that does not move
-// it. The caller clamps the result.
+// The first line a view showing line top scrolls to for a scroll-bar code (SB_*): a line, a page
+// of page lines, the thumb's position pos, line 0 or line last. FALSE for a code that does not
+// scroll; the caller clamps the line.
 BOOL ctlscrollto(int code, int pos, int top, int page, int last, int* to);
