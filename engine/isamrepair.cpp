@@ -107,11 +107,11 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
             defs->push_back(def);
         }
         lines->push_back("the index definitions given are used: " + (defs->empty() ? "none" : names(*defs)));
-    } else if (old.defs.empty() && !(old.present && old.headerok) && !(opt && opt->required)) {
-        // A sound index file without definitions belongs to a database without
-        // indexes; a lost or broken one may have held some.
-        lines->push_back(old.present ? "the database's indexes cannot be known: the index file is damaged, holds "
-                                       "no index definition that can be read, and none are given"
+    } else if (old.defs.empty() && !old.physical && !(opt && opt->required)) {
+        // Every index file holds the definition of the Physical Index, in the
+        // first leaf with the others: where it is lost, others may be lost too.
+        lines->push_back(old.present ? "the database's indexes cannot be known: no index definition can be read "
+                                       "from the index file, and none are given"
                                      : "the database's indexes cannot be known: the index file is missing and no "
                                        "index definitions are given");
         isamerrno = 12;
@@ -186,8 +186,10 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     std::vector<RepairDef> defs;
     if (choosedefs(old, opt, d.fieldnames, &defs, &report->lines) != 1) return fail("");
 
+    const int16_t blocksize =
+        old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(512, cbtblocksize());
     RepairPlan plan;
-    if (repairwalk(&d, old.starts, &plan) != 1) return fail("data file: cannot be read");
+    if (repairwalk(&d, old, defs, repairlongestkey(blocksize), &plan) != 1) return fail("data file: cannot be read");
     report->lines.insert(report->lines.end(), plan.lines.begin(), plan.lines.end());
     report->cut = plan.end < d.size;
     for (const auto& piece : plan.saved) report->savedbytes += piece.second;
@@ -196,7 +198,6 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     if (repairapply(&d, plan, sidefile) != 1) return fail("data file: the mended spans cannot be written");
 
     const std::string fresh = idxname + ".NEW", backup = idxname + ".BAK";
-    int16_t blocksize = old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(512, cbtblocksize());
     if (repairbuild(&d, plan, defs, blocksize, fresh, report) != 1)
         return fail("index file: the new one cannot be written as " + fresh);
     if (old.present && keepbackup(idxname, backup) != 1) {

@@ -37,7 +37,8 @@ struct IsamRepairOptions {
     // When given: the database's indexes, used instead of any the old index file
     // holds (field names are matched without regard to case); empty for a
     // database without indexes. Without it, and without required, a repair whose
-    // old index file is missing or damaged and yields no definition is refused.
+    // old index file is missing or yields no definition (not even the Physical
+    // Index's, which every index file holds) is refused.
     const std::vector<IsamRepairIndex>* indexes = nullptr;
     // When given: indexes the database must have; those the old index file lacks
     // (by name, without regard to case) are added.

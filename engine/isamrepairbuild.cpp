@@ -54,37 +54,30 @@ std::string definitionkey(const std::string& name, const std::vector<std::string
     return key;
 }
 
-// The keys of every record under every definition; too long ones are counted.
+// The keys of every record under every definition.
 int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDef>& defs, size_t longest,
                std::vector<Entry>* entries, IsamRepairReport* report) {
-    std::vector<std::string> values(d->fieldnames.size());
+    std::vector<std::string_view> values(d->fieldnames.size());
     for (const RepairSpan& s : plan.spans) {
         if (s.length < 0) continue;
         const uint8_t* body = repairbytes(d, s.offset + 2, s.length);
         if (!body) return -1;
         size_t at = 0;
-        for (std::string& v : values) {
+        for (std::string_view& v : values) {
             const void* nul = std::memchr(body + at, 0, static_cast<size_t>(s.length) - at);
-            if (!nul) {  // the walk took it for a record: it cannot have changed under the lock
-                isamerrno = 7;
-                return -1;
-            }
+            if (!nul) break;
             size_t end = static_cast<size_t>(static_cast<const uint8_t*>(nul) - body);
-            v.assign(reinterpret_cast<const char*>(body + at), end - at);
+            v = std::string_view(reinterpret_cast<const char*>(body + at), end - at);
             at = end + 1;
         }
         ++report->records;
         for (const RepairDef& def : defs) {
-            std::string key(1, static_cast<char>(def.id));
-            for (int16_t f : def.fieldnos) {
-                key += values[static_cast<size_t>(f)];
-                key += '\0';
-            }
-            if (key.size() > longest) {
-                report->lines.push_back("the record at " + std::to_string(s.offset) + " has a key of " +
-                                        std::to_string(key.size()) + " bytes for index \"" + def.name +
-                                        "\", longer than an index file can hold; it is not in that index");
-                continue;
+            std::string key = repairkey(def, values);
+            // The walk took out every record it did not find whole with keys that fit;
+            // under the lock nothing can have changed it since.
+            if (at > static_cast<size_t>(s.length) || key.size() > longest) {
+                isamerrno = 7;
+                return -1;
             }
             entries->push_back({std::move(key), s.offset});
         }
@@ -113,13 +106,23 @@ void spanentries(const RepairPlan& plan, std::vector<Entry>* entries, IsamRepair
 
 }  // namespace
 
+std::string repairkey(const RepairDef& def, const std::vector<std::string_view>& values) {
+    std::string key(1, static_cast<char>(def.id));
+    for (int16_t no : def.fieldnos) {
+        key += values[static_cast<size_t>(no)];
+        key += '\0';
+    }
+    return key;
+}
+
+size_t repairlongestkey(int16_t blocksize) { return static_cast<size_t>(std::min<int>(cbtmaxkey(blocksize), cbtblocksize())); }
+
 int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairDef>& defs, int16_t blocksize,
                 const std::string& name, IsamRepairReport* report) {
     std::vector<Entry> entries;
     entries.push_back({definitionkey("Physical Index", {}), 0});
     for (const RepairDef& def : defs) entries.push_back({definitionkey(def.name, def.fields), def.id});
-    size_t longest = static_cast<size_t>(std::min<int>(cbtmaxkey(blocksize), cbtblocksize()));
-    if (recordkeys(d, plan, defs, longest, &entries, report) != 1) return -1;
+    if (recordkeys(d, plan, defs, repairlongestkey(blocksize), &entries, report) != 1) return -1;
     spanentries(plan, &entries, report);
     std::sort(entries.begin(), entries.end(), before);
 

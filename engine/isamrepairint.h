@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "isamrepair.h"
@@ -37,14 +37,24 @@ int repairheader(RepairData* d);
 // when they cannot be read. REQUIRES: offset + count <= d->size, count <= 65536.
 const uint8_t* repairbytes(RepairData* d, int64_t offset, int count);
 
+// What an entry of the old index file says is at an offset of the data file: a
+// free span of size bytes (id 0), or a record whose key for the index with that
+// id is key.
+struct RepairClaim {
+    int16_t id;
+    int16_t size;
+    std::string key;
+};
+
 // What the old index file still holds.
 struct RepairOld {
     bool present = false;     // the file exists
     bool headerok = false;    // its header block checks
     int16_t blocksize = 0;    // as its header gives it, when headerok
     long blocks = 0, leaves = 0;
-    std::vector<RepairDef> defs;  // sound definitions, by id; fieldnos filled
-    std::set<int32_t> starts;     // data file offsets its entries name as span starts
+    bool physical = false;    // a leaf holds the definition of the Physical Index
+    std::vector<RepairDef> defs;  // sound definitions; fieldnos filled
+    std::map<int32_t, RepairClaim> claims;  // by data file offset
     std::vector<std::string> lines;
 };
 // Reads every block of the index file that looks like a leaf. -1 only when the
@@ -65,9 +75,17 @@ struct RepairPlan {
     int64_t end;                       // the data file's length afterwards
     std::vector<std::string> lines;
 };
-// Walks the data file's chain of spans and plans its mending; starts are the
-// span offsets the old index file names, tried first where the chain breaks.
-int repairwalk(RepairData* d, const std::set<int32_t>& starts, RepairPlan* plan);
+// Walks the data file's chain of spans and plans its mending, with what the old
+// index file claims as the evidence where the chain is damaged. A record with a
+// key under defs longer than longest bytes is taken out.
+int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>& defs, size_t longest,
+               RepairPlan* plan);
+
+// A record's key under a definition: the id byte, then each key field's value
+// with its NUL. REQUIRES: values has a value for every field.
+std::string repairkey(const RepairDef& def, const std::vector<std::string_view>& values);
+// The longest key an index file of this block size takes from the engine.
+size_t repairlongestkey(int16_t blocksize);
 // Saves the planned pieces to the side file, then writes the length words and
 // cuts the data file, each made durable before the next step.
 int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefile);

@@ -1,7 +1,8 @@
 // What a damaged index file still tells: every block that looks like a sound
 // leaf is read on its own, whatever the header and the nodes above say, for the
-// index definitions (first key byte 0x00) and for the span offsets its entries
-// name, which guide the walk of a data file whose chain is broken.
+// index definitions (first key byte 0x00) and for what its other entries claim
+// lies where in the data file, the evidence of the walk where the data file's
+// chain is damaged.
 #include <cstring>
 
 #include "byteorder.h"
@@ -87,7 +88,10 @@ void scanleaf(const uint8_t* b, const std::vector<std::string>& fieldnames, Repa
         const uint8_t* key = b + getle16(slot + SLOT_KEYOFF);
         if (len < 1) continue;
         if (key[0] == 0x00) {
-            if (len == 16 && std::memcmp(key + 1, "Physical Index", 15) == 0) continue;
+            if (len == 16 && std::memcmp(key + 1, "Physical Index", 15) == 0) {
+                old->physical = true;
+                continue;
+            }
             std::string why;
             RepairDef def = parsedef(key, len, rec, fieldnames, &why);
             if (def.name.empty())
@@ -95,14 +99,13 @@ void scanleaf(const uint8_t* b, const std::vector<std::string>& fieldnames, Repa
             else
                 adddef(old, def);
         } else if (key[0] <= 63) {
-            old->starts.insert(rec);
-        } else if (key[0] == 0xFE && len == 5) {
+            old->claims.try_emplace(rec, RepairClaim{key[0], 0, std::string(reinterpret_cast<const char*>(key), len)});
+        } else if (key[0] == 0xFE && len == 5 && rec > 0 && rec <= isammaxspan) {
             auto offset = static_cast<int32_t>(static_cast<uint32_t>(key[1]) << 24 | static_cast<uint32_t>(key[2]) << 16 |
                                                static_cast<uint32_t>(key[3]) << 8 | key[4]);
-            old->starts.insert(offset);
-            if (rec > 0 && rec <= isammaxspan && offset <= INT32_MAX - 2 - rec) old->starts.insert(offset + rec + 2);
+            old->claims.try_emplace(offset, RepairClaim{0, static_cast<int16_t>(rec), {}});
         } else if (key[0] == 0xFF && len == 3) {
-            old->starts.insert(rec);
+            old->claims.try_emplace(rec, RepairClaim{0, static_cast<int16_t>(key[1] << 8 | key[2]), {}});
         }
     }
 }
