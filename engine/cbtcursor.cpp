@@ -11,7 +11,9 @@ static void setcursor(CbtHandle* h, int16_t state, int32_t block, int16_t index)
     h->index = index;
 }
 
-static void setend(CbtHandle* h, int16_t state) { setcursor(h, state, -1, -1); }
+static void setend(CbtHandle* h, int16_t state) {
+    setcursor(h, state, -1, -1);
+}
 
 // Puts the cursor on the first entry not before the item: 1, -3 when there is
 // none, or -1. When the item sorts after the last entry of its leaf, the entry is
@@ -39,23 +41,34 @@ static int locate(CbtHandle* h, const CbtItem& item) {
     return result;
 }
 
+// Checks the cursor's position in its pinned leaf; on failure the leaf is given
+// back and the code set.
+static int oncursor(CbtHandle* h, CbtNode& leaf) {
+    if (nodeisleaf(leaf) && h->index >= 0 && h->index < nodecount(leaf)) return 1;
+    nodedrop(h->file, leaf, false);
+    cbterrno = nodeisleaf(leaf) ? CBT_EBADINDEX : CBT_EDAMAGED;
+    return -1;
+}
+
 // Pins the leaf under the cursor: 1 with the entry's position checked, the state
 // when the cursor is not on an entry, or -1.
 static int pincursor(CbtHandle* h, CbtNode* leaf) {
     if (h->state != 1) return h->state;
-    CbtFile* f = h->file;
-    if (nodegetlive(f, h->block, leaf) < 0) return -1;
-    if (!nodeisleaf(*leaf) || h->index < 0 || h->index >= nodecount(*leaf)) {
-        nodedrop(f, *leaf, false);
-        cbterrno = nodeisleaf(*leaf) ? CBT_EBADINDEX : CBT_EDAMAGED;
-        return -1;
-    }
-    return 1;
+    if (nodegetlive(h->file, h->block, leaf) < 0) return -1;
+    return oncursor(h, *leaf);
+}
+
+// A move within the pinned leaf: the entry is read before the leaf goes back.
+static int readmoved(CbtHandle* h, CbtNode& leaf, int32_t* recptr) {
+    if (oncursor(h, leaf) < 0) return -1;
+    if (recptr) *recptr = entryrecptr(leaf, h->index);
+    return noderelease(h->file, leaf);
 }
 
 // Reads the entry under the cursor: its record pointer, key length and, when a
 // buffer is given, as much of its key as fits there.
-static int readentry(CbtHandle* h, int32_t* recptr, int16_t* keylen, uint8_t* buffer, int16_t size, bool release) {
+static int readentry(CbtHandle* h, int32_t* recptr, int16_t* keylen, uint8_t* buffer, int16_t size,
+                     bool release) {
     CbtNode leaf;
     const int r = pincursor(h, &leaf);
     if (r != 1) return r;
@@ -94,12 +107,14 @@ int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size) {
 
 // After a locate: whether the entry under the cursor has the key (and, for
 // findrec, the record pointer); 2 or 3. A failed read is not reported: 3.
-static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr, bool matchrec) {
+static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr,
+                   bool matchrec) {
     CbtNode leaf;
     if (pincursor(h, &leaf) != 1) return 3;
     const int32_t r = entryrecptr(leaf, h->index);
-    const bool equal = h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
-                       (!matchrec || r == *recptr);
+    const bool equal =
+        h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
+        (!matchrec || r == *recptr);
     nodedrop(h->file, leaf, false);
     if (recptr) *recptr = r;
     return equal ? 2 : 3;
@@ -142,10 +157,12 @@ int cbtnext(CbtHandle* handle, int32_t* recptr) {
     } else {
         CbtNode leaf;
         if (nodegetlive(f, handle->block, &leaf) < 0) return -1;
-        if (handle->index == nodecount(leaf) - 1)
-            setcursor(handle, 1, nodenext(leaf), 0);
-        else
+        if (handle->index != nodecount(leaf) - 1) {
             ++handle->index;
+            return readmoved(handle, leaf, recptr);
+        }
+        // The next leaf is not read until its entry is.
+        setcursor(handle, 1, nodenext(leaf), 0);
         nodedrop(f, leaf, false);
         if (handle->block == 0) {
             setend(handle, -3);
@@ -190,24 +207,21 @@ int cbtprev(CbtHandle* handle, int32_t* recptr) {
     CbtNode leaf;
     if (nodegetlive(f, handle->block, &leaf) < 0) return -1;
     const int32_t from = handle->block;
-    const bool across = handle->index == 0;
-    if (across)
-        setcursor(handle, 1, nodeprev(leaf), -1);
-    else
+    if (handle->index != 0) {
         --handle->index;
+        return readmoved(handle, leaf, recptr);
+    }
+    setcursor(handle, 1, nodeprev(leaf), -1);
     nodedrop(f, leaf, false);
     if (handle->block == 0) {
         setend(handle, -2);
         return -2;
     }
-    if (across) {
-        // The previous leaf is read to learn its count.
-        if (nodegetlive(f, handle->block, &leaf) < 0) {
-            setcursor(handle, 1, from, 0);
-            return -1;
-        }
-        handle->index = static_cast<int16_t>(nodecount(leaf) - 1);
-        nodedrop(f, leaf, false);
+    // The previous leaf is read to learn its count.
+    if (nodegetlive(f, handle->block, &leaf) < 0) {
+        setcursor(handle, 1, from, 0);
+        return -1;
     }
-    return cbtcurrent(handle, recptr);
+    handle->index = static_cast<int16_t>(nodecount(leaf) - 1);
+    return readmoved(handle, leaf, recptr);
 }

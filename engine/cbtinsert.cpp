@@ -2,7 +2,45 @@
 // every new or shifted node a separator, and root growth.
 #include "cbttree.h"
 
-int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent, int32_t* where) {
+// Places the item at p into the pinned node n, which it takes over: in place when
+// it fits, else after entries moved into the right and then the left neighbour,
+// else by a split.
+static int nodeplace(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
+                     int32_t* where) {
+    CbtFile* f = h->file;
+    bool moved = false;
+    for (int side = -1; side < 2; ++side) {
+        if (side >= 0) {
+            if (parent == 0) break;  // the root's level has no parent to share
+            const int r = side == 0 ? shiftright(h, item, n, p, parent, where)
+                                    : shiftleft(h, item, n, p, parent, where);
+            if (r < 0) {
+                nodedrop(f, n, true);
+                return -1;
+            }
+            if (r == SHIFTPLACED) return nodeput(f, n) < 0 ? -1 : SHIFTPLACED;
+            if (r == PLACED) continue;
+            moved = true;
+            if (insertposition(h, f, n, item, &p) < 0) {
+                nodedrop(f, n, true);
+                return -1;
+            }
+        }
+        const int fit = nodefits(f, n, item, p);
+        if (fit < 0 || (fit && nodeputitem(f, n, item, p) < 0)) {
+            nodedrop(f, n, moved);
+            return -1;
+        }
+        if (fit) {
+            *where = n.block;
+            return nodeput(f, n) < 0 ? -1 : moved ? SHIFTED : PLACED;
+        }
+    }
+    return nodesplit(h, item, n, p, parent, where);
+}
+
+int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent,
+               int32_t* where) {
     CbtFile* f = h->file;
     CbtNode n;
     if (nodegetlive(f, block, &n) < 0) return -1;
@@ -17,66 +55,12 @@ int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t p
         nodedrop(f, n, false);
         return -1;
     }
-    // Only the two neighbours in this leaf are looked at.
-    if (leaf && !item.dups) {
-        const int count = nodecount(n);
-        if ((p < count && h->compare(item.key, item.keylen, entrykey(n, p), entrykeylen(n, p)) == 0) ||
-            (p > 0 && h->compare(item.key, item.keylen, entrykey(n, p - 1), entrykeylen(n, p - 1)) == 0)) {
-            nodedrop(f, n, false);
-            cbterrno = CBT_EDUPKEY;
-            return -1;
-        }
-    }
-    const int fit = nodefits(f, n, item, p);
-    if (fit < 0) {
+    if (leaf && !item.dups && equalneighbour(h, n, item, p)) {
         nodedrop(f, n, false);
+        cbterrno = CBT_EDUPKEY;
         return -1;
     }
-    if (!fit) return nodeoverflow(h, item, n, p, parent, where);
-    if (nodeputitem(f, n, item, p) < 0) {
-        nodedrop(f, n, false);
-        return -1;
-    }
-    *where = block;
-    return nodeput(f, n) < 0 ? -1 : PLACED;
-}
-
-int nodeoverflow(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where) {
-    CbtFile* f = h->file;
-    bool moved = false;
-    if (parent != 0) {
-        for (int side = 0; side < 2; ++side) {
-            const int r = side == 0 ? shiftright(h, item, n, p, parent, where) : shiftleft(h, item, n, p, parent, where);
-            if (r < 0) {
-                nodedrop(f, n, true);
-                return -1;
-            }
-            if (r == SHIFTPLACED) return nodeput(f, n) < 0 ? -1 : SHIFTPLACED;
-            if (r == SHIFTED) {
-                moved = true;
-                if (insertposition(h, f, n, item, &p) < 0) {
-                    nodedrop(f, n, true);
-                    return -1;
-                }
-            }
-        }
-    }
-    if (moved) {
-        const int fit = nodefits(f, n, item, p);
-        if (fit < 0) {
-            nodedrop(f, n, true);
-            return -1;
-        }
-        if (fit) {
-            if (nodeputitem(f, n, item, p) < 0) {
-                nodedrop(f, n, true);
-                return -1;
-            }
-            *where = n.block;
-            return nodeput(f, n) < 0 ? -1 : SHIFTED;
-        }
-    }
-    return nodesplit(h, item, n, p, parent, where);
+    return nodeplace(h, item, n, p, parent, where);
 }
 
 static int nextof(CbtFile* f, int32_t block, int32_t* next) {
@@ -110,7 +94,8 @@ static int parentupdate(const CbtHandle* h, int32_t pblock, int32_t changed, int
         }
     }
     std::vector<int32_t> missing;
-    for (int32_t steps = 0; ok > 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index); ++steps) {
+    for (int32_t steps = 0; ok > 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index);
+         ++steps) {
         if (steps > f->lastblock) {
             cbterrno = CBT_EDAMAGED;
             ok = -1;

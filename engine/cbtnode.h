@@ -53,9 +53,11 @@
 #include "byteorder.h"
 #include "cbtint.h"
 
+// clang-format off
 constexpr int16_t CBT_NODEHEADER = 4 + 4 + 4 + 2 + 2;  // firstchild, prevnode, nextnode, count, keystart
 constexpr int16_t CBT_LEAFSLOT = 2 + 2 + 4;            // keyoff, keylen, recptr
 constexpr int16_t CBT_INNERSLOT = CBT_LEAFSLOT + 4;    // and child
+// clang-format on
 // Room for the node header and one internal slot beside the longest key.
 constexpr int16_t CBT_KEYRESERVE = CBT_NODEHEADER + CBT_INNERSLOT;
 
@@ -92,6 +94,7 @@ struct CbtNode {
     int16_t size;  // the file's block size
 };
 
+// clang-format off
 inline int32_t nodefirstchild(const CbtNode& n) { return getle32(n.data + NODE_FIRSTCHILD); }
 inline bool nodeisleaf(const CbtNode& n) { return nodefirstchild(n) == CBT_LEAF; }
 inline bool nodeisfree(const CbtNode& n) { return nodefirstchild(n) == CBT_FREE; }
@@ -115,14 +118,19 @@ inline int32_t entrychild(const CbtNode& n, int i) { return getle32(nodeslot(n, 
 inline const uint8_t* entrykey(const CbtNode& n, int i) { return n.data + entrykeyoff(n, i); }
 // The child at position j of an internal node: -1 is firstchild.
 inline int32_t nodechild(const CbtNode& n, int j) { return j < 0 ? nodefirstchild(n) : entrychild(n, j); }
+// clang-format on
 
 // Entry i as an item (dups 1; child 0 in a leaf).
 CbtItem nodeitem(const CbtNode& n, int i);
 
 // The longest key a file of this block size can hold in every kind of node.
-inline int16_t cbtmaxkey(int16_t blocksize) { return static_cast<int16_t>(blocksize - CBT_KEYRESERVE); }
+inline int16_t cbtmaxkey(int16_t blocksize) {
+    return static_cast<int16_t>(blocksize - CBT_KEYRESERVE);
+}
 
-inline bool blockinfile(const CbtFile* f, int32_t block) { return block >= 1 && block <= f->lastblock; }
+inline bool blockinfile(const CbtFile* f, int32_t block) {
+    return block >= 1 && block <= f->lastblock;
+}
 
 // Pins a node block and checks what the tree code relies on: a known kind, links and
 // children inside the file, count and slots inside the block, and keys packed as
@@ -151,9 +159,12 @@ void nodestore(CbtNode& n, const std::vector<CbtItem>& entries);
 void nodeentries(const CbtNode& n, int from, int to, std::vector<CbtItem>& out);
 
 inline bool keysame(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen) {
-    return alen == blen && (alen == 0 || a == b || std::memcmp(a, b, static_cast<size_t>(alen)) == 0);
+    return alen == blen &&
+           (alen == 0 || a == b || std::memcmp(a, b, static_cast<size_t>(alen)) == 0);
 }
-inline bool itemsame(const CbtItem& a, const CbtItem& b) { return keysame(a.key, a.keylen, b.key, b.keylen); }
+inline bool itemsame(const CbtItem& a, const CbtItem& b) {
+    return keysame(a.key, a.keylen, b.key, b.keylen);
+}
 inline bool entrysame(const CbtNode& n, int i, const CbtItem& item) {
     return keysame(entrykey(n, i), entrykeylen(n, i), item.key, item.keylen);
 }

@@ -2,8 +2,8 @@
 // same leaf and the new one fits there, else by a deletion and an insertion.
 #include "cbttree.h"
 
-int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec, const uint8_t* newkey,
-               int16_t newlen, int32_t newrec, int16_t dups) {
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
+               const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     CbtFile* f = handle->file;
@@ -32,14 +32,11 @@ int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t
         cbterrno = sameplace ? CBT_ENOTFOUND : CBT_EDUPENTRY;
         return -1;
     }
-    if (!sameplace && !dups) {
-        const int count = nodecount(nl);
-        if ((np < count && handle->compare(newkey, newlen, entrykey(nl, np), entrykeylen(nl, np)) == 0) ||
-            (np > 0 && handle->compare(newkey, newlen, entrykey(nl, np - 1), entrykeylen(nl, np - 1)) == 0)) {
-            nodedrop(f, nl, false);
-            cbterrno = CBT_EDUPKEY;
-            return -1;
-        }
+    // The old entry counts as a neighbour here.
+    if (!sameplace && !dups && equalneighbour(handle, nl, newitem, np)) {
+        nodedrop(f, nl, false);
+        cbterrno = CBT_EDUPKEY;
+        return -1;
     }
     int op = np;
     bool inleaf = sameplace;

@@ -12,9 +12,9 @@
 // Results of placing an item into a node: the parent must be brought up to date
 // after the last three.
 enum : int {
-    PLACED = 1,   // put into the node; no other node changed
-    SPLIT = 2,    // the node was split
-    SHIFTED = 4,  // entries were shifted into a neighbour, then the item was put into the node
+    PLACED = 1,       // put into the node; no other node changed
+    SPLIT = 2,        // the node was split
+    SHIFTED = 4,      // entries were shifted into a neighbour, then the item was put into the node
     SHIFTPLACED = 5,  // entries were shifted, and the item placed into the node or the neighbour
 };
 // Result of a deletion step: the parent lost children and must be cleaned up.
@@ -65,6 +65,9 @@ int nodeputitem(CbtFile* f, CbtNode& n, const CbtItem& item, int p);
 // Removes entry p (-1: firstchild, whose place the child of entry 0 takes).
 void nodetakeitem(CbtFile* f, CbtNode& n, int p);
 
+// Whether the key at p or p - 1 of a leaf compares equal to the item's: only these
+// two neighbours decide whether a duplicate key is refused.
+bool equalneighbour(const CbtHandle* h, const CbtNode& n, const CbtItem& item, int p);
 // The position for the item in a node, with the test an internal node needs at
 // position 0: the item goes before firstchild (-1) when it sorts before the first
 // entry under it. 1, or -1 with cbterrno 18 when an equal entry is there.
@@ -73,15 +76,18 @@ int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtIt
 // Places the item into the node at block, which lies under parent (0: on the root's
 // level, where nothing shifts). Result PLACED, SPLIT, SHIFTED or SHIFTPLACED, or -1;
 // *where is the block that holds the item afterwards.
-int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent, int32_t* where);
-// Overflow of the pinned node n (the item does not fit at p): shift, else split.
-// Takes over n: it is given back on every path.
-int nodeoverflow(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
-int nodesplit(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
+int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent,
+               int32_t* where);
+// Splits the pinned node n, whose overflow shifting did not cure, and places the
+// item. Takes over n: it is given back on every path.
+int nodesplit(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
+              int32_t* where);
 // Shifting entries of the pinned node n into its right or left neighbour under the
 // same parent: PLACED (nothing moved), SHIFTED, SHIFTPLACED or -1. n stays pinned.
-int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
-int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
+int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
+               int32_t* where);
+int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
+              int32_t* where);
 
 // The cursors of every handle on the file follow the entries of a leaf:
 // an entry inserted at p;

@@ -35,12 +35,14 @@ TEST_F(Cursor, FindByKeyAndByEntry) {
         int result;
         int32_t found;
     } cases[] = {
-        {false, "b", 0, 2, 4},  {false, "B", 0, 2, 4}, {true, "b", 9, 2, 9},  {true, "b", 5, 3, 9},
-        {true, "b", -5, 2, -5}, {false, "a", 0, 3, -5}, {true, "a", 100, 3, -5},
+        {false, "b", 0, 2, 4},   {false, "B", 0, 2, 4},  {true, "b", 9, 2, 9},
+        {true, "b", 5, 3, 9},    {true, "b", -5, 2, -5}, {false, "a", 0, 3, -5},
+        {true, "a", 100, 3, -5},
     };
     for (const Case& c : cases) {
         int32_t rec = c.rec;
-        const int r = c.byentry ? cbtfindrec(h, bytes(c.key), len(c.key), &rec) : cbtfind(h, bytes(c.key), len(c.key), &rec);
+        const int r = c.byentry ? cbtfindrec(h, bytes(c.key), len(c.key), &rec)
+                                : cbtfind(h, bytes(c.key), len(c.key), &rec);
         EXPECT_EQ(r, c.result) << c.key << " " << c.rec;
         EXPECT_EQ(rec, c.found) << c.key << " " << c.rec;
         EXPECT_EQ(current(h), (Entry{"b", c.found})) << c.key << " " << c.rec;
@@ -61,7 +63,7 @@ TEST_F(Cursor, WalksTheLeafChain) {
     CbtHandle* h = make(64);
     std::vector<Entry> want;
     for (int i = 0; i < 25; ++i) {
-        want.push_back({"k" + std::to_string(100 + i), i});
+        want.push_back({numbered(i), i});
         ASSERT_EQ(insert(h, want.back().key, i), 1);
     }
     ASSERT_GT(h->file->height, 1);
@@ -88,7 +90,7 @@ TEST_F(Cursor, WalksTheLeafChain) {
 // first entry without reading that leaf.
 TEST_F(Cursor, FindPastTheLeafEndsInTheNextLeaf) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
     const NodeView left = nodeview(h, h->file->firstleaf);
     ASSERT_NE(left.next(), 0);
     const std::string past = left.key(left.count() - 1) + "x";
@@ -112,7 +114,11 @@ TEST_F(Cursor, GetKeyFillsTheBuffer) {
     struct Case {
         int16_t size;
         std::string want;  // buffer contents; '#' never written
-    } cases[] = {{0, "######"}, {1, "a#####"}, {4, "abcd##"}, {5, std::string("abcd\0#", 6)}, {6, std::string("abcd\0#", 6)}};
+    } cases[] = {{0, "######"},
+                 {1, "a#####"},
+                 {4, "abcd##"},
+                 {5, std::string("abcd\0#", 6)},
+                 {6, std::string("abcd\0#", 6)}};
     for (const Case& c : cases) {
         std::string buffer(6, '#');
         EXPECT_EQ(cbtgetkey(h, reinterpret_cast<uint8_t*>(buffer.data()), c.size), 1);
@@ -158,7 +164,7 @@ TEST_F(Cursor, ClosedHandleIsRefused) {
 TEST_F(Cursor, SecondHandleFollowsDeletions) {
     CbtHandle* y = make(64);
     CbtHandle* x = another();
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(y, "k" + std::to_string(100 + i), i), 1);
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(y, numbered(i), i), 1);
     const NodeView first = nodeview(y, y->file->firstleaf);
     ASSERT_GE(first.count(), 3);
     int32_t rec;

@@ -6,20 +6,18 @@ namespace {
 
 using Deletion = BtreeTest;
 
-std::string key(int i) { return "k" + std::to_string(100 + i); }
-
 TEST_F(Deletion, LastEntriesFreeEveryBlock) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, key(i), i), 1);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
     ASSERT_EQ(shape(h), "(k102)\n[k100 k101] [k102 k103 k104]\n");
-    for (int i = 2; i < 5; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
+    for (int i = 2; i < 5; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     // The right leaf went first, then the root with one child left.
     EXPECT_EQ(h->file->root, 1);
     EXPECT_EQ(h->file->height, 1);
     EXPECT_EQ(h->file->freelist, 3);
     const NodeView before = nodeview(h, 1);
-    ASSERT_EQ(remove(h, key(1), 1), 1);
-    ASSERT_EQ(remove(h, key(0), 0), 1);
+    ASSERT_EQ(remove(h, numbered(1), 1), 1);
+    ASSERT_EQ(remove(h, numbered(0), 0), 1);
     const CbtFile* f = h->file;
     EXPECT_EQ(f->root, 0);
     EXPECT_EQ(f->firstleaf, 0);
@@ -87,19 +85,22 @@ TEST_F(Deletion, MergeThresholdBoundary) {
 TEST_F(Deletion, ThinLeafTakesInItsNeighbour) {
     CbtHandle* h = make(128);
     CbtHandle* x = another();
-    for (int i = 0; i < 27; ++i) ASSERT_EQ(insert(h, key(i), i), 1);
-    for (int i = 9; i < 16; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
+    for (int i = 0; i < 27; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
+    for (int i = 9; i < 16; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     ASSERT_EQ(shape(h),
               "(k109 k118)\n"
               "[k105 k106 k107 k108] [k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
-    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(), right = h->file->lastleaf;
+    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(),
+                  right = h->file->lastleaf;
     const int32_t freelist = h->file->freelist;
     int32_t rec;
-    ASSERT_EQ(cbtfind(x, bytes(key(17)), 4, &rec), 2);
-    ASSERT_EQ(remove(h, key(5), 5), 1);
-    EXPECT_EQ(shape(h), "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
-    EXPECT_EQ(current(x), (Entry{key(17), 17}));
+    ASSERT_EQ(cbtfind(x, bytes(numbered(17)), 4, &rec), 2);
+    ASSERT_EQ(remove(h, numbered(5), 5), 1);
+    EXPECT_EQ(
+        shape(h),
+        "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
+    EXPECT_EQ(current(x), (Entry{numbered(17), 17}));
     EXPECT_EQ(x->block, left);
     EXPECT_EQ(x->index, 4);
     const NodeView freed = nodeview(h, middle);
@@ -113,10 +114,10 @@ TEST_F(Deletion, ThinLeafTakesInItsNeighbour) {
     // Thinning the last leaf merges it into the first; the root, left with one
     // child, gives way to it.
     const int32_t root = h->file->root;
-    ASSERT_EQ(remove(h, key(16), 16), 1);
-    for (int i = 18; i < 25; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
+    ASSERT_EQ(remove(h, numbered(16), 16), 1);
+    for (int i = 18; i < 25; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     ASSERT_EQ(shape(h), "(k118)\n[k106 k107 k108 k117] [k125 k126]\n");
-    ASSERT_EQ(remove(h, key(25), 25), 1);
+    ASSERT_EQ(remove(h, numbered(25), 25), 1);
     EXPECT_EQ(shape(h), "[k106 k107 k108 k117 k126]\n");
     EXPECT_EQ(h->file->root, left);
     EXPECT_EQ(h->file->height, 1);

@@ -13,34 +13,37 @@ struct Operation {
     std::function<int(CbtHandle*)> run;
 };
 
-std::string key(int i) { return "k" + std::to_string(100 + i); }
-
 TEST_F(Faults, EveryFailingBlockAccessIsReported) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 60; ++i) ASSERT_EQ(insert(h, key(2 * i), i), 1);
-    for (int i = 0; i < 60; i += 3) ASSERT_EQ(remove(h, key(2 * i), i), 1);  // thin leaves, a free chain
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(insert(h, numbered(2 * i), i), 1);
+    for (int i = 0; i < 60; i += 3)
+        ASSERT_EQ(remove(h, numbered(2 * i), i), 1);  // thin leaves, a free chain
     ASSERT_EQ(cbtclose(h), 1);
     const std::vector<uint8_t> original = readbytes(file());
     const Operation operations[] = {
-        {"insert with splits", [](CbtHandle* t) {
+        {"insert with splits",
+         [](CbtHandle* t) {
              for (int i = 0; i < 12; ++i)
-                 if (cbtinsert(t, bytes(key(2 * i + 1)), 4, i, 1) < 0) return -1;
+                 if (cbtinsert(t, bytes(numbered(2 * i + 1)), 4, i, 1) < 0) return -1;
              return 1;
          }},
-        {"delete with merges", [](CbtHandle* t) {
+        {"delete with merges",
+         [](CbtHandle* t) {
              for (int i = 1; i < 30; i += 3)
-                 if (cbtdelete(t, bytes(key(2 * i)), 4, i) < 0) return -1;
+                 if (cbtdelete(t, bytes(numbered(2 * i)), 4, i) < 0) return -1;
              return 1;
          }},
-        {"replace", [](CbtHandle* t) {
-             return cbtreplace(t, bytes(key(2)), 4, 1, bytes("k999"), 4, 1, 1) < 0 ||
-                            cbtreplace(t, bytes(key(4)), 4, 2, bytes(key(5)), 4, 2, 1) < 0
+        {"replace",
+         [](CbtHandle* t) {
+             return cbtreplace(t, bytes(numbered(2)), 4, 1, bytes("k999"), 4, 1, 1) < 0 ||
+                            cbtreplace(t, bytes(numbered(4)), 4, 2, bytes(numbered(5)), 4, 2, 1) < 0
                         ? -1
                         : 1;
          }},
-        {"find and walk", [](CbtHandle* t) {
+        {"find and walk",
+         [](CbtHandle* t) {
              int32_t rec;
-             if (cbtfind(t, bytes(key(50)), 4, &rec) != 2) return -1;
+             if (cbtfind(t, bytes(numbered(50)), 4, &rec) != 2) return -1;
              for (int i = 0; i < 10; ++i)
                  if (cbtnext(t, &rec) != 1) return -1;
              for (int i = 0; i < 20; ++i)
@@ -59,14 +62,17 @@ TEST_F(Faults, EveryFailingBlockAccessIsReported) {
                     plan.install();
                     const int r = op.run(h);
                     FaultPlan::remove();
-                    const std::string what = std::string(op.name) + (kind == OS_READ ? ", read " : ", write ") +
+                    const std::string what = std::string(op.name) +
+                                             (kind == OS_READ ? ", read " : ", write ") +
                                              std::to_string(nth) + (sticky ? " on" : "");
                     EXPECT_TRUE(nothingpinned()) << what;
                     if (plan.fired == 0) {
                         EXPECT_EQ(r, 1) << what;
                         EXPECT_TRUE(treesound(h)) << what;
                     } else if (r < 0) {
-                        EXPECT_TRUE(cbterrno == CBT_EREAD || cbterrno == CBT_ENEWBLOCK || cbterrno == CBT_EWRITE) << what << ": " << cbterrno;
+                        EXPECT_TRUE(cbterrno == CBT_EREAD || cbterrno == CBT_ENEWBLOCK ||
+                                    cbterrno == CBT_EWRITE)
+                            << what << ": " << cbterrno;
                     }
                     cbtcheck(h, nullptr);
                     cbtclose(h);

@@ -17,11 +17,22 @@ struct Entry {
     std::string key;
     int32_t rec;
     bool operator==(const Entry&) const = default;
-    friend void PrintTo(const Entry& e, std::ostream* os) { *os << '"' << e.key << "\" #" << e.rec; }
+    friend void PrintTo(const Entry& e, std::ostream* os) {
+        *os << '"' << e.key << "\" #" << e.rec;
+    }
 };
 
-inline const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-inline int16_t len(const std::string& s) { return static_cast<int16_t>(s.size()); }
+// Keys of four bytes that sort as their numbers: "k100", "k101", ...
+inline std::string numbered(int i) {
+    return "k" + std::to_string(100 + i);
+}
+
+inline const uint8_t* bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+inline int16_t len(const std::string& s) {
+    return static_cast<int16_t>(s.size());
+}
 
 // Entry order: key by the standard comparison, then record pointer.
 struct EntryLess {
@@ -48,7 +59,10 @@ struct NodeView {
     int16_t keylen(int i) const { return getle16(slotat(i) + 2); }
     int32_t rec(int i) const { return getle32(slotat(i) + 4); }
     int32_t child(int i) const { return getle32(slotat(i) + 8); }
-    std::string key(int i) const { return std::string(reinterpret_cast<const char*>(data.data() + keyoff(i)), static_cast<size_t>(keylen(i))); }
+    std::string key(int i) const {
+        return std::string(reinterpret_cast<const char*>(data.data() + keyoff(i)),
+                           static_cast<size_t>(keylen(i)));
+    }
     std::vector<Entry> entries() const {
         std::vector<Entry> e;
         for (int i = 0; i < count(); ++i) e.push_back({key(i), rec(i)});
@@ -81,12 +95,14 @@ inline testing::AssertionResult treesound(CbtHandle* h) {
 inline testing::AssertionResult nothingpinned() {
     int i = 0;
     for (const CacheBuffer* b = cbtpool()->lru; b; b = b->tomru, ++i)
-        if (b->pins != 0) return testing::AssertionFailure() << "block " << b->block << " is pinned " << b->pins << " times";
+        if (b->pins != 0)
+            return testing::AssertionFailure()
+                   << "block " << b->block << " is pinned " << b->pins << " times";
     return testing::AssertionSuccess();
 }
 
 class BtreeTest : public EngineTest {
-protected:
+   protected:
     // A new index file of this block size on a pool of `buffers` buffers.
     CbtHandle* make(int16_t blocksize, int16_t buffers = 5) {
         EXPECT_EQ(cbtinit(buffers, 512), 1);
@@ -100,7 +116,9 @@ protected:
     static int insert(CbtHandle* h, const std::string& key, int32_t rec, int16_t dups = 1) {
         return cbtinsert(h, bytes(key), len(key), rec, dups);
     }
-    static int remove(CbtHandle* h, const std::string& key, int32_t rec) { return cbtdelete(h, bytes(key), len(key), rec); }
+    static int remove(CbtHandle* h, const std::string& key, int32_t rec) {
+        return cbtdelete(h, bytes(key), len(key), rec);
+    }
 
     // All entries along the leaf chain, read by a handle of its own.
     std::vector<Entry> scan() {
@@ -136,7 +154,8 @@ protected:
 struct BlockBytes {
     std::vector<uint8_t> data;
 
-    BlockBytes(int16_t size, int32_t firstchild, int32_t prev, int32_t next, int16_t count, int16_t keystart)
+    BlockBytes(int16_t size, int32_t firstchild, int32_t prev, int32_t next, int16_t count,
+               int16_t keystart)
         : data(static_cast<size_t>(size), 0) {
         putle32(data.data(), firstchild);
         putle32(data.data() + 4, prev);
@@ -165,7 +184,8 @@ inline testing::AssertionResult sameblock(const NodeView& v, const BlockBytes& w
     int shown = 0;
     for (size_t i = 0; i < v.data.size() && i < want.data.size() && shown < 12; ++i)
         if (v.data[i] != want.data[i]) {
-            r << " [" << i << "] " << static_cast<int>(v.data[i]) << " not " << static_cast<int>(want.data[i]) << ";";
+            r << " [" << i << "] " << static_cast<int>(v.data[i]) << " not "
+              << static_cast<int>(want.data[i]) << ";";
             ++shown;
         }
     return r;

@@ -9,11 +9,10 @@ namespace {
 
 using Insertion = BtreeTest;
 
-std::string key(int i) { return "k" + std::to_string(100 + i); }
-
-// Inserts key(0) .. key(n-1) with record pointers 0 .. n-1.
+// Inserts numbered(0) .. numbered(n-1) with record pointers 0 .. n-1.
 void ascending(CbtHandle* h, int n) {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(cbtinsert(h, bytes(key(i)), len(key(i)), i, 1), 1) << key(i);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(cbtinsert(h, bytes(numbered(i)), len(numbered(i)), i, 1), 1) << numbered(i);
 }
 
 TEST_F(Insertion, FirstEntryMakesALeafRootWrittenAtOnce) {
@@ -56,7 +55,9 @@ TEST_F(Insertion, RefusedEntriesChangeNothing) {
         EXPECT_EQ(nodeview(h, 1).data, before.data);
     }
     ASSERT_EQ(insert(h, "k", 5, 1), 1);
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 5).key(511, "k")));
+    EXPECT_TRUE(sameblock(
+        nodeview(h, 1),
+        BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 5).key(511, "k")));
 }
 
 // The longest key is the block size less a node header and an internal slot; a
@@ -73,7 +74,8 @@ TEST_F(Insertion, KeyLengthLimit) {
         EXPECT_EQ(cbterrno, 0);
         if (c.result == 1) {
             // Enough of them to split leaves and internal nodes.
-            for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(h, k, i + 2), 1) << c.blocksize << " " << i;
+            for (int i = 0; i < 12; ++i)
+                ASSERT_EQ(insert(h, k, i + 2), 1) << c.blocksize << " " << i;
             EXPECT_GE(h->file->height, 3);
             EXPECT_TRUE(treesound(h));
         }
@@ -93,13 +95,16 @@ TEST_F(Insertion, FirstSplitOfALeafRoot) {
     EXPECT_EQ(f->firstleaf, 1);
     EXPECT_EQ(f->lastleaf, 2);
     EXPECT_EQ(f->lastblock, 3);
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(64, -1, 0, 2, 2, 56).slot(0, 56, 4, 0).slot(1, 60, 4, 1).key(56, "k100k101")));
+    EXPECT_TRUE(sameblock(
+        nodeview(h, 1),
+        BlockBytes(64, -1, 0, 2, 2, 56).slot(0, 56, 4, 0).slot(1, 60, 4, 1).key(56, "k100k101")));
     EXPECT_TRUE(sameblock(nodeview(h, 2), BlockBytes(64, -1, 1, 0, 3, 52)
                                               .slot(0, 52, 4, 2)
                                               .slot(1, 56, 4, 3)
                                               .slot(2, 60, 4, 4)
                                               .key(52, "k102k103k104")));
-    EXPECT_TRUE(sameblock(nodeview(h, 3), BlockBytes(64, 1, 0, 0, 1, 60).slot(0, 60, 4, 2, 2).key(60, "k102")));
+    EXPECT_TRUE(sameblock(nodeview(h, 3),
+                          BlockBytes(64, 1, 0, 0, 1, 60).slot(0, 60, 4, 2, 2).key(60, "k102")));
 }
 
 // The sixteenth key splits a leaf whose parent, the root, is full: the root splits
@@ -109,12 +114,14 @@ TEST_F(Insertion, SplitUnderAFullParentGrowsTheTree) {
     ascending(h, 16);
     EXPECT_EQ(shape(h),
               "(k104 k108 k112)\n"
-              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115]\n");
-    ASSERT_EQ(insert(h, key(16), 16), 1);
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 "
+              "k115]\n");
+    ASSERT_EQ(insert(h, numbered(16), 16), 1);
     EXPECT_EQ(shape(h),
               "(k108)\n"
               "(k104) (k112 k114)\n"
-              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 k115 k116]\n");
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 "
+              "k115 k116]\n");
     EXPECT_EQ(h->file->height, 3);
     EXPECT_TRUE(treesound(h));
 }
@@ -124,18 +131,20 @@ TEST_F(Insertion, SplitUnderAFullParentGrowsTheTree) {
 TEST_F(Insertion, FullInternalNodeShiftsIntoItsNeighbour) {
     CbtHandle* h = make(64);
     ascending(h, 24);
-    EXPECT_EQ(shape(h),
-              "(k108)\n"
-              "(k104) (k112 k116 k120)\n"
-              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
-              "[k116 k117 k118 k119] [k120 k121 k122 k123]\n");
+    EXPECT_EQ(
+        shape(h),
+        "(k108)\n"
+        "(k104) (k112 k116 k120)\n"
+        "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
+        "[k116 k117 k118 k119] [k120 k121 k122 k123]\n");
     const int32_t blocks = h->file->lastblock;
-    ASSERT_EQ(insert(h, key(24), 24), 1);
-    EXPECT_EQ(shape(h),
-              "(k112)\n"
-              "(k104 k108) (k116 k120 k122)\n"
-              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
-              "[k116 k117 k118 k119] [k120 k121] [k122 k123 k124]\n");
+    ASSERT_EQ(insert(h, numbered(24), 24), 1);
+    EXPECT_EQ(
+        shape(h),
+        "(k112)\n"
+        "(k104 k108) (k116 k120 k122)\n"
+        "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
+        "[k116 k117 k118 k119] [k120 k121] [k122 k123 k124]\n");
     EXPECT_EQ(h->file->lastblock, blocks + 1);  // the leaf split, the internal level only shifted
     EXPECT_TRUE(treesound(h));
 }
@@ -161,7 +170,7 @@ TEST_F(Insertion, LongestKeysSplitInternalNodesAfterTheirLastEntry) {
 TEST_F(Insertion, FreedBlocksAreReusedBeforeTheFileGrows) {
     CbtHandle* h = make(64);
     ascending(h, 30);
-    for (int i = 0; i < 30; ++i) ASSERT_EQ(remove(h, key(i), i), 1);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(remove(h, numbered(i), i), 1);
     EXPECT_EQ(h->file->root, 0);
     const int32_t blocks = h->file->lastblock, head = h->file->freelist;
     ASSERT_NE(head, 0);
@@ -181,18 +190,19 @@ TEST_F(Insertion, ReinsertedStaleSeparator) {
     ascending(h, 17);
     ASSERT_EQ(shape(h),
               "(k108)\n(k104) (k112 k114)\n"
-              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 k115 k116]\n");
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113] [k114 "
+              "k115 k116]\n");
     std::set<Entry, EntryLess> model;
-    for (int i = 0; i < 17; ++i) model.insert({key(i), i});
+    for (int i = 0; i < 17; ++i) model.insert({numbered(i), i});
     for (int s : {4, 8, 12, 14}) {
-        ASSERT_EQ(remove(h, key(s), s), 1);
-        ASSERT_EQ(insert(h, key(s), s), 1) << key(s);
+        ASSERT_EQ(remove(h, numbered(s), s), 1);
+        ASSERT_EQ(insert(h, numbered(s), s), 1) << numbered(s);
         for (int32_t more = 1; more <= 6; ++more) {
-            ASSERT_EQ(insert(h, key(s), s + 100 * more), 1) << key(s) << " " << more;
-            ASSERT_EQ(insert(h, key(s - 1), s + 100 * more), 1) << key(s) << " " << more;
-            model.insert({key(s), s + 100 * more});
-            model.insert({key(s - 1), s + 100 * more});
-            ASSERT_TRUE(treesound(h)) << key(s) << " " << more;
+            ASSERT_EQ(insert(h, numbered(s), s + 100 * more), 1) << numbered(s) << " " << more;
+            ASSERT_EQ(insert(h, numbered(s - 1), s + 100 * more), 1) << numbered(s) << " " << more;
+            model.insert({numbered(s), s + 100 * more});
+            model.insert({numbered(s - 1), s + 100 * more});
+            ASSERT_TRUE(treesound(h)) << numbered(s) << " " << more;
         }
     }
     EXPECT_EQ(scan(), std::vector<Entry>(model.begin(), model.end()));

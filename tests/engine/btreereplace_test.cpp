@@ -6,13 +6,14 @@ namespace {
 using Replacement = BtreeTest;
 
 int replace(CbtHandle* h, const Entry& old, const Entry& nw, int16_t dups = 1) {
-    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec, dups);
+    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec,
+                      dups);
 }
 
 // Within one leaf with room: only that leaf changes, no block is taken or freed.
 TEST_F(Replacement, WithinOneLeaf) {
     CbtHandle* h = make(64);
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + 2 * i), 7), 1);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(insert(h, numbered(2 * i), 7), 1);
     ASSERT_EQ(shape(h), "(k106)\n[k100 k102 k104] [k106 k108 k110 k112]\n");
     const NodeView right = nodeview(h, 2), root = nodeview(h, 3);
     const int32_t blocks = h->file->lastblock, freelist = h->file->freelist;
@@ -79,7 +80,7 @@ TEST_F(Replacement, RefusalsChangeNothing) {
 TEST_F(Replacement, CursorOnTheOldEntryMovesToTheNextOne) {
     CbtHandle* h = make(64);
     CbtHandle* x = another();
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(insert(h, "k" + std::to_string(100 + 2 * i), i), 1);
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(insert(h, numbered(2 * i), i), 1);
     ASSERT_EQ(shape(h), "(k106)\n[k100 k102 k104] [k106 k108 k110 k112]\n");
     struct Case {
         Entry old, nw, after;
@@ -96,7 +97,13 @@ TEST_F(Replacement, CursorOnTheOldEntryMovesToTheNextOne) {
         EXPECT_EQ(current(x), c.after) << c.old.key;
         EXPECT_TRUE(treesound(h)) << c.old.key;
     }
-    EXPECT_EQ(scan(), (std::vector<Entry>{{"k099", 4}, {"k100", 0}, {"k101", 2}, {"k103", 1}, {"k106", 3}, {"k110", 5}, {"K112", 6}}));
+    EXPECT_EQ(scan(), (std::vector<Entry>{{"k099", 4},
+                                          {"k100", 0},
+                                          {"k101", 2},
+                                          {"k103", 1},
+                                          {"k106", 3},
+                                          {"k110", 5},
+                                          {"K112", 6}}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace {
 
 class Shifting : public BtreeTest {
-protected:
+   protected:
     // Leaves [k100 k110 + more...] [k120 k130 k140 + more...] under one root.
     CbtHandle* twoleaves(std::initializer_list<std::string> more) {
         CbtHandle* h = make(64);
