@@ -126,7 +126,7 @@ std::string newid(int db, const char* name) {
 }
 
 std::string now() {
-    char b[16];
+    char b[40];
     std::snprintf(b, sizeof b, "%02d/%02d/%02d", 1 + pick(12), 1 + pick(28), pick(100));
     return b;
 }
