@@ -5,10 +5,13 @@
 // the repair must leave every database clean, and every record of every action
 // that had finished must be there exactly once.
 //
-//   crash_harness [--kills N] [--seed S] [--power] [--delay MICROSECONDS] [--dir DIR] [--verbose]
+//   crash_harness [--kills N] [--seed S] [--power] [--timer MICROSECONDS] [--dir DIR] [--verbose]
 //
-// The seed is --seed, else CRASH_SEED, else random. Prints the seed first and
-// the figures last; exit status 0 when every kill was survived.
+// Each kill comes just before a write through the file layer chosen at random,
+// or with --timer after a random time up to MICROSECONDS. The seed is --seed,
+// else CRASH_SEED, else random; with it a run without --timer is the same run
+// again. Prints the seed first and the figures last; exit status 0 when every
+// kill was survived.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +159,7 @@ bool verify(const Contents& start, const std::vector<Action>& actions, long kept
                 ok = false;
             } else if (touched.count(d)) {
                 ++fig->torn;  // made of the bytes of an unfinished write
+                if (verbose) std::printf("crash: a record made of an unfinished write: %s\n", what.c_str());
             } else {
                 ++fig->unexpected;
                 *why += "from nowhere: " + what + "\n";
@@ -187,8 +191,8 @@ void makedatabases(const std::string& dir) {
 }
 
 // One kill: false when it was not survived (why says what went wrong).
-bool round(const std::string& dir, long n, unsigned seed, bool power, long delay, std::mt19937& gen, Figures* fig,
-           std::string* why) {
+bool round(const std::string& dir, long n, unsigned seed, bool power, bool timer, long delay, std::mt19937& gen,
+           Figures* fig, std::string* why) {
     Contents start;
     if (!readall(&start)) {
         *why = "the databases cannot be read before the run\n";
@@ -199,9 +203,12 @@ bool round(const std::string& dir, long n, unsigned seed, bool power, long delay
     int undofd = ::open(undopath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     int ready[2];
     if (logfd < 0 || undofd < 0 || pipe(ready) != 0) std::exit(2);
+    // A kill at a random write is the same kill again under the same seed; one
+    // by the clock also lands between writes and inside one.
+    long killat = timer ? 0 : 1 + static_cast<long>(gen() % 2000);
     pid_t pid = fork();
     if (pid == 0) {
-        if (power) powerrecord(undofd);
+        writewatch(power ? undofd : -1, killat);
         _exit(crashworkload(dir, seed * 7919u + static_cast<unsigned>(n), "r" + std::to_string(n) + "-", logfd,
                             ready[1]));
     }
@@ -209,14 +216,18 @@ bool round(const std::string& dir, long n, unsigned seed, bool power, long delay
     char c;
     bool started = ::read(ready[0], &c, 1) == 1;
     ::close(ready[0]);
-    if (started) std::this_thread::sleep_for(std::chrono::microseconds(gen() % static_cast<unsigned>(delay + 1)));
-    kill(pid, SIGKILL);
+    if (started && timer) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gen() % static_cast<unsigned>(delay + 1)));
+        kill(pid, SIGKILL);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     ::close(logfd);
     ::close(undofd);
     ++fig->kills;
-    if (!started || !WIFSIGNALED(status)) {
+    // Killed even before it was ready: its start-up writes (closes write the
+    // index file's header) are writes like any other.
+    if (!WIFSIGNALED(status)) {
         *why = "the workload stopped by itself with status " + std::to_string(WEXITSTATUS(status)) + "\n";
         return false;
     }
@@ -268,10 +279,10 @@ bool round(const std::string& dir, long n, unsigned seed, bool power, long delay
 }  // namespace
 
 int main(int argc, char** argv) {
-    long kills = 30, delay = 20000;
+    long kills = 30, delay = 0;
     const char* env = std::getenv("CRASH_SEED");
     unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    bool power = false;
+    bool power = false, timer = false;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -280,16 +291,17 @@ int main(int argc, char** argv) {
             kills = std::atol(argv[++i]);
         else if (a == "--seed" && more)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--delay" && more)
+        else if (a == "--timer" && more) {
+            timer = true;
             delay = std::atol(argv[++i]);
-        else if (a == "--dir" && more)
+        } else if (a == "--dir" && more)
             dir = argv[++i];
         else if (a == "--power")
             power = true;
         else if (a == "--verbose")
             verbose = true;
         else {
-            std::fprintf(stderr, "usage: crash_harness [--kills N] [--seed S] [--power] [--delay US] [--dir DIR] [--verbose]\n");
+            std::fprintf(stderr, "usage: crash_harness [--kills N] [--seed S] [--power] [--timer US] [--dir DIR] [--verbose]\n");
             return 2;
         }
     }
@@ -298,7 +310,8 @@ int main(int argc, char** argv) {
         char name[] = "/tmp/lark-crash-XXXXXX";
         dir = mkdtemp(name);
     }
-    std::printf("crash: seed %u, %ld kills%s, in %s\n", seed, kills, power ? " with power loss" : "", dir.c_str());
+    std::printf("crash: seed %u, %ld kills%s%s, in %s\n", seed, kills, timer ? " by the clock" : "",
+                power ? " with power loss" : "", dir.c_str());
     std::fflush(stdout);
     schema = crashschema(dir);
     makedatabases(dir);
@@ -308,7 +321,7 @@ int main(int argc, char** argv) {
     auto began = std::chrono::steady_clock::now();
     for (long n = 0; n < kills; ++n) {
         std::string why;
-        if (round(dir, n, seed, power, delay, gen, &fig, &why)) {
+        if (round(dir, n, seed, power, timer, delay, gen, &fig, &why)) {
             ++fig.survived;
         } else {
             ++failed;

@@ -86,7 +86,7 @@ bool end() {
         ok = isamclose(db) == 1 && ok;
         db = nullptr;
     }
-    logline("D " + std::to_string(powerwrites()));
+    logline("D " + std::to_string(writecount()));
     return ok;
 }
 

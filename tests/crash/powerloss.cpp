@@ -1,5 +1,6 @@
 #include "powerloss.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -20,10 +21,13 @@ struct Entry {
 constexpr uint32_t magic = 0x6F646E75;
 
 int undofd = -1;
-long recorded = 0;
+long killat = 0;
+long counted = 0;
 
-long record(OsOp op, int fd, size_t count, void*) {
+long watch(OsOp op, int fd, size_t count, void*) {
     if (op != OS_WRITE) return 0;
+    if (++counted == killat) raise(SIGKILL);
+    if (undofd < 0) return 0;
     char path[4096];
     ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
     struct stat st;
@@ -37,7 +41,6 @@ long record(OsOp op, int fd, size_t count, void*) {
     std::memcpy(b.data(), &e, sizeof e);
     // One write for the whole entry: a kill leaves it whole or visibly short.
     if (::write(undofd, b.data(), b.size()) != static_cast<ssize_t>(b.size())) _exit(93);
-    ++recorded;
     return 0;
 }
 
@@ -80,21 +83,30 @@ bool putback(int fd, const Undo& u, int64_t from, int64_t to) {
 
 }  // namespace
 
-void powerrecord(int fd) {
+void writewatch(int fd, long at) {
     undofd = fd;
-    recorded = 0;
-    ossetfaulthook(record, nullptr);
+    killat = at;
+    counted = 0;
+    ossetfaulthook(watch, nullptr);
 }
 
-long powerwrites() { return recorded; }
+long writecount() { return counted; }
 
 int powerundo(const std::string& undopath, std::mt19937& gen, PowerCut* cut) {
     std::vector<Undo> log;
     if (!readlog(undopath, &log)) return -1;
+    // Most writes go to index files; half the time the write torn is one of the
+    // data file's, so that records are torn as often as blocks.
     auto n = static_cast<long>(log.size());
-    long lost = static_cast<long>(gen() % 25);
-    *cut = {n, std::max(0L, n - lost), false};
-    cut->torn = cut->kept < n && gen() % 2 == 0;
+    std::vector<long> data;
+    for (long i = std::max(0L, n - 25); i < n; ++i)
+        if (log[static_cast<size_t>(i)].path.ends_with(".DB")) data.push_back(i);
+    if (!data.empty() && gen() % 2 == 0) {
+        *cut = {n, data[gen() % data.size()], true};
+    } else {
+        *cut = {n, std::max(0L, n - static_cast<long>(gen() % 25)), false};
+        cut->torn = cut->kept < n && gen() % 2 == 0;
+    }
     for (long i = n - 1; i >= cut->kept; --i) {
         const Undo& u = log[static_cast<size_t>(i)];
         int fd = ::open(u.path.c_str(), O_RDWR | O_CLOEXEC);

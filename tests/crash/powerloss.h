@@ -10,10 +10,12 @@
 #include <random>
 #include <string>
 
-// Child: records every write from now on into undofd.
-void powerrecord(int undofd);
-// The writes recorded so far; 0 when not recording.
-long powerwrites();
+// Child: counts every write through the file layer from now on, records it in
+// undofd first (-1: no record), and kills the process with SIGKILL just before
+// write number killat, counted from 1 (0: never).
+void writewatch(int undofd, long killat);
+// The writes counted so far.
+long writecount();
 
 struct PowerCut {
     long writes;  // in the log
@@ -21,6 +23,7 @@ struct PowerCut {
     bool torn;    // write kept reached it in part
 };
 
-// Undoes the log's last writes at random. -1 when the log or a file cannot be
-// read or written.
+// Undoes up to the log's last 25 writes, at random, and tears the write before
+// them or not; half the time the write torn is one to a data file. -1 when the
+// log or a file cannot be read or written.
 int powerundo(const std::string& undopath, std::mt19937& gen, PowerCut* cut);

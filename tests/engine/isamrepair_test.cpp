@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "faultinject.h"
 #include "isamrepair.h"
 #include "isamtestutil.h"
 
@@ -412,6 +413,39 @@ TEST_F(IsamRepair, ASecondRepairChangesNothing) {
     EXPECT_FALSE(seen.backwards);
     ASSERT_EQ(seen.last.size(), 2u);
     for (const auto& [stage, where] : seen.last) EXPECT_EQ(where.first, where.second) << stage;
+}
+
+// A repair cut off at any write (here: the write fails) leaves files that a
+// second repair mends completely; one that says it succeeded did.
+TEST_F(IsamRepair, ARepairCutOffCanBeRunAgain) {
+    make();
+    Span broken = recordspans()[15];
+    Bytes b = load(dat);
+    setword(b, broken.offset, 0);
+    b.resize(b.size() - 3);
+    const Bytes data = b, index = load(idx);
+    std::set<std::string> lost = {keyat[broken.offset], keyat[recordspans().back().offset]};
+    for (long nth = 1;; ++nth) {
+        SCOPED_TRACE("write " + std::to_string(nth) + " fails");
+        store(dat, data);
+        store(idx, index);
+        std::filesystem::remove(dat + ".CUT");
+        FaultPlan plan;
+        plan.op = OS_WRITE;
+        plan.nth = nth;
+        plan.install();
+        IsamRepairReport r;
+        int first = repair(&r);
+        FaultPlan::remove();
+        // A write the block cache retries later need not fail the repair.
+        if (first == 1) expectrecords(lost);
+        if (plan.fired == 0) {
+            EXPECT_EQ(first, 1) << lines(r);
+            break;
+        }
+        ASSERT_EQ(repair(&r), 1) << lines(r);
+        expectrecords(lost);
+    }
 }
 
 // Nothing is repaired while another program has the database, nor while this
