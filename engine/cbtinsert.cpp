@@ -75,8 +75,12 @@ static int nextof(CbtFile* f, int32_t block, int32_t* next) {
 // taken away by shifts. They follow each other on the level's chain, up to the
 // next node that P points to or the first child of P's right neighbour. Each
 // separator goes into the node that took the one before it, which is where the
-// next one belongs even after that node was split or shifted. SPLIT when P's
-// level changed too (its parent needs an update), else PLACED.
+// next one belongs even after that node was split or shifted right. One that a
+// shift put at the end of the left neighbour is the exception: the next ones go
+// to the front of the node that shifted (its own separator is gone already), so
+// that nothing left of P loses its separator, and P's level keeps its changes
+// in the run that its own parent update collects from P on. SPLIT when P's level
+// changed too (its parent needs an update), else PLACED.
 static int parentupdate(const CbtHandle* h, int32_t pblock, int32_t changed, int32_t grandparent) {
     CbtFile* f = h->file;
     CbtNode p;
@@ -116,9 +120,16 @@ static int parentupdate(const CbtHandle* h, int32_t pblock, int32_t changed, int
         CbtItem sep;
         std::vector<uint8_t> store;
         if (separatoritem(f, node, &sep, &store) < 0) return -1;
-        const int r = nodeinsert(h, sep, into, grandparent, &into);
+        int32_t where, prev;
+        const int r = nodeinsert(h, sep, into, grandparent, &where);
         if (r < 0) return -1;
         if (r != PLACED) levelchanged = true;
+        if (where == into) continue;
+        CbtNode n;
+        if (nodegetlive(f, into, &n) < 0) return -1;
+        prev = nodeprev(n);
+        if (noderelease(f, n) < 0) return -1;
+        if (where != prev) into = where;
     }
     return levelchanged ? SPLIT : PLACED;
 }

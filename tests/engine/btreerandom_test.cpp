@@ -419,6 +419,14 @@ TEST_F(RandomTree, Blocks512) {
     run(configs[2], envnumber("BTREE_SEED", 512), 3000);
 }
 
+// Seed 18 once made a parent update put a separator at the end of the left
+// neighbour and the following ones into that neighbour, which then shifted left
+// itself and lost its own separator, left of the run the next level collected
+// (at step 5973): nodes reachable only along their level's chain.
+TEST_F(RandomTree, SeparatorsAfterOneInTheLeftNeighbour) {
+    run(configs[0], 18, 6000);
+}
+
 TEST_F(RandomTree, DISABLED_Soak) {
     const uint64_t seed = envnumber("BTREE_SEED", 1);
     const auto blocksize = static_cast<int16_t>(envnumber("BTREE_BLOCKSIZE", 64));
