@@ -12,18 +12,6 @@
 #include "isamrepairint.h"
 #include "osfile.h"
 
-namespace {
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-std::string names(const std::vector<RepairDef>& defs) {
-    std::string s;
-    for (const RepairDef& d : defs) s += (s.empty() ? "" : ", ") + quoted(d.name);
-    return s;
-}
-
-}  // namespace
-
 int repairlock(const std::string& datname, int* fd) {
     *fd = osopen(datname.c_str());
     if (*fd < 0) {
@@ -46,18 +34,29 @@ int repairlock(const std::string& datname, int* fd) {
 
 namespace {
 
+std::string names(const std::vector<RepairDef>& defs) {
+    std::string s;
+    for (const RepairDef& d : defs) s += (s.empty() ? "" : ", ") + repairquoted(d.name);
+    return s;
+}
+
 // A definition given by the caller, its field names matched without regard to
-// case and spelt as the data file spells them: false when one is no field.
-bool givendef(const IsamRepairIndex& given, int16_t id, const std::vector<std::string>& fieldnames, RepairDef* def) {
+// case and spelt as the data file spells them: 0, or the error code (18 a name
+// that is no field, 11 a definition too long for the index file).
+int givendef(const IsamRepairIndex& given, int16_t id, const std::vector<std::string>& fieldnames, size_t longest,
+             RepairDef* def) {
     *def = {id, given.name, {}, {}};
+    size_t length = given.name.size() + 2;  // 0x00, the name, NUL
     for (const std::string& field : given.fields) {
         size_t f = 0;
         while (f < fieldnames.size() && !isamsameletters(fieldnames[f].c_str(), field.c_str())) ++f;
-        if (f == fieldnames.size()) return false;
+        if (f == fieldnames.size()) return 18;
         def->fields.push_back(fieldnames[f]);
         def->fieldnos.push_back(static_cast<int16_t>(f));
+        length += field.size() + 1;
     }
-    return !given.name.empty() && !given.fields.empty();
+    if (given.name.empty() || given.fields.empty()) return 18;
+    return length > longest ? 11 : 0;
 }
 
 bool named(const std::vector<RepairDef>& defs, const std::string& name) {
@@ -77,7 +76,7 @@ int16_t freeid(const std::vector<RepairDef>& defs) {
 
 // The definitions the new index file will hold.
 int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::vector<std::string>& fieldnames,
-               std::vector<RepairDef>* defs, std::vector<std::string>* lines) {
+               size_t longest, std::vector<RepairDef>* defs, std::vector<std::string>* lines) {
     if (!old.present)
         lines->push_back("index file: missing");
     else if (!old.headerok)
@@ -91,7 +90,7 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
         for (const IsamRepairIndex& given : *opt->indexes) {
             RepairDef def;
             if (named(*defs, given.name)) {
-                lines->push_back("index " + quoted(given.name) + " is given twice");
+                lines->push_back("index " + repairquoted(given.name) + " is given twice");
                 isamerrno = 17;
                 return -1;
             }
@@ -99,9 +98,11 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
                 isamerrno = 13;
                 return -1;
             }
-            if (!givendef(given, static_cast<int16_t>(defs->size() + 1), fieldnames, &def)) {
-                lines->push_back("index " + quoted(given.name) + " names no field of the data file, or no field");
-                isamerrno = 18;
+            if (int err = givendef(given, static_cast<int16_t>(defs->size() + 1), fieldnames, longest, &def)) {
+                lines->push_back("index " + repairquoted(given.name) +
+                                 (err == 18 ? " names no field of the data file, or no field"
+                                            : ": its definition is longer than an index file can hold"));
+                isamerrno = err;
                 return -1;
             }
             defs->push_back(def);
@@ -127,12 +128,12 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
             RepairDef def;
             if (named(*defs, want.name)) continue;
             int16_t id = freeid(*defs);
-            if (id < 0 || !givendef(want, id, fieldnames, &def)) {
-                lines->push_back("index " + quoted(want.name) + " cannot be made: the data file lacks its fields");
+            if (id < 0 || givendef(want, id, fieldnames, longest, &def) != 0) {
+                lines->push_back("index " + repairquoted(want.name) + " cannot be made from the data file's fields");
                 continue;
             }
             defs->push_back(def);
-            lines->push_back("index " + quoted(want.name) + " is not in the old index file; it is made as the " +
+            lines->push_back("index " + repairquoted(want.name) + " is not in the old index file; it is made as the " +
                              "database's owner defines it");
         }
     }
@@ -183,13 +184,14 @@ int repairlocked(const char* base, const std::string& datname, const std::string
         return fail("data file: its header (the field names) is damaged or cut; the database cannot be repaired");
     RepairOld old;
     if (repairreadold(idxname, d.fieldnames, &old) != 1) return fail("index file: cannot be read");
-    std::vector<RepairDef> defs;
-    if (choosedefs(old, opt, d.fieldnames, &defs, &report->lines) != 1) return fail("");
-
+    // The new index file keeps the old one's block size where the cache can hold it.
     const int16_t blocksize =
         old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(512, cbtblocksize());
+    const size_t longest = repairlongestkey(blocksize);
+    std::vector<RepairDef> defs;
+    if (choosedefs(old, opt, d.fieldnames, longest, &defs, &report->lines) != 1) return fail("");
     RepairPlan plan;
-    if (repairwalk(&d, old, defs, repairlongestkey(blocksize), &plan) != 1) return fail("data file: cannot be read");
+    if (repairwalk(&d, old, defs, longest, &plan) != 1) return fail("data file: cannot be read");
     report->lines.insert(report->lines.end(), plan.lines.begin(), plan.lines.end());
     report->cut = plan.end < d.size;
     for (const auto& piece : plan.saved) report->savedbytes += piece.second;
@@ -228,7 +230,8 @@ int repairlocked(const char* base, const std::string& datname, const std::string
         if (isamclose(db) != 1) report->problems.push_back(std::string("closing it failed: ") + isamerrmsg(isamerrno));
     }
     if (!report->problems.empty()) {
-        report->lines.push_back("the repaired database still has problems; the old index file is kept as " + backup);
+        report->lines.push_back(old.present ? "the repaired database still has problems; the old index file is kept as " + backup
+                                            : "the repaired database still has problems");
         isamerrno = 12;
         return -1;
     }

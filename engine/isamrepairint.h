@@ -102,5 +102,8 @@ int repairlock(const std::string& datname, int* fd);
 int repairlocked(const char* base, const std::string& datname, const std::string& idxname, int lockfd,
                  const IsamRepairOptions* options, IsamRepairReport* report);
 
+// A name as the reports quote it.
+inline std::string repairquoted(const std::string& name) { return "\"" + name + "\""; }
+
 // Makes a file's contents durable (7 on failure).
 int repairsync(int fd);

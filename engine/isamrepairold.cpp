@@ -27,8 +27,6 @@ bool soundleaf(const uint8_t* b, int16_t size) {
     return true;
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // A definition entry: 0x00, name, NUL, field names each with a NUL, naming
 // fields of the data file exactly. Empty name on failure, with the reason.
 RepairDef parsedef(const uint8_t* key, int16_t len, int32_t id, const std::vector<std::string>& fieldnames,
@@ -49,7 +47,7 @@ RepairDef parsedef(const uint8_t* key, int16_t len, int32_t id, const std::vecto
         for (size_t f = 0; f < fieldnames.size(); ++f)
             if (fieldnames[f] == field) no = static_cast<int16_t>(f);
         if (no < 0) {
-            *why = "the definition of index " + quoted(def.name) + " names " + quoted(field) +
+            *why = "the definition of index " + repairquoted(def.name) + " names " + repairquoted(field) +
                    ", which is no field of the data file";
             return {};
         }
@@ -57,7 +55,7 @@ RepairDef parsedef(const uint8_t* key, int16_t len, int32_t id, const std::vecto
         def.fieldnos.push_back(no);
     }
     if (id < 1 || id > 63 || def.fields.empty()) {
-        *why = "the definition of index " + quoted(def.name) + " has id " + std::to_string(id) +
+        *why = "the definition of index " + repairquoted(def.name) + " has id " + std::to_string(id) +
                (def.fields.empty() ? " and no fields" : ", which no user index can have");
         return {};
     }
@@ -70,8 +68,8 @@ void adddef(RepairOld* old, const RepairDef& def) {
     for (const RepairDef& d : old->defs) {
         if (samedef(d, def)) return;  // the same entry in a stale copy of a leaf
         if (d.id == def.id || isamsameletters(d.name.c_str(), def.name.c_str())) {
-            old->lines.push_back("index file: a second definition for index " + quoted(def.name) + " (id " +
-                                 std::to_string(def.id) + ") is left out; " + quoted(d.name) + " (id " +
+            old->lines.push_back("index file: a second definition for index " + repairquoted(def.name) + " (id " +
+                                 std::to_string(def.id) + ") is left out; " + repairquoted(d.name) + " (id " +
                                  std::to_string(d.id) + ") is kept");
             return;
         }

@@ -163,6 +163,14 @@ void keepvalues(RepairPlan* plan, int64_t off, int used, int64_t q) {
     plan->lines.push_back(line);
 }
 
+// A record taken out whole: saved to the side file, its span made free.
+void takeout(RepairPlan* plan, int64_t off, int n, const std::string& why) {
+    save(plan, off, 2 + n);
+    makespan(plan, off, static_cast<int16_t>(-n));
+    plan->lines.push_back("data file: the record at " + at(off) + " " + why + "; its " + bytes(2 + n) +
+                          " are saved to the side file and made free space");
+}
+
 // Adjacent free spans become one, as far as the length limit allows.
 void merge(RepairPlan* plan) {
     std::vector<RepairSpan> out;
@@ -231,8 +239,7 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
             return -1;
         case FREE:
         case RECORD:
-            makespan(plan, off, f.length);
-            plan->words.erase(off);  // as it is
+            plan->spans.push_back({static_cast<int32_t>(off), f.length});  // as it is
             off += 2 + n;
             break;
         case LOOSE:
@@ -245,19 +252,12 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
             off += 2 + n;
             break;
         case SHORT:
-            save(plan, off, 2 + n);
-            makespan(plan, off, static_cast<int16_t>(-n));
-            plan->lines.push_back("data file: the record at " + at(off) + " holds fewer than " + fields +
-                                  " values (a record written only in part); its " + bytes(2 + n) +
-                                  " are saved to the side file and made free space");
+            takeout(plan, off, n, "holds fewer than " + fields + " values (a record written only in part)");
             off += 2 + n;
             break;
         case UNKEYED:
-            save(plan, off, 2 + n);
-            makespan(plan, off, static_cast<int16_t>(-n));
-            plan->lines.push_back("data file: the record at " + at(off) + " has a key longer than an index file "
-                                  "can hold, so no index can find it (its writing failed, or its bytes are "
-                                  "damaged); its " + bytes(2 + n) + " are saved to the side file and made free space");
+            takeout(plan, off, n, "has a key longer than an index file can hold, so no index can find it (its "
+                                  "writing failed, or its bytes are damaged)");
             off += 2 + n;
             break;
         case BROKEN: {

@@ -81,8 +81,9 @@ TEST_F(IsamToolRepair, IndexesGivenOnTheCommandLine) {
     EXPECT_NE(r.err.find("--index NAME FIELD..."), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir + "/MSSGDB.IDX"));
 
+    const std::string longname(500, 'n');
     struct {
-        const char* args;
+        std::string args;
         int status;
         const char* says;
     } const cases[] = {
@@ -90,13 +91,14 @@ TEST_F(IsamToolRepair, IndexesGivenOnTheCommandLine) {
         {" --index MsgId", 2, "--index needs an index name and at least one field"},
         {" MsgId ID", 2, "repair takes --index NAME FIELD... for each index"},
         {" --index MsgId CITY", 1, "names no field of the data file"},
+        {" --index " + longname + " ID", 1, "its definition is longer than an index file can hold"},
         {" --index MsgId id --index ByTitle title id", 0, "the index definitions given are used: \"MsgId\", \"ByTitle\""},
         {" --no-index", 0, "indexes: none besides the Physical Index"},
     };
     for (const auto& c : cases) {
         r = tool("repair " + base() + c.args);
-        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
-        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args << "\n" << r.out << r.err;
+        EXPECT_EQ(r.status, c.status) << c.args.substr(0, 40) << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.args.substr(0, 40) << "\n" << r.out << r.err;
     }
 }
 
