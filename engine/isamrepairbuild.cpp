@@ -62,10 +62,15 @@ int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDe
         if (s.length < 0) continue;
         const uint8_t* body = repairbytes(d, s.offset + 2, s.length);
         if (!body) return -1;
+        // The walk took out every record it did not find whole with keys that
+        // fit; under the lock nothing can have changed one since.
         size_t at = 0;
         for (std::string_view& v : values) {
             const void* nul = std::memchr(body + at, 0, static_cast<size_t>(s.length) - at);
-            if (!nul) break;
+            if (!nul) {
+                isamerrno = 7;
+                return -1;
+            }
             size_t end = static_cast<size_t>(static_cast<const uint8_t*>(nul) - body);
             v = std::string_view(reinterpret_cast<const char*>(body + at), end - at);
             at = end + 1;
@@ -73,9 +78,7 @@ int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDe
         ++report->records;
         for (const RepairDef& def : defs) {
             std::string key = repairkey(def, values);
-            // The walk took out every record it did not find whole with keys that fit;
-            // under the lock nothing can have changed it since.
-            if (at > static_cast<size_t>(s.length) || key.size() > longest) {
+            if (key.size() > longest) {
                 isamerrno = 7;
                 return -1;
             }
