@@ -54,21 +54,14 @@ bool verbose = false;  // prints what the repairs did to the data files
 // Every record of every database; false when one cannot be opened or read.
 bool readall(Contents* out) {
     out->assign(NDBS, {});
+    std::vector<std::vector<std::string>> records;
     for (int d = 0; d < NDBS; ++d) {
-        IsamDb* db = isamopen(schema[static_cast<size_t>(d)].base.c_str());
-        if (!db) return false;
-        IsamIndex* phys = isamindex(db, "Physical Index");
-        std::vector<char> buffer(40000);
-        std::vector<char*> values(8);
-        bool ok = true;
-        for (int r = isamfirst(db, phys); r == 1; r = isamnext(db, phys)) {
-            ok = ok && isamread(db, phys, values.data(), buffer.data(), static_cast<int>(buffer.size())) == 1;
+        if (!crashrecords(schema[static_cast<size_t>(d)], &records)) return false;
+        for (const auto& v : records) {
             std::string k;
-            for (size_t f = 0; f < schema[static_cast<size_t>(d)].fields.size(); ++f)
-                k += (f ? "\t" : "") + std::string(values[f] ? values[f] : "");
+            for (size_t f = 0; f < v.size(); ++f) k += (f ? "\t" : "") + v[f];
             ++(*out)[static_cast<size_t>(d)][k];
         }
-        if (isamclose(db) != 1 || !ok) return false;
     }
     return true;
 }

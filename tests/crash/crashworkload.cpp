@@ -132,24 +132,16 @@ std::string now() {
 }
 
 int load(State* s) {
+    std::vector<Values> records;
     for (int d = 0; d < NDBS; ++d) {
-        IsamDb* db = isamopen(schema[static_cast<size_t>(d)].base.c_str());
-        if (!db) return 1;
-        IsamIndex* phys = isamindex(db, "Physical Index");
-        std::vector<char> buffer(40000);
-        std::vector<char*> values(8);
-        for (int r = isamfirst(db, phys); r == 1; r = isamnext(db, phys)) {
-            if (isamread(db, phys, values.data(), buffer.data(), static_cast<int>(buffer.size())) != 1) return 2;
-            Values v;
-            for (size_t f = 0; f < schema[static_cast<size_t>(d)].fields.size(); ++f)
-                v.push_back(values[f] ? values[f] : "");
+        if (!crashrecords(schema[static_cast<size_t>(d)], &records)) return 1;
+        for (const Values& v : records) {
             if (d == TOPIC) s->topics[v[0]] = v;
             if (d == MSG) s->messages[v[0]] = v;
             if (d == ADDRESS) s->users[v[0]] = v;
             if (d == ADRMSG) s->links[{v[0], v[1]}] = v;
             if (d == TOPMSG) s->filed.insert({v[0], v[1]});
         }
-        if (isamclose(db) != 1) return 3;
     }
     return 0;
 }
