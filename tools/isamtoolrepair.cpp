@@ -13,7 +13,7 @@ struct Progress {
     std::string base;
     bool terminal;
     int shown;  // last tenth printed, -1 none
-    const char* stage;
+    std::string stage;
 };
 
 // Only work that takes a while is shown: on a terminal as one line that keeps
@@ -69,7 +69,7 @@ int toolrepair(const std::string& base, const Strings& args) {
         std::fprintf(stderr, "isamtool: %s\n(isamtool --help tells how it is used)\n", error.c_str());
         return TOOL_USAGE;
     }
-    Progress p{base, isatty(2) == 1, -1, nullptr};
+    Progress p{base, isatty(2) == 1, -1, {}};
     IsamRepairOptions opt;
     if (!args.empty()) opt.indexes = &given;
     opt.progress = progress;
