@@ -57,14 +57,21 @@ const std::vector<std::string>& keys(long n) {
     return k;
 }
 
+std::string benchdir;
+
+void removedir() {
+    cbtexit();
+    std::filesystem::remove_all(benchdir);
+}
+
 std::string filename() {
-    static std::string dir;
-    if (dir.empty()) {
+    if (benchdir.empty()) {
         char name[] = "/tmp/lark-bench-XXXXXX";
         if (!mkdtemp(name)) std::abort();
-        dir = name;
+        benchdir = name;
+        std::atexit(removedir);
     }
-    return dir + "/BENCH.IDX";
+    return benchdir + "/BENCH.IDX";
 }
 
 void ensureinit() {
