@@ -55,6 +55,18 @@ COMMANDS
         records, and the index tree itself. Prints each problem found, and
         names free spans that could not be recorded (they stay unused; that is
         no damage).
+    repair BASE [--index NAME FIELD...]... | repair BASE --no-index
+        Rebuilds the index file from the data file, which holds every record
+        whole. The index definitions are those found in what is left of the
+        old index file, or those given: one --index for each index, with its
+        fields in key order (--no-index: the database has none). When the
+        index file is lost and they are not given, nothing is done. Where the
+        data file's chain of spans is broken (a write cut off when a
+        workstation died), the bytes that cannot be read as records are saved
+        to the side file (the data file's name with .CUT added) and become
+        free space, or the file is cut where the chain ends. The old index
+        file is kept (its name with .BAK added) until the new one has been
+        checked. No other program may have the database open.
     batch BASE
         Reads one operation per line from standard input and runs them all on
         the database, which stays locked until the end of the input. A line is
@@ -173,6 +185,7 @@ int main(int argc, char** argv) {
         if (!db) return dberror(base);
         return isamclose(db) == 1 ? TOOL_DONE : dberror(base);
     }
+    if (command == "repair") return toolrepair(base, args);
     if (command == "check") {
         int status = TOOL_DONE;
         for (int i = at + 1; i < argc; ++i) {

@@ -40,3 +40,6 @@ bool tooldbcommand(const std::string& command);
 
 // Prints the check's problems prefixed with the base name; TOOL_FAILED when any.
 int toolcheck(IsamDb* db, const std::string& base, FILE* out);
+
+// isamtool repair BASE [--index NAME FIELD...]...: the exit code.
+int toolrepair(const std::string& base, const Strings& args);
