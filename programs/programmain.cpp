@@ -8,7 +8,7 @@
 
 static void usage(const PROGRAMDEF* program, FILE* out) {
     fprintf(out, "Usage: %s [--help] [--version]%s\n\n", program->name,
-            program->admin ? " [--reindex PID]" : "");
+            program->admin ? " [--reindex PID] [--repair]" : "");
     fprintf(out, "%s\n\n",
             program->admin
                 ? "The administrator program of Larkpost, the office mail and bulletin board:\n"
@@ -24,7 +24,10 @@ static void usage(const PROGRAMDEF* program, FILE* out) {
     if (program->admin)
         fprintf(out,
                 "  --reindex PID  has the running larkadmin or larkpost with process number PID\n"
-                "                 (one of your own) add the indexes its databases lack\n");
+                "                 (one of your own) add the indexes its databases lack\n"
+                "  --repair       rebuilds the index files of the five databases from their data\n"
+                "                 files, when no program has them open (see the administrator's\n"
+                "                 guide)\n");
 }
 
 int programmain(const PROGRAMDEF* program, int argc, char** argv) {
@@ -36,6 +39,7 @@ int programmain(const PROGRAMDEF* program, int argc, char** argv) {
         printf("%s (Larkpost) %s\n", program->name, VERSION);
         return 0;
     }
+    if (program->admin && argc == 2 && strcmp(argv[1], "--repair") == 0) return repairrun(program->name);
     if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0)
         return reindexsend(program->name, argv[2]);
     if (argc > 1) {

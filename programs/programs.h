@@ -12,5 +12,9 @@ int programmain(const PROGRAMDEF* program, int argc, char** argv);
 // user, to re-index its databases. 0, or 1 with the reason on stderr.
 int reindexsend(LPCSTR name, LPCSTR pid);
 
+// Repairs the five databases of the database directory: 0, or 1 when one stays damaged
+// or a program has one open.
+int repairrun(LPCSTR name);
+
 // Runs WinMain on the terminal back end. Returns its exit code.
 int terminalrun(const PROGRAMDEF* program);

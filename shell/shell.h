@@ -58,6 +58,10 @@ void maildbexit(void);
 void helpfilewrite(void);  // the help file beside the databases, when it is missing there
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
+
+// How long an action waits for a database another workstation has open: WIN.INI
+// [LARKPOST] LockWait, in seconds (default 10).
+void lockwaitread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
 
 // The request from outside the program: re-index (SIGUSR1 from the same user)

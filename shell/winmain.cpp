@@ -61,6 +61,11 @@ static void bootstrapread(void) {
     strcpy(BootstrapUserId, id);
 }
 
+void lockwaitread(void) {
+    UINT seconds = GetProfileInt("LARKPOST", "LockWait", 10);
+    isamlockwait = static_cast<int>(seconds > 86400 ? 86400 : seconds) * 1000;
+}
+
 [[noreturn]] void shellquit(int code) {
     if (QuitHook) QuitHook();
     isamexit();  // closes and writes back every database still open
@@ -78,6 +83,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
     hwndMain = hwnd;
 
     bootstrapread();
+    lockwaitread();
     if (dbdirread() != 1) return 1;
     lpEditFilter = procinstance(MULTILINEEDITFILTER);
     if (!maildbinit()) {

@@ -17,7 +17,7 @@ for program in "$@"; do
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
   options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$text")
   help=$("$program" --help) || fail "$name --help exits with $?"
-  listed=$(grep -oE '(^|[[ ])--[a-z]+' <<<"$help" | grep -oE -- '--[a-z]+' | sort -u)
+  listed=$(grep -oE '(^|[[ ])--[a-z][a-z-]*' <<<"$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u)
   [ -n "$listed" ] || fail "$name --help lists no option"
   for option in $listed; do
     grep -qE -- "^ *$option( |$)" <<<"$options" || fail "$name.1 does not explain $option"

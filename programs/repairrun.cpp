@@ -1,0 +1,64 @@
+// "larkadmin --repair": every database of the database directory (DBPath in
+// WIN.INI, else the current directory) repaired with the mail store's index
+// definitions, after all five are locked: nothing is repaired while a program
+// has any of them open.
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "isamrepair.h"
+#include "mailschema.h"
+#include "mailstore.h"
+#include "programs.h"
+#include "shell.h"
+
+// Long stages are shown as they go, on standard error.
+static void progress(const char* stage, int64_t done, int64_t total, void*) {
+    if (total < (8 << 20) && std::string(stage) == "data file") return;
+    if (total < 200000 && std::string(stage) == "index file") return;
+    fprintf(stderr, "\r%s %3d%%%s", stage, static_cast<int>(done * 100 / total), done == total ? "\n" : "");
+}
+
+static std::vector<IsamRepairDb> mailset(const std::string& dir) {
+    std::vector<IsamRepairDb> set;
+    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
+        const MailDbDef* def = maildbdef(number);
+        IsamRepairDb db{dir + def->name, {}, {}};
+        for (const char* const* f = def->fields; *f; ++f) db.fields.push_back(*f);
+        for (int i = 0; i < def->nindexes; ++i) {
+            IsamRepairIndex x{def->indexes[i].name, {}};
+            for (const char* const* f = def->indexes[i].fields; *f; ++f) x.fields.push_back(*f);
+            db.indexes.push_back(x);
+        }
+        set.push_back(db);
+    }
+    return set;
+}
+
+int repairrun(LPCSTR name) {
+    char cwd[PATH_MAX];
+    std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    char dir[512];
+    GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
+    lockwaitread();
+    std::vector<IsamRepairDb> set = mailset(dir);
+    std::vector<IsamRepairReport> reports;
+    int r = isamrepairall(set, progress, nullptr, &reports);
+    int err = isamerrno;
+    for (size_t i = 0; i < set.size(); ++i) {
+        const char* db = maildbdef(DB_TOPIC + static_cast<int>(i))->name;
+        for (const std::string& line : reports[i].lines) printf("%s: %s\n", db, line.c_str());
+        for (const std::string& p : reports[i].problems) printf("%s: still wrong: %s\n", db, p.c_str());
+        if (!reports[i].sidefile.empty())
+            printf("%s: %ld bytes taken out of the data file are saved in %s\n", db, reports[i].savedbytes,
+                   reports[i].sidefile.c_str());
+    }
+    fflush(stdout);
+    if (r != 1 && err == 3)
+        fprintf(stderr, "%s: nothing was repaired: close larkadmin and larkpost everywhere, then try again\n", name);
+    else if (r != 1)
+        fprintf(stderr, "%s: the repair did not leave every database clean (see above)\n", name);
+    return r == 1 ? 0 : 1;
+}
