@@ -18,6 +18,16 @@ static const MailDbDef* lockable(int number) {
 // The ID index, keyed by field 0.
 static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle; }
 
+// A copy of one field of the record the window holds in handles.
+static std::string heldfield(const MailDbDef* def, HLOCAL* handles, int field) {
+    IsamDb* db = *def->handle;
+    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
+    fieldslock(db, handles, ptrs.data());
+    std::string text = ptrs[field];
+    fieldsunlock(db, handles, ptrs.data());
+    return text;
+}
+
 int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
@@ -46,12 +56,7 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
 int recordcheck(int number, HLOCAL* handles, const char* user) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
-    IsamDb* db = *def->handle;
-    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
-    fieldslock(db, handles, ptrs.data());
-    bool mine = foldequal(ptrs[def->lockfield], user);
-    fieldsunlock(db, handles, ptrs.data());
-    if (!mine) {
+    if (!foldequal(heldfield(def, handles, def->lockfield).c_str(), user)) {
         errorbox(def->lockedmsg, FALSE);
         return -1;
     }
@@ -62,10 +67,7 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
     IsamDb* db = *def->handle;
-    std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
-    fieldslock(db, handles, ptrs.data());
-    std::string id = ptrs[0];
-    fieldsunlock(db, handles, ptrs.data());
+    std::string id = heldfield(def, handles, 0);
     // The record as the file has it, not as the window holds it: only the lock
     // changes, and a record deleted meanwhile is simply not found.
     IsamIndex* ix = idindex(def);

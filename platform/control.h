@@ -40,7 +40,10 @@
 //                     manager sends BM_SETSTYLE (BS_DEFPUSHBUTTON or BS_PUSHBUTTON, redraw) so that
 //                     the focused button, else the dialog's default button, looks default
 //   DLGC_STATIC       a label: its mnemonic gives the focus to the next tab stop after it
-//   DLGC_BUTTON       a button: its mnemonic clicks it
+//   DLGC_BUTTON       a button: its mnemonic clicks it (a check box or radio button gets the
+//                     focus and BM_CLICK, which it handles as a click of the mouse)
+//   DLGC_RADIOBUTTON  a radio button: an arrow that moves the focus onto it sends it BM_CLICK,
+//                     so that an auto radio button marks itself and clears the rest of its group
 // When a button is chosen from the keyboard (Enter, a mnemonic) the dialog manager itself sends
 // the dialog WM_COMMAND id, MAKELPARAM(button, BN_CLICKED); a mouse click or the space bar is the
 // button's own business and ends in the same WM_COMMAND from the button.
@@ -63,6 +66,7 @@
 
 #include "face.h"
 #include "platform.h"
+#include "utf8.h"
 
 // Implemented in platform/controls/; registers the classes named above.
 void registercontrolclasses(HINSTANCE system);
@@ -100,8 +104,3 @@ void scrollthumb(const RECT* bar, BOOL vertical, int pos, int min, int max, RECT
 // The position a thumb dragged to p stands for.
 int scrollvalueat(const RECT* bar, BOOL vertical, int min, int max, POINT p);
 
-// UTF-8 stepping for controls that edit text.
-int utf8next(LPCSTR s, int len, int i);      // offset of the character after the one at i
-int utf8prev(LPCSTR s, int i);               // offset of the character before i
-uint32_t utf8decode(LPCSTR s, int len, int i);
-int utf8encode(uint32_t codepoint, char out[4]);  // bytes written

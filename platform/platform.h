@@ -834,7 +834,9 @@ struct DLGTEMPLATEDEF {
     LPCSTR name;  // addressed by this name (letter case ignored) ...
     int number;   // ... or by MAKEINTRESOURCE(number) when number is not 0
     DWORD style;  // a dialog without WS_CHILD is a pop-up owned by the window that creates it
-    int x, y, cx, cy;  // client area, relative to the owner's client area unless DS_ABSALIGN
+    // x, y: the window's top-left corner (frame included), from the owner's client area, or from
+    // the screen with DS_ABSALIGN; cx, cy: the size of the client area.
+    int x, y, cx, cy;
     LPCSTR caption;
     const DLGITEMDEF* items;
     int count;

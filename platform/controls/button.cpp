@@ -184,6 +184,7 @@ LRESULT buttonwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE: setpushed(st, wParam != 0); return 0;
     case BM_GETCHECK: return st->check;
     case BM_SETCHECK: buttonsetcheck(st, (int)wParam); return 0;
+    case BM_CLICK: click(st); return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }

@@ -47,3 +47,17 @@ void ctlvscroll(HWND hwnd, CTLVSCROLL* shown, int max, int top) {
         shown->pos = top;
     }
 }
+
+BOOL ctlscrollto(int code, int pos, int top, int page, int last, int* to) {
+    switch (code) {
+    case SB_LINEUP: *to = top - 1; return TRUE;
+    case SB_LINEDOWN: *to = top + 1; return TRUE;
+    case SB_PAGEUP: *to = top - page; return TRUE;
+    case SB_PAGEDOWN: *to = top + page; return TRUE;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: *to = pos; return TRUE;
+    case SB_TOP: *to = 0; return TRUE;
+    case SB_BOTTOM: *to = last; return TRUE;
+    default: return FALSE;
+    }
+}

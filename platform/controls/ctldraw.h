@@ -1,5 +1,5 @@
 // How the built-in controls show themselves: their font, faces, rectangles in a system colour,
-// and the window scroll bar (WS_VSCROLL) that shows where their view stands.
+// and the window scroll bar (WS_VSCROLL) that shows where their view stands and moves it.
 #pragma once
 
 #include "../control.h"
@@ -20,3 +20,7 @@ struct CTLVSCROLL {
 };
 // Shows a view of first line top of 0..max on the window's vertical scroll bar, if it has one.
 void ctlvscroll(HWND hwnd, CTLVSCROLL* shown, int max, int top);
+// The first line a view showing line top scrolls to for a scroll-bar code (SB_*): a line, a page
+// of page lines, the thumb's position pos, line 0 or line last. FALSE for a code that does not
+// scroll; the caller clamps the line.
+BOOL ctlscrollto(int code, int pos, int top, int page, int last, int* to);

@@ -745,19 +745,8 @@ void editdblclick(EDITSTATE* st, int x, int y) {
 
 void editscroll(EDITSTATE* st, int code, int pos) {
     if (!multiline(st)) return;
-    int top = st->topline, page = visiblelines(st);
-    switch (code) {
-    case SB_LINEUP: top--; break;
-    case SB_LINEDOWN: top++; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = pos; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = maxtopline(st); break;
-    default: return;
-    }
-    settopline(st, top);
+    int top;
+    if (ctlscrollto(code, pos, st->topline, visiblelines(st), maxtopline(st), &top)) settopline(st, top);
 }
 
 // ---------------------------------------------------------------------------------------------

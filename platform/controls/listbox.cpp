@@ -342,19 +342,8 @@ void lbdblclick(LISTBOXSTATE* st, int y) {
 }
 
 void lbscroll(LISTBOXSTATE* st, int code, int pos) {
-    int top = st->top, page = std::max(1, visibleitems(st) - 1);
-    switch (code) {
-    case SB_LINEUP: top--; break;
-    case SB_LINEDOWN: top++; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = pos; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = maxtop(st); break;
-    default: return;
-    }
-    settop(st, top);
+    int top;
+    if (ctlscrollto(code, pos, st->top, std::max(1, visibleitems(st) - 1), maxtop(st), &top)) settop(st, top);
 }
 
 void lbsetfocus(LISTBOXSTATE* st, BOOL focus) {

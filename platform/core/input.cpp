@@ -60,11 +60,7 @@ void platformchar(uint32_t cp, UINT mods) {
 void platformtext(LPCSTR s) {
     if (!s) return;
     int n = (int)strlen(s);
-    for (int i = 0; i < n;) {
-        int j = utf8next(s, n, i);
-        platformchar(utf8decode(s, n, i), 0);
-        i = j;
-    }
+    for (int i = 0; i < n;) platformchar(utf8read(s, n, &i), 0);
 }
 
 void platformmouse(int event, int x, int y, UINT mods, int wheel) {

@@ -1,60 +1,9 @@
-// Text helpers: UTF-8 stepping, mnemonics, and the string calls of the platform.
+// Text helpers: mnemonics and the string calls of the platform.
 #include <cctype>
 #include <cstring>
 
 #include "../control.h"
 #include "core.h"
-
-int utf8next(LPCSTR s, int len, int i) {
-    if (i >= len) return len;
-    i++;
-    while (i < len && ((unsigned char)s[i] & 0xC0) == 0x80) i++;
-    return i;
-}
-
-int utf8prev(LPCSTR s, int i) {
-    if (i <= 0) return 0;
-    i--;
-    while (i > 0 && ((unsigned char)s[i] & 0xC0) == 0x80) i--;
-    return i;
-}
-
-uint32_t utf8decode(LPCSTR s, int len, int i) {
-    if (i >= len) return 0;
-    unsigned char c = (unsigned char)s[i];
-    int n = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (c < 0x80) return c;
-    if (c < 0xC0) return 0xFFFD;
-    uint32_t cp = c & (0x3F >> n);
-    for (int k = 1; k <= n; k++) {
-        if (i + k >= len || ((unsigned char)s[i + k] & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
-    }
-    return cp;
-}
-
-int utf8encode(uint32_t cp, char out[4]) {
-    if (cp < 0x80) {
-        out[0] = (char)cp;
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = (char)(0xC0 | (cp >> 6));
-        out[1] = (char)(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = (char)(0xE0 | (cp >> 12));
-        out[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = (char)(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = (char)(0xF0 | (cp >> 18));
-    out[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = (char)(0x80 | (cp & 0x3F));
-    return 4;
-}
 
 static uint32_t foldcp(uint32_t cp) { return cp < 0x80 ? (uint32_t)tolower((int)cp) : cp; }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "../control.h"
+#include "../utf8.h"
 
 struct Surface {
     RECT rc;

@@ -70,7 +70,7 @@ void puttext(const Ctx& x, int c0, int c1, int r, LPCSTR text, int len, uint8_t 
     }
     int cut = 0, w = 0;
     for (int i = 0; i < len;) {
-        int cw = tcharwidth(tutf8next(text, len, &i));
+        int cw = tcharwidth(utf8read(text, len, &i));
         if (w + cw > c1 - c0 - 1) break;
         w += cw;
         cut = i;

@@ -76,7 +76,7 @@ int ttextwidth(void*, const BKFONT* font, LPCSTR s, int len) {
     const TBLOCKSIZE* b = font ? tblocksize(font->id) : nullptr;
     int cells = 0;
     for (int i = 0; i < len;) {
-        uint32_t cp = tutf8next(s, len, &i);
+        uint32_t cp = utf8read(s, len, &i);
         if (b) cells += tcharwidth(cp) ? b->advance : 0;
         else cells += tcharwidth(cp);
     }

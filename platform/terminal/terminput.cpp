@@ -226,7 +226,7 @@ void pastechar(int rc, wint_t ch) {
     }
     if (rc != OK) return;
     char buf[4];
-    term.paste.append(buf, tutf8put(ch == 13 ? '\n' : ch, buf));
+    term.paste.append(buf, utf8encode(ch == 13 ? '\n' : ch, buf));
 }
 
 void key(int rc, wint_t ch) {

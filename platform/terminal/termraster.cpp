@@ -50,7 +50,7 @@ void blocktext(TSURF* sf, const TSPAN& clip, const BKTEXT* run, const TBLOCKSIZE
     uint8_t fg = tcolourindex(run->fg), bg = tcolourindex(run->bg);
     bool underline = run->font->underline, italic = run->font->italic;
     for (int i = 0; i < run->len; col += size->advance) {
-        uint32_t cp = tutf8next(run->text, run->len, &i);
+        uint32_t cp = utf8read(run->text, run->len, &i);
         if (!tcharwidth(cp)) {
             col -= size->advance;
             continue;
@@ -87,7 +87,7 @@ void blocktext(TSURF* sf, const TSPAN& clip, const BKTEXT* run, const TBLOCKSIZE
         if (!dots) {
             // A character the block letters lack is shown as itself in the middle of its box.
             char buf[4];
-            int n = tutf8put(cp, buf);
+            int n = utf8encode(cp, buf);
             tputtext(sf, clip, col + (size->advance - tcharwidth(cp)) / 2, row + size->rows / 2, buf, n, fg,
                      run->opaque ? &bg : nullptr, 0, -1);
         }
@@ -121,7 +121,7 @@ int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint
     TCELL* last = nullptr;
     for (int i = 0; i < len;) {
         int at = i;
-        uint32_t cp = tutf8next(text, len, &i);
+        uint32_t cp = utf8read(text, len, &i);
         int w = tcharwidth(cp);
         if (w == 0) {
             if (last && !last->mark) last->mark = cp;

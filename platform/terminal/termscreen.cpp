@@ -121,7 +121,7 @@ void notice(TSCREEN* s) {
     for (int i = 0, n = (int)std::char_traits<char>::length(text); i < n && c < s->cols; c++) {
         TCELL& cell = at(s, c, r);
         cell = TCELL{};
-        cell.ch = tutf8next(text, n, &i);
+        cell.ch = utf8read(text, n, &i);
         cell.fg = TC_WHITE;
         cell.bg = TC_RED;
         cell.attr = TA_BOLD;
@@ -296,8 +296,8 @@ std::string tscreenrow(const TSCREEN* s, int row) {
     for (int c = 0; c < s->cols; c++) {
         const TCELL& cell = tscreencell(s, c, row);
         if (cell.ch == 0) continue;
-        out.append(buf, tutf8put(cell.ch, buf));
-        if (cell.mark) out.append(buf, tutf8put(cell.mark, buf));
+        out.append(buf, utf8encode(cell.ch, buf));
+        if (cell.mark) out.append(buf, utf8encode(cell.mark, buf));
     }
     return out;
 }

@@ -1,13 +1,11 @@
-// Text in cells: UTF-8 decoding, how many cells a character takes, and the fonts the terminal
+// Text in cells: how many cells a character takes, and the fonts the terminal
 // has: the cell text (any face, one cell per character) and block letters in three sizes, drawn
 // with block characters, for large type.
 #pragma once
 
 #include "../backend.h"
+#include "../utf8.h"
 
-// The next character of a UTF-8 text at *i, moving *i past it. A malformed byte reads as U+FFFD.
-uint32_t tutf8next(LPCSTR s, int len, int* i);
-int tutf8put(uint32_t cp, char out[4]);  // bytes written
 // Cells a character takes: 0 for a combining mark, 2 for East Asian wide and emoji, else 1.
 int tcharwidth(uint32_t cp);
 // The character shown for cp: control characters show as U+FFFD.

@@ -17,9 +17,19 @@ const DLGITEMDEF items[] = {
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 84, 80, 36, 14},
     {"BUTTON", "&Off", OFF, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 124, 80, 36, 14},
 };
+enum { FIRST = 201, SECOND = 202, THIRD = 203, URGENT = 204 };
+const DLGITEMDEF choiceitems[] = {
+    {"BUTTON", "&First", FIRST, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 4, 4, 60, 10},
+    {"BUTTON", "S&econd", SECOND, BS_AUTORADIOBUTTON, 4, 16, 60, 10},
+    {"BUTTON", "&Third", THIRD, BS_AUTORADIOBUTTON, 4, 28, 60, 10},
+    {"BUTTON", "&Urgent", URGENT, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4, 40, 60, 10},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 4, 54, 36, 14},
+};
 const DLGTEMPLATEDEF dialogs[] = {
-    {"FORM", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 170, 100, "Form", items, 9}};
-const RESOURCES res{dialogs, 1, nullptr, 0, nullptr, 0};
+    {"FORM", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 170, 100, "Form", items, 9},
+    {"CHOICES", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 80, 74, "Choices", choiceitems, 5},
+    {"ABSOLUTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_ABSALIGN, 10, 10, 80, 74, "Choices", choiceitems, 5}};
+const RESOURCES res{dialogs, 3, nullptr, 0, nullptr, 0};
 
 BOOL formproc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) return TRUE;
@@ -28,10 +38,11 @@ BOOL formproc(HWND d, UINT m, WPARAM w, LPARAM l) {
 }
 
 struct DlgMgrTest : PlatformTest {
+    HINSTANCE inst = nullptr;
     HWND main = nullptr, dlg = nullptr;
     void SetUp() override {
         PlatformTest::SetUp();
-        HINSTANCE inst = CreateProgramInstance("TEST", &res);
+        inst = CreateProgramInstance("TEST", &res);
         main = make("M", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 640, 480});
         dlg = CreateDialog(inst, "FORM", main, formproc);
         ASSERT_TRUE(dlg);
@@ -144,6 +155,71 @@ TEST_F(DlgMgrTest, ArrowsMoveInAListAndBetweenButtonsOtherwise) {
     EXPECT_EQ(drvfocus(), item(DEL));
     drvkey(VK_LEFT);
     EXPECT_EQ(drvfocus(), item(IDOK));
+}
+
+// A template's x and y place the dialog's window, frame and caption included, from the owner's
+// client area (from the screen with DS_ABSALIGN); cx and cy are the size of its client area.
+TEST_F(DlgMgrTest, ATemplatePlacesTheWindowAndSizesTheClientArea) {
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    ASSERT_NE(origin.y, 0) << "the owner's client area must lie below its caption for this test";
+    RECT wr, cr;
+    GetWindowRect(dlg, &wr);
+    GetClientRect(dlg, &cr);
+    EXPECT_EQ(wr.left, origin.x + 20);
+    EXPECT_EQ(wr.top, origin.y + 20);
+    EXPECT_EQ(cr.right, 340);
+    EXPECT_EQ(cr.bottom, 200);
+    HWND abs = CreateDialog(inst, "ABSOLUTE", main, formproc);
+    ASSERT_TRUE(abs);
+    GetWindowRect(abs, &wr);
+    GetClientRect(abs, &cr);
+    EXPECT_EQ(wr.left, 20);
+    EXPECT_EQ(wr.top, 20);
+    EXPECT_EQ(cr.right, 160);
+    EXPECT_EQ(cr.bottom, 148);
+    DestroyWindow(abs);
+}
+
+// An arrow key inside a group of auto radio buttons moves the mark with the focus; a mnemonic
+// clicks a check box or radio button as the mouse would.
+TEST_F(DlgMgrTest, ArrowsInAGroupOfAutoRadioButtonsCheckTheButtonTheyReach) {
+    DestroyWindow(dlg);
+    dlg = CreateDialog(inst, "CHOICES", main, formproc);
+    ASSERT_TRUE(dlg);
+    names()[dlg] = "D";
+    CheckDlgButton(dlg, FIRST, 1);
+    drvidle();
+    mark();
+    ASSERT_EQ(drvfocus(), item(FIRST));
+    auto checked = [&] {
+        std::string s;
+        for (int id : {FIRST, SECOND, THIRD, URGENT}) s += IsDlgButtonChecked(dlg, id) ? '1' : '0';
+        return s;
+    };
+    struct Step {
+        UINT key;
+        int focus;
+        const char* marks;
+    } steps[] = {
+        {VK_DOWN, SECOND, "0100"}, {VK_RIGHT, THIRD, "0010"}, {VK_DOWN, FIRST, "1000"},
+        {VK_UP, THIRD, "0010"},    {VK_LEFT, SECOND, "0100"},
+    };
+    for (const Step& st : steps) {
+        drvkey(st.key);
+        EXPECT_EQ(drvfocus(), item(st.focus)) << st.marks;
+        EXPECT_EQ(checked(), st.marks);
+        EXPECT_EQ(taken(), Seq{"D WM_COMMAND " + std::to_string(st.focus)});
+    }
+    drvkey('U');
+    EXPECT_EQ(drvfocus(), item(URGENT));
+    EXPECT_EQ(checked(), "0101");
+    drvkey('U', KM_ALT);
+    EXPECT_EQ(checked(), "0100");
+    drvkey('T', KM_ALT);
+    EXPECT_EQ(drvfocus(), item(THIRD));
+    EXPECT_EQ(checked(), "0010");
+    EXPECT_EQ(taken(), (Seq{"D WM_COMMAND 204", "D WM_COMMAND 204", "D WM_COMMAND 203"}));
 }
 
 TEST_F(DlgMgrTest, ADisabledWindowTakesNoInput) {

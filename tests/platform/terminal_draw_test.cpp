@@ -67,8 +67,8 @@ struct Grid : ::testing::Test {
         char buf[4];
         for (int k = c; k < c + n; k++) {
             const TCELL& cell = tscreencell(&s, k, r);
-            if (cell.ch) out.append(buf, tutf8put(cell.ch, buf));
-            if (cell.mark) out.append(buf, tutf8put(cell.mark, buf));
+            if (cell.ch) out.append(buf, utf8encode(cell.ch, buf));
+            if (cell.mark) out.append(buf, utf8encode(cell.mark, buf));
         }
         return out;
     }
