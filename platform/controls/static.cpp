@@ -1,5 +1,7 @@
 #include "static.h"
 
+#include <algorithm>
+
 #include "ctldraw.h"
 #include "ctltext.h"
 
@@ -52,12 +54,17 @@ void staticpaint(STATICSTATE* st) {
             SelectObject(dc, f);
             int top;
             RECT room = staticroom(st->hwnd, tm.tmHeight + tm.tmExternalLeading, &top);
+            tdc = ctlgetroomdc(st->hwnd, &room);
+            // What a longer text left past the rectangle goes first; the parent may have drawn
+            // there otherwise.
+            if (st->drawnright > rc.right)
+                ctlfill(tdc, RECT{rc.right, top, std::min(st->drawnright, (int)room.right), top + tm.tmHeight},
+                        COLOR_WINDOW, FALSE);
+            if (top != rc.top) ctlfill(tdc, RECT{rc.left, top, rc.right, top + tm.tmHeight}, COLOR_WINDOW, FALSE);
             // A text that fits keeps its lines as laid out.
             if (need.right <= rc.right && need.bottom <= rc.bottom) room.right = rc.right;
-            tdc = ctlgetroomdc(st->hwnd, &room);
+            st->drawnright = (int)room.right;
             tr = RECT{room.left, top, room.right, room.bottom};
-            // What a longer text left in the room goes first.
-            ctlfill(tdc, RECT{room.left, top, room.right, top + tm.tmHeight}, COLOR_WINDOW, FALSE);
         }
         HFONT old = ctlselectfont(tdc, st->font);
         SetBkMode(tdc, TRANSPARENT);

@@ -11,6 +11,7 @@ struct STATICSTATE {
     DWORD style;
     std::string text;
     HFONT font;
+    int drawnright;  // where the text last drawn may reach, past the rectangle (client x)
 };
 
 STATICSTATE* staticcreate(HWND hwnd, DWORD style, LPCSTR text);

@@ -71,8 +71,8 @@ RECT staticroom(HWND hwnd, int lineheight, int* texttop) {
         if (r.left > own.left)
             right = std::min(right, (int)r.left);
         else if (r.right > own.left && isclass(s, "BUTTON") &&
-                 (GetWindowLong(s, GWL_STYLE) & 0x0F) == BS_GROUPBOX)
-            right = std::min(right, (int)r.right - lineheight / 2);
+                 (GetWindowLong(s, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            right = std::min(right, (int)r.right - LOWORD(GetDialogBaseUnits()));  // its frame
     }
     // Never less room than the label's own rectangle: a control laid over it was placed there.
     room.right = std::max(own.right, right);
