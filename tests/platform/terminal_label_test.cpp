@@ -52,8 +52,8 @@ const DLGITEMDEF items[] = {
     // A field six cells on: the label stops where the field starts.
     {"STATIC", "Subject:", -1, SS_LEFT, 8, 24, 20, 8},
     {"EDIT", "", ID_SUBJECT, ES_LEFT | WS_BORDER | WS_TABSTOP, 32, 22, 60, 12},
-    // Three units below its field: its own top rounds to the row under the field's text.
-    {"STATIC", "User ID:", -1, SS_LEFT, 8, 43, 32, 8},
+    // Five units below its field: its own top rounds to the row under the field's text.
+    {"STATIC", "User ID:", -1, SS_LEFT, 8, 45, 32, 8},
     {"EDIT", "", ID_USER, ES_LEFT | WS_BORDER | WS_TABSTOP, 44, 40, 60, 12},
     // Near the dialog's right edge: the text is cut at the edge.
     {"STATIC", "Labeltextgoeson", -1, SS_LEFT, 100, 64, 16, 8},
