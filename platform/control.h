@@ -81,6 +81,11 @@ void DrawFace(HDC dc, const FACE* f);
 // A control that holds a secret answers only the windows it trusts.
 HWND messagesender(void);
 
+// A DC on a control that may draw past its client area, in room (the control's client
+// coordinates) as far as the parent's client area goes; ReleaseDC frees it. A label draws its
+// text with it where its own rectangle is too narrow.
+HDC ctlgetroomdc(HWND hwnd, const RECT* room);
+
 // WM_COMMAND to the parent: id, MAKELPARAM(control, code). The result is the parent's.
 LRESULT notifyparent(HWND control, UINT code);
 

@@ -52,9 +52,9 @@ inline constexpr DLGITEMDEF newItems[] = {
     {"STATIC", "Subject", ID_SUBJECTLABEL, label, 101, 33, 28, 8},
     {"LISTBOX", "", ID_LIST, list | LBS_USETABSTOPS, 4, 42, 300, 65},
     {"BUTTON", "&Read", CMD_READ, defbutton, 0, 0, 32, 14},
-    {"BUTTON", "R&eply", CMD_REPLY, button, 63, 0, 32, 14},
-    {"BUTTON", "&Close", CMD_CLOSE, button, 95, 0, 32, 14},
-    {"BUTTON", "&Delete", CMD_DELETE, button, 31, 0, 32, 14},
+    {"BUTTON", "R&eply", CMD_REPLY, button, 64, 0, 32, 14},
+    {"BUTTON", "&Close", CMD_CLOSE, button, 96, 0, 32, 14},
+    {"BUTTON", "&Delete", CMD_DELETE, button, 32, 0, 32, 14},
     {"STATIC", "", -1, SS_BLACKRECT, 0, 14, 307, 2},
 };
 

@@ -1,5 +1,7 @@
 #include "static.h"
 
+#include <algorithm>
+
 #include "ctldraw.h"
 #include "ctltext.h"
 
@@ -40,11 +42,36 @@ void staticpaint(STATICSTATE* st) {
         }
         if (st->style & SS_NOPREFIX) format |= DT_NOPREFIX;
         ctlfill(dc, rc, COLOR_WINDOW, FALSE);
-        HFONT old = ctlselectfont(dc, st->font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(IsWindowEnabled(st->hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-        DrawText(dc, st->text.data(), (int)st->text.size(), &rc, format | DT_EXPANDTABS);
-        SelectObject(dc, old);
+        HDC tdc = dc;
+        HWND parent = GetParent(st->hwnd);
+        RECT tr = rc;
+        if (!(format & (DT_CENTER | DT_RIGHT)) && parent) {
+            HFONT f = ctlselectfont(dc, st->font);
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, &tm);
+            RECT need = rc;
+            DrawText(dc, st->text.data(), (int)st->text.size(), &need, format | DT_EXPANDTABS | DT_CALCRECT);
+            SelectObject(dc, f);
+            int top;
+            RECT room = staticroom(st->hwnd, tm.tmHeight + tm.tmExternalLeading, &top);
+            tdc = ctlgetroomdc(st->hwnd, &room);
+            // What a longer text left past the rectangle goes first; the parent may have drawn
+            // there otherwise.
+            if (st->drawnright > rc.right)
+                ctlfill(tdc, RECT{rc.right, top, std::min(st->drawnright, (int)room.right), top + tm.tmHeight},
+                        COLOR_WINDOW, FALSE);
+            if (top != rc.top) ctlfill(tdc, RECT{rc.left, top, rc.right, top + tm.tmHeight}, COLOR_WINDOW, FALSE);
+            // A text that fits keeps its lines as laid out.
+            if (need.right <= rc.right && need.bottom <= rc.bottom) room.right = rc.right;
+            st->drawnright = (int)room.right;
+            tr = RECT{room.left, top, room.right, room.bottom};
+        }
+        HFONT old = ctlselectfont(tdc, st->font);
+        SetBkMode(tdc, TRANSPARENT);
+        SetTextColor(tdc, GetSysColor(IsWindowEnabled(st->hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        DrawText(tdc, st->text.data(), (int)st->text.size(), &tr, format | DT_EXPANDTABS);
+        SelectObject(tdc, old);
+        if (tdc != dc) ReleaseDC(st->hwnd, tdc);
         break;
     }
     }

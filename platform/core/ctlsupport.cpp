@@ -7,3 +7,14 @@ LRESULT notifyparent(HWND control, UINT code) {
     if (!w || istoplevel(w)) return 0;
     return SendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(handleword(control), code));
 }
+
+HDC ctlgetroomdc(HWND hwnd, const RECT* room) {
+    HDC dc = makedc(hwnd, false, false, nullptr);
+    WndRec* w = wnd(hwnd);
+    if (!w || istoplevel(w)) return dc;
+    HDC pdc = makedc(w->parent, false, false, nullptr);
+    DcRec* d = dcrec(dc);
+    d->clip = rectintersect(dcrec(pdc)->clip, rectoffset(*room, d->origin.x, d->origin.y));
+    ReleaseDC(w->parent, pdc);
+    return dc;
+}

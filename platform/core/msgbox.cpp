@@ -99,6 +99,10 @@ static BoxLayout layout(const BoxInfo* b) {
     int gap = 2 * cw;
     int allw = (int)b->buttons.size() * bw + ((int)b->buttons.size() - 1) * gap;
     l.client.cx = std::max(x + textw + margin, allw + 2 * margin);
+    // The caption is centred between the system-menu box and its mirror, so it is never cut.
+    const std::string& caption = core.boxes[b->log].caption;
+    int capw = bktextwidth(f, caption.data(), (int)caption.size()) + 2 * metric(SM_CXSIZE) + 2 * cw;
+    l.client.cx = std::max(l.client.cx, capw);
     l.client.cy = top + bh + lh;
     int bx = (l.client.cx - allw) / 2;
     for (size_t i = 0; i < b->buttons.size(); i++)

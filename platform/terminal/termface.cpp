@@ -208,14 +208,18 @@ void button(const Ctx& x, const FACE* f) {
     uint8_t bg = pushed ? TC_BLACK : focus ? TC_NAVY : TC_SILVER;
     uint8_t fg = (f->state & FS_DISABLED) ? TC_GREY : (pushed || focus) ? TC_WHITE : TC_BLACK;
     fillrow(x, s.c0, s.c1, r, ' ', fg, bg);
-    put(x, s.c0, r, '[', fg, bg);
-    put(x, s.c1 - 1, r, ']', fg, bg);
-    int c0 = s.c0 + 1, c1 = s.c1 - 1;
-    if ((f->state & FS_DEFAULT) && c1 - c0 >= 4) {
+    int w = textcells(f->text, f->len);
+    int c0 = s.c0, c1 = s.c1;
+    // A caption wider than the button's inside takes the brackets' cells before it is cut,
+    // and the default button's marks before them.
+    if (w <= c1 - c0 - 2) {
+        put(x, c0++, r, '[', fg, bg);
+        put(x, --c1, r, ']', fg, bg);
+    }
+    if ((f->state & FS_DEFAULT) && c1 - c0 >= 4 && w <= c1 - c0 - 2) {
         put(x, c0++, r, '>', fg, bg, TA_BOLD);
         put(x, --c1, r, '<', fg, bg, TA_BOLD);
     }
-    int w = textcells(f->text, f->len);
     puttext(x, centred(c0, c1, w), c1, r, f->text, f->len, fg, bg, (f->state & FS_DEFAULT) ? TA_BOLD : 0,
             f->underline);
     setflag(x, TSPAN{s.c0, r, s.c1, r + 1}, TF_FOCUS, focus);

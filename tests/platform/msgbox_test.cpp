@@ -81,6 +81,19 @@ TEST_F(MsgBoxTest, TheBoxShowsItsText) {
     drvanswer(IDOK);
 }
 
+TEST_F(MsgBoxTest, TheBoxIsWideEnoughForItsCaption) {
+    // A short text under a long caption: the caption, centred clear of the system-menu box on
+    // either side, must fit the width the text alone would give.
+    const char* caption = "A caption much longer than the text";
+    ask("Ok", caption, MB_OK);
+    HWND box = drvbox()->hwnd;
+    RECT rc;
+    GetWindowRect(box, &rc);
+    int need = (int)strlen(caption) * 8 + 2 * GetSystemMetrics(SM_CXSIZE);
+    EXPECT_GE(rc.right - rc.left, need);
+    drvanswer(IDOK);
+}
+
 TEST(MsgBoxProblems, ABoxNobodyAnsweredIsReportedAndTheProgramUnwinds) {
     drvbegin();
     drvstart([] {

@@ -357,4 +357,30 @@ TEST_F(Grid, SmallTerminalKeepsDialogsReachableAndSaysSo) {
     EXPECT_NE(row(19).find("needs 80x24"), std::string::npos);
 }
 
+
+TEST_F(Grid, ButtonCaptionTakesTheBracketsBeforeItIsCut) {
+    HWND main = H(1), b = H(5);
+    show({{main, RECT{0, 0, 640, 384}}});
+    fill(main, main, RECT{0, 0, 640, 384}, RECT{0, 0, 640, 384}, white);
+    // Eight cells each, as a row of 32-unit buttons is.
+    struct Case {
+        const char* text;
+        UINT state;
+        const char* shown;
+    } cases[] = {
+        {"Save", FS_DEFAULT, "[>Save<]"},   // room for the marks
+        {"Print", 0, "[Print ]"},           // fits inside the brackets
+        {"Print", FS_DEFAULT, "[Print ]"},  // the marks go first
+        {"Bulletin", 0, "Bulletin"},        // the brackets go next
+        {"Bulletins", 0, "Bulleti…"},       // then the caption is cut
+    };
+    int r = 2;
+    for (const Case& k : cases) {
+        RECT br{64, r * 16, 64 + 64, r * 16 + 16};
+        face(main, b, br, FACE_BUTTON, k.state, br, k.text);
+        EXPECT_EQ(cells(r, 8, 8), k.shown) << k.text;
+        r += 2;
+    }
+}
+
 }  // namespace
