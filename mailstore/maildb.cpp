@@ -24,13 +24,17 @@ static int attach(const MailDbDef* def, IsamDb* db) {
     return 1;
 }
 
-// The new database with its named indexes, or null after the error box.
+// The new database with its named indexes, or null after the error box. Another
+// administrator starting at the same moment may have made it since our open
+// failed: then it is opened as that program made it, never made over it.
 static IsamDb* create(const MailDbDef* def, const char* base) {
-    IsamDb* db = isamcreate(base, 512, def->fields);
+    int created = 0;
+    IsamDb* db = isamcreatenew(base, 512, def->fields, &created);
     if (!db) {
         errorbox(IDS_CANTCREATE, FALSE);
         return nullptr;
     }
+    if (!created) return db;
     // A failed isamaddindex leaves that index missing; reindexall adds it later.
     isamhold(db);
     for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
@@ -49,7 +53,7 @@ static int opendb(int number, bool maycreate) {
         // isamopen fails with 10 right after the open of the data file, so errno
         // still tells why. Anything but a missing file (in use, an unreadable
         // header, out of memory, a name that cannot be formed) must leave the
-        // files alone: isamcreate would truncate them.
+        // files alone.
         bool missing = isamerrno == 10 && errno == ENOENT;
         if (!(maycreate && missing)) {
             errorbox(IDS_NODATABASE, FALSE);

@@ -70,7 +70,8 @@ extern const char* KeyValues[2];
 // Never creates anything.
 int maildbopen(int number);
 // The open at start-up: as maildbopen, but when MailCreate is set and the data
-// file does not exist, the database is created with its indexes. A database
+// file does not exist, the database is created with its indexes (one that another
+// administrator made meanwhile is opened as it is). A database
 // whose files exist but cannot be opened is reported and left alone.
 int maildbstart(int number);
 // Closes the database; error 328 (the program ends) when it is not open. A
