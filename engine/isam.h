@@ -70,6 +70,9 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
 // (*created 0) and never truncated.
 IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* const* fieldnames, int* created);
 IsamDb* isamopen(const char* base);
+// Canonical names of a database's two files, as isamopen and isamcreate form them
+// (16 when the base name breaks the rules); nothing on disk is looked at.
+int isamfilenames(const char* base, std::string* datname, std::string* idxname);
 int isamclose(IsamDb* db);
 int isamhold(IsamDb* db);
 int isamrelease(IsamDb* db);

@@ -2,6 +2,7 @@
 // ones at start-up.
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "mailschema.h"
 #include "mailstore.h"
@@ -66,6 +67,19 @@ static int opendb(int number, bool maycreate) {
 }
 
 int maildbopen(int number) { return opendb(number, false); }
+
+int maildbnamecheck(void) {
+    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
+        char base[66];
+        if (basename(maildbdef(number), base) != 1) return -1;
+        std::string datname, idxname;
+        if (isamfilenames(base, &datname, &idxname) != 1) {
+            errorbox(IDS_BADDBNAME, FALSE);
+            return -1;
+        }
+    }
+    return 1;
+}
 
 int maildbstart(int number) { return opendb(number, MailCreate); }
 

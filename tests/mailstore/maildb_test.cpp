@@ -329,3 +329,21 @@ TEST_F(MailStoreTest, TwoAdministratorsStartingAtOnceMakeEachDatabaseOnce) {
         if (HasFailure()) break;
     }
 }
+
+TEST_F(MailStoreTest, TheNameCheckRefusesADirectoryThatFormsOnlySomeNamesAndLooksAtNoFile) {
+    int result = -9;
+    run([&] {
+        ASSERT_EQ(dbdirset((dir + "/d").c_str()), 1);  // "DTOPICDB" fits, "DADDRSSDB" does not
+        result = maildbnamecheck();
+    });
+    EXPECT_EQ(answer(), "Can't form database file names from DBPath");
+    EXPECT_EQ(answer(), "Cannot construct name of file");
+    EXPECT_EQ(result, -1);
+    run([&] {
+        ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+        result = maildbnamecheck();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(drvboxes().size(), 2u);  // the two above only
+    EXPECT_TRUE(files().empty());
+}
