@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "mailschema.h"
 #include "mailstore.h"
@@ -43,6 +44,14 @@ static IsamDb* create(const MailDbDef* def, const char* base) {
     return db;
 }
 
+// Whether the database's data file exists and holds nothing.
+static bool emptyfile(const char* base) {
+    std::string datname, idxname;
+    struct stat st;
+    return isamfilenames(base, &datname, &idxname) == 1 && stat(datname.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == 0;
+}
+
 static int opendb(int number, bool maycreate) {
     const MailDbDef* def = maildbdef(number);
     if (!def) return 0;
@@ -54,8 +63,10 @@ static int opendb(int number, bool maycreate) {
         // isamopen fails with 10 right after the open of the data file, so errno
         // still tells why. Anything but a missing file (in use, an unreadable
         // header, out of memory, a name that cannot be formed) must leave the
-        // files alone.
-        bool missing = isamerrno == 10 && errno == ENOENT;
+        // files alone. An empty data file has no header to read: another
+        // administrator has just begun to make it (or failed to), and the
+        // create decides under its lock whether it is still empty.
+        bool missing = (isamerrno == 10 && errno == ENOENT) || (isamerrno == 7 && emptyfile(base));
         if (!(maycreate && missing)) {
             errorbox(IDS_NODATABASE, FALSE);
             return 0;

@@ -75,9 +75,9 @@ int maildbopen(int number);
 // a directory that names only some of the files touches none.
 int maildbnamecheck(void);
 // The open at start-up: as maildbopen, but when MailCreate is set and the data
-// file does not exist, the database is created with its indexes (one that another
-// administrator made meanwhile is opened as it is). A database
-// whose files exist but cannot be opened is reported and left alone.
+// file does not exist or is empty, the database is created with its indexes (one
+// that another administrator made meanwhile is opened as it is). A database whose
+// files exist but cannot be opened is reported and left alone.
 int maildbstart(int number);
 // Closes the database; error 328 (the program ends) when it is not open. A
 // number other than 1 to 5 closes nothing.

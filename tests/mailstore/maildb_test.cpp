@@ -347,3 +347,17 @@ TEST_F(MailStoreTest, TheNameCheckRefusesADirectoryThatFormsOnlySomeNamesAndLook
     EXPECT_EQ(drvboxes().size(), 2u);  // the two above only
     EXPECT_TRUE(files().empty());
 }
+
+// An empty data file never got its header: another administrator is making it this moment, or
+// failed to. There is nothing in it to keep, so start-up makes the database there.
+TEST_F(MailStoreTest, AdminMakesTheDatabaseInAnEmptyDataFile) {
+    { std::ofstream(path("TOPICDB.DB"), std::ios::binary); }
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(drvboxes().size(), 0u);
+    EXPECT_NE(ixTopId, nullptr);
+    run([] { maildbclose(DB_TOPIC); });
+    MailCreate = FALSE;
+    run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 0); });
+}
