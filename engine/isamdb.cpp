@@ -305,8 +305,9 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
 
 // Another program may have made the database between our finding it missing and
 // our lock: what decides is the data file as it is once the lock is ours. A file
-// that is still empty was never given a header (its maker failed or died), so it
-// is made anew; anything else is someone's database and is only opened.
+// that is still empty has no header yet (its maker has not taken the lock yet, or
+// failed, or died), so it is made here; anything else is someone's database and
+// is only opened.
 IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* const* fieldnames, int* created) {
     *created = 0;
     std::string datname, idxname;
