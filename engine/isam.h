@@ -64,7 +64,15 @@ int isaminit(int16_t buffers, int16_t size);
 int isamexit();
 
 IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* fieldnames);
+// As isamcreate, for a database that may be being made by another program at the
+// same moment: decided under the lock, a data file that is missing or still empty
+// is made (*created 1), one that holds anything is opened as isamopen opens it
+// (*created 0) and never truncated.
+IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* const* fieldnames, int* created);
 IsamDb* isamopen(const char* base);
+// Canonical names of a database's two files, as isamopen and isamcreate form them
+// (16 when the base name breaks the rules); nothing on disk is looked at.
+int isamfilenames(const char* base, std::string* datname, std::string* idxname);
 int isamclose(IsamDb* db);
 int isamhold(IsamDb* db);
 int isamrelease(IsamDb* db);

@@ -255,24 +255,9 @@ static int writeheader(const std::string& datname, const char* const* fieldnames
     return ok ? 1 : -1;
 }
 
-IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* fieldnames) {
-    isamerrno = 0;
-    if (startengine() != 1) return nullptr;
-    std::string datname, idxname;
-    if (isamfilenames(base, &datname, &idxname) != 1) return nullptr;
-    if (!fieldnames || !fieldnames[0]) {
-        isamerrno = 18;
-        return nullptr;
-    }
-    // The lock is taken before anything is truncated, on the file as it is.
-    int lockfd = osopenorcreate(datname.c_str());
-    if (lockfd < 0) {
-        isamerrno = 7;
-        return nullptr;
-    }
-    dev_t dev;
-    ino_t ino;
-    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
+// Writes the new database's files under the lock held on lockfd (closed on failure).
+static IsamDb* makedb(const std::string& datname, const std::string& idxname, int16_t indexblocksize,
+                      const char* const* fieldnames, int lockfd, dev_t dev, ino_t ino) {
     auto fail = [&](int code, bool both) -> IsamDb* {
         osunlink(datname.c_str());
         if (both) osunlink(idxname.c_str());
@@ -288,8 +273,74 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
         return fail(9, true);
     }
     if (cbtclose(h) != 1) return fail(9, true);
-    IsamDb* db = opendb(datname, idxname, lockfd, dev, ino);
-    return db;
+    return opendb(datname, idxname, lockfd, dev, ino);
+}
+
+// Names and field list checked as isamcreate checks them; 1 or -1.
+static int createnames(const char* base, const char* const* fieldnames, std::string* datname, std::string* idxname) {
+    isamerrno = 0;
+    if (startengine() != 1) return -1;
+    if (isamfilenames(base, datname, idxname) != 1) return -1;
+    if (!fieldnames || !fieldnames[0]) {
+        isamerrno = 18;
+        return -1;
+    }
+    return 1;
+}
+
+IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* fieldnames) {
+    std::string datname, idxname;
+    if (createnames(base, fieldnames, &datname, &idxname) != 1) return nullptr;
+    // The lock is taken before anything is truncated, on the file as it is.
+    int lockfd = osopenorcreate(datname.c_str());
+    if (lockfd < 0) {
+        isamerrno = 7;
+        return nullptr;
+    }
+    dev_t dev;
+    ino_t ino;
+    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
+    return makedb(datname, idxname, indexblocksize, fieldnames, lockfd, dev, ino);
+}
+
+// Another program may have made the database between our finding it missing and
+// our lock: what decides is the data file as it is once the lock is ours. A file
+// that is still empty has no header yet (its maker has not taken the lock yet, or
+// failed, or died), so it is made here; anything else is someone's database and
+// is only opened.
+IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* const* fieldnames, int* created) {
+    *created = 0;
+    std::string datname, idxname;
+    if (createnames(base, fieldnames, &datname, &idxname) != 1) return nullptr;
+    // A maker that failed removes its file while holding the lock; whoever waited
+    // then holds a lock on a file that is gone and must start again on the new one.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int lockfd = osopenorcreate(datname.c_str());
+        if (lockfd < 0) {
+            isamerrno = 7;
+            return nullptr;
+        }
+        dev_t dev;
+        ino_t ino;
+        if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
+        struct stat st;
+        if (stat(datname.c_str(), &st) != 0 || st.st_dev != dev || st.st_ino != ino) {
+            osclose(lockfd);
+            continue;
+        }
+        int64_t size = ossize(lockfd);
+        if (size < 0) {
+            osclose(lockfd);
+            isamerrno = 7;
+            return nullptr;
+        }
+        if (size > 0) return opendb(datname, idxname, lockfd, dev, ino);
+        IsamDb* db = makedb(datname, idxname, indexblocksize, fieldnames, lockfd, dev, ino);
+        if (db) *created = 1;
+        return db;
+    }
+    isamerrno = 3;
+    return nullptr;
 }
 
 int isamclose(IsamDb* db) {

@@ -22,9 +22,6 @@ extern std::vector<uint8_t> isamkey2;
 bool isamdbok(IsamDb* db);
 bool isamindexok(IsamDb* db, IsamIndex* index);
 
-// Canonical names of a database's two files (16 on failure).
-int isamfilenames(const char* base, std::string* datname, std::string* idxname);
-
 // Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
 int isamlock(int fd);
 

@@ -1,5 +1,6 @@
 // The database directory. It is a plain prefix: "/srv/mail/" names files in
-// /srv/mail, "/srv/mail" names files beside it ("/srv/mailTOPICDB.DB").
+// /srv/mail, "/srv/m" names files beside it ("/srv/MTOPICDB.DB") as far as the
+// engine's file names of 8 characters reach; start-up checks every name first.
 #include <cstring>
 
 #include "mailstore.h"

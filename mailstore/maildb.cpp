@@ -2,6 +2,8 @@
 // ones at start-up.
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 
 #include "mailschema.h"
 #include "mailstore.h"
@@ -24,18 +26,30 @@ static int attach(const MailDbDef* def, IsamDb* db) {
     return 1;
 }
 
-// The new database with its named indexes, or null after the error box.
+// The new database with its named indexes, or null after the error box. Another
+// administrator starting at the same moment may have made it since our open
+// failed: then it is opened as that program made it, never made over it.
 static IsamDb* create(const MailDbDef* def, const char* base) {
-    IsamDb* db = isamcreate(base, 512, def->fields);
+    int created = 0;
+    IsamDb* db = isamcreatenew(base, 512, def->fields, &created);
     if (!db) {
         errorbox(IDS_CANTCREATE, FALSE);
         return nullptr;
     }
+    if (!created) return db;
     // A failed isamaddindex leaves that index missing; reindexall adds it later.
     isamhold(db);
     for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
     isamrelease(db);
     return db;
+}
+
+// Whether the database's data file exists and holds nothing.
+static bool emptyfile(const char* base) {
+    std::string datname, idxname;
+    struct stat st;
+    return isamfilenames(base, &datname, &idxname) == 1 && stat(datname.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == 0;
 }
 
 static int opendb(int number, bool maycreate) {
@@ -49,8 +63,10 @@ static int opendb(int number, bool maycreate) {
         // isamopen fails with 10 right after the open of the data file, so errno
         // still tells why. Anything but a missing file (in use, an unreadable
         // header, out of memory, a name that cannot be formed) must leave the
-        // files alone: isamcreate would truncate them.
-        bool missing = isamerrno == 10 && errno == ENOENT;
+        // files alone. An empty data file has no header to read: another
+        // administrator has just begun to make it (or failed to), and the
+        // create decides under its lock whether it is still empty.
+        bool missing = (isamerrno == 10 && errno == ENOENT) || (isamerrno == 7 && emptyfile(base));
         if (!(maycreate && missing)) {
             errorbox(IDS_NODATABASE, FALSE);
             return 0;
@@ -62,6 +78,19 @@ static int opendb(int number, bool maycreate) {
 }
 
 int maildbopen(int number) { return opendb(number, false); }
+
+int maildbnamecheck(void) {
+    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
+        char base[66];
+        if (basename(maildbdef(number), base) != 1) return -1;
+        std::string datname, idxname;
+        if (isamfilenames(base, &datname, &idxname) != 1) {
+            errorbox(IDS_BADDBNAME, FALSE);
+            return -1;
+        }
+    }
+    return 1;
+}
 
 int maildbstart(int number) { return opendb(number, MailCreate); }
 

@@ -37,6 +37,7 @@ enum {
     IDS_NODATABASE = 350,
     IDS_DBDIRTOOLONG = 380,    // "Database directory name too long"
     IDS_CANTCREATE = 381,      // "Can't create database files"
+    IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
 };
 
 // What the program tells the mail store before start-up.
@@ -69,9 +70,14 @@ extern const char* KeyValues[2];
 // database is left as it is (a nested open is harmless; the first close ends it).
 // Never creates anything.
 int maildbopen(int number);
+// Whether every database's file names can be formed from DbDir; -1 after the
+// error box (380 or 382). Start-up asks before it opens or creates anything, so
+// a directory that names only some of the files touches none.
+int maildbnamecheck(void);
 // The open at start-up: as maildbopen, but when MailCreate is set and the data
-// file does not exist, the database is created with its indexes. A database
-// whose files exist but cannot be opened is reported and left alone.
+// file does not exist or is empty, the database is created with its indexes (one
+// that another administrator made meanwhile is opened as it is). A database whose
+// files exist but cannot be opened is reported and left alone.
 int maildbstart(int number);
 // Closes the database; error 328 (the program ends) when it is not open. A
 // number other than 1 to 5 closes nothing.

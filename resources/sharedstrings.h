@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 43> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -50,4 +50,5 @@ inline constexpr std::array<STRINGDEF, 43> SharedStrings = {{
     {362, "User ID already in use"},
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
+    {382, "Can't form database file names from DBPath"},
 }};

@@ -44,3 +44,4 @@
 #define STR_USERIDTAKEN 362   // a new address with the user ID of another
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
+#define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses

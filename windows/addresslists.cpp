@@ -71,13 +71,14 @@ void listmove(HWND fromList, HWND toList, int i) {
     if (found >= 0 && SendMessage(toList, LB_GETTEXTLEN, static_cast<WPARAM>(found), 0) ==
                           static_cast<LRESULT>(text.size()))
         return;
-    LPARAM data = SendMessage(fromList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-    SendMessage(fromList, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+    // The new entry is made before the old one goes: when the other list has no room, the entry
+    // stays where it was with its item data, and nothing is freed. The item data is not always a
+    // block (the bulletin window's are topic IDs), so this is the one safe way to fail.
     LRESULT added = SendMessage(toList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    if (added >= 0)
-        SendMessage(toList, LB_SETITEMDATA, static_cast<WPARAM>(added), data);
-    else if (data)
-        LocalFree(reinterpret_cast<HLOCAL>(data));  // the entry is gone: so is what it owned
+    if (added < 0) return;
+    LPARAM data = SendMessage(fromList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+    SendMessage(toList, LB_SETITEMDATA, static_cast<WPARAM>(added), data);
+    SendMessage(fromList, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
 }
 
 void listdatafree(HWND dialog, int listId) {

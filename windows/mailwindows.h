@@ -27,7 +27,9 @@ void recorddestroy(HWND dialog);
 // Fills list 1000 of the dialog with every address; 330 when there is none.
 void addresslistfill(HWND dialog);
 // Moves entry i of one list to the other with its item data, unless the other list already holds
-// the same text (letter case ignored).
+// the same text (letter case ignored). The item data is only carried over, never freed or made, so
+// it may be a block the entry owns or a plain number; when the other list cannot take the entry,
+// nothing moves.
 void listmove(HWND fromList, HWND toList, int i);
 // Frees the item-data block of every entry; the entries stay.
 void listdatafree(HWND dialog, int listId);

@@ -253,3 +253,39 @@ TEST_F(BulletinTest, AnIdReusedByAMailOpensNothing) {
     click(list, CMD_CLOSE);
     finish();
 }
+
+// The related topics cannot take one more entry: the topic stays where it was, with its ID, and
+// no block is freed in its name (its item data is the ID, not a block).
+TEST_F(BulletinTest, ATopicThatTheOtherListCannotTakeStaysWithItsId) {
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Bulletin/New"));
+    HWND d = window("SC_MESSAGE");
+    int full = 0, blocks = 0;
+    drvcall([&] {
+        HWND related = GetDlgItem(d, ID_RELATED);
+        while (full < 100000 && SendMessage(related, LB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>("~ filler")) >= 0)
+            ++full;
+        blocks = localheapblocks();
+    });
+    ASSERT_LT(full, 100000) << "the list never filled up";
+    move(d, ID_LIST, "Beta", CMD_ADD);
+    std::vector<DRVITEM> topics = drvlist(d, ID_LIST);
+    ASSERT_EQ(topics.size(), 3u);
+    EXPECT_EQ(topics[1].text, "Beta");
+    EXPECT_EQ(topics[1].data, 1);
+    int after = 0;
+    drvcall([&] { after = localheapblocks(); });
+    EXPECT_EQ(after, blocks);
+    EXPECT_EQ(static_cast<int>(drvlist(d, ID_RELATED).size()), full);
+
+    // With room again it moves, ID and all.
+    drvcall([&] { SendDlgItemMessage(d, ID_RELATED, LB_DELETESTRING, 0, 0); });
+    move(d, ID_LIST, "Beta", CMD_ADD);
+    EXPECT_EQ(texts(d, ID_LIST), (std::vector<std::string>{"Alpha", "Gamma"}));
+    std::vector<DRVITEM> related = drvlist(d, ID_RELATED);
+    ASSERT_EQ(static_cast<int>(related.size()), full);
+    EXPECT_EQ(related[0].text, "Beta");
+    EXPECT_EQ(related[0].data, 1);
+    finish();
+}

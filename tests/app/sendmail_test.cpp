@@ -276,3 +276,28 @@ TEST_F(SendMailTest, ReplacingTheLinksNeverTakesAnotherMessagesLink) {
     }
     finish();
 }
+
+// Send to cannot take one more entry: the address stays in Addresses with its block, which is
+// neither freed nor lost.
+TEST_F(SendMailTest, AnAddressThatSendToCannotTakeStaysWithItsBlock) {
+    logonas("alice");
+    HWND d = menu("File/Mail/New", "SC_MAIL");
+    int full = 0, blocks = 0;
+    drvcall([&] {
+        HWND sendto = GetDlgItem(d, ID_SENDTO);
+        while (full < 100000 && SendMessage(sendto, LB_INSERTSTRING, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>("~ filler")) >= 0)
+            ++full;
+        blocks = localheapblocks();
+    });
+    ASSERT_LT(full, 100000) << "the list never filled up";
+    add(d, "Bob");
+    EXPECT_EQ(entries(d, ID_ADDRESSES), everyone);
+    int after = 0;
+    drvcall([&] { after = localheapblocks(); });
+    EXPECT_EQ(after, blocks);
+    drvcall([&] { SendDlgItemMessage(d, ID_SENDTO, LB_RESETCONTENT, 0, 0); });
+    add(d, "Bob");
+    EXPECT_EQ(entries(d, ID_SENDTO), (Entries{{"Bob Baker", "bob"}}));
+    finish();
+}

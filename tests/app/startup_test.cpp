@@ -89,18 +89,32 @@ TEST_F(AppTest, WithoutDBPathTheCurrentDirectoryIsUsed) {
 }
 
 // DBPath is a prefix, used as it is: without the final "/" the base names run into the last
-// directory name, beside the directory. The engine's file names have at most 8 characters, so
-// "dAddrssDB" is refused; the databases before it were made beside the directory.
-TEST_F(AppTest, DBPathWithoutTrailingSlashIsUsedUnchanged) {
+// directory name, and a file name has at most 8 characters. With "d" the first two names would
+// still fit ("DTOPICDB") and "dAddrssDB" not: all five are checked before any is made, so
+// nothing is made, neither in the directory nor beside it.
+struct DBPathTest : AppTest {
+    void refusedwholly(const std::string& dbpath) {
+        winini({"DBPath=" + dbpath});
+        start(&TestAdmin);
+        answer("Can't form database file names from DBPath");
+        answer("Cannot construct name of file");  // the engine's words
+        EXPECT_FALSE(drvrunning());
+        EXPECT_EQ(drvexitcode(), 1);
+        std::vector<std::string> made;
+        for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+            if (!e.is_directory()) made.push_back(e.path().filename().string());
+        EXPECT_EQ(made, std::vector<std::string>{"win.ini"});
+    }
+};
+
+TEST_F(DBPathTest, WithoutTrailingSlashAShortLastNameMakesNothingBesideTheDirectory) {
     std::filesystem::create_directory(dir + "d");
-    winini({"DBPath=" + dir + "d"});
-    start(&TestAdmin);
-    while (drvbox()) ASSERT_TRUE(drvanswer(IDOK));
-    EXPECT_FALSE(drvrunning());
-    EXPECT_EQ(drvexitcode(), 1);
-    EXPECT_TRUE(std::filesystem::exists(dir + "DTOPICDB.DB"));
-    EXPECT_TRUE(std::filesystem::exists(dir + "DMSSGDB.IDX"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir + "d"));
+    refusedwholly(dir + "d");
+}
+
+TEST_F(DBPathTest, WithoutTrailingSlashALongerLastNameMakesNothing) {
+    std::filesystem::create_directories(dir + "x/dir");
+    refusedwholly(dir + "x/dir");
 }
 
 TEST_F(AppTest, DBPathTooLongIsRefusedAndNothingIsTouched) {

@@ -265,3 +265,99 @@ TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWh
     EXPECT_STREQ(DbDir, "");
     EXPECT_TRUE(std::filesystem::is_empty(longer));
 }
+
+// One administrator's start-up in a process of its own, begun when start closes:
+// each database is started, given one record of the process's own and closed.
+// 0, or which step failed.
+static int startandwrite(int start, const char* tag) {
+    alarm(60);  // an error box here would wait for an answer that never comes
+    char c;
+    if (read(start, &c, 1) != 0) return 9;
+    for (int number : alldbs) {
+        if (maildbstart(number) != 1) return 10 + number;
+        const MailDbDef* def = maildbdef(number);
+        std::vector<const char*> values(static_cast<size_t>(def->nfields), tag);
+        values.push_back(nullptr);
+        isamhold(*def->handle);
+        int written = isamwrite(*def->handle, nullptr, values.data());
+        isamrelease(*def->handle);
+        if (written != 1) return 20 + number;
+        maildbclose(number);
+    }
+    return 0;
+}
+
+// Both find the databases missing and make them; neither may make one over what
+// the other made and wrote already.
+TEST_F(MailStoreTest, TwoAdministratorsStartingAtOnceMakeEachDatabaseOnce) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> children;
+        for (const char* tag : {"first", "second"}) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(start[1]);
+                _exit(startandwrite(start[0], tag));
+            }
+            children.push_back(child);
+        }
+        close(start[0]);
+        close(start[1]);  // both begin now
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_EQ(files(), allfiles());
+        run([&] {
+            for (int number : alldbs) {
+                const MailDbDef* def = maildbdef(number);
+                IsamDb* db = isamopen(path(def->name).c_str());
+                ASSERT_NE(db, nullptr) << def->name;
+                EXPECT_EQ(countrecords(db), 2) << def->name;
+                EXPECT_EQ(db->nindexes, def->nindexes + 1) << def->name;
+                for (int i = 0; i < def->nindexes; ++i)
+                    EXPECT_NE(isamindex(db, def->indexes[i].name), nullptr) << def->indexes[i].name;
+                isamclose(db);
+            }
+        });
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(MailStoreTest, TheNameCheckRefusesADirectoryThatFormsOnlySomeNamesAndLooksAtNoFile) {
+    int result = -9;
+    run([&] {
+        ASSERT_EQ(dbdirset((dir + "/d").c_str()), 1);  // "DTOPICDB" fits, "DADDRSSDB" does not
+        result = maildbnamecheck();
+    });
+    EXPECT_EQ(answer(), "Can't form database file names from DBPath");
+    EXPECT_EQ(answer(), "Cannot construct name of file");
+    EXPECT_EQ(result, -1);
+    run([&] {
+        ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+        result = maildbnamecheck();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(drvboxes().size(), 2u);  // the two above only
+    EXPECT_TRUE(files().empty());
+}
+
+// An empty data file never got its header: another administrator is making it this moment, or
+// failed to. There is nothing in it to keep, so start-up makes the database there.
+TEST_F(MailStoreTest, AdminMakesTheDatabaseInAnEmptyDataFile) {
+    { std::ofstream(path("TOPICDB.DB"), std::ios::binary); }
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(drvboxes().size(), 0u);
+    EXPECT_NE(ixTopId, nullptr);
+    run([] { maildbclose(DB_TOPIC); });
+    MailCreate = FALSE;
+    run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 0); });
+}

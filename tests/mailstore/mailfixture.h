@@ -36,6 +36,7 @@ inline const STRINGDEF teststrings[] = {
     {350, "Can't find database files"},
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
+    {382, "Can't form database file names from DBPath"},
 };
 
 inline HWND TestMainWindow;
