@@ -25,7 +25,7 @@ struct Demo : ::testing::Test {
         if (!tmuxavailable()) GTEST_SKIP() << "tmux is not installed";
     }
     bool wait(const std::string& text) { return tmuxwait(&t, text); }
-    bool gone(const std::string& text) { return tmuxwait(&t, text, 5000, true); }
+    bool gone(const std::string& text) { return tmuxwait(&t, text, 20000, true); }
     // Where a text is on the screen: its row and the cell column of its first character.
     bool find(const std::string& text, int* col, int* row) {
         std::vector<std::string> rows = tmuxscreen(&t);

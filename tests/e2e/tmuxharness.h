@@ -42,8 +42,10 @@ std::vector<std::string> tmuxscreen(TMUX* t);          // the rows as text
 std::string tmuxrow(TMUX* t, int row, bool attributes = false);  // with SGR escapes when asked
 std::string tmuxbuffer(TMUX* t);                       // tmux's paste buffer (what OSC 52 set)
 // Waits until some row contains text (or, with gone, until none does); false on timing out.
-bool tmuxwait(TMUX* t, const std::string& text, int timeoutms = 5000, bool gone = false);
+// The default is generous: a wait ends as soon as the screen shows the text, and a loaded
+// machine (the whole suite running at once) can take seconds to draw.
+bool tmuxwait(TMUX* t, const std::string& text, int timeoutms = 20000, bool gone = false);
 // Waits until a predicate over the screen holds.
 bool tmuxwaitfor(TMUX* t, bool (*pred)(const std::vector<std::string>&, void*), void* arg,
-                 int timeoutms = 5000);
+                 int timeoutms = 20000);
 std::string tmuxdump(TMUX* t);                         // the screen, for failure messages
