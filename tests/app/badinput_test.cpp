@@ -5,6 +5,7 @@
 
 #include "boardcontrols.h"
 #include "boardfixture.h"
+#include "mailcontrols.h"
 #include "mailstore.h"
 
 namespace {
@@ -16,16 +17,21 @@ struct FieldCase {
     bool required;  // a blank field is refused with this message
     const char* refusal;
     int db, column;
+    const char* confirmation;
 };
+// The subject of a mail and the title of a topic or bulletin are the same control of their window.
+static_assert(ID_SUBJECT == ID_TITLE);
 
 const FieldCase Fields[] = {
-    {"File/Address/New", "SC_ADDRESS", ID_USERID, true, "Must Enter a User ID", DB_ADDRESS, ADRUSERID},
-    {"File/Address/New", "SC_ADDRESS", ID_NAME, true, "Must Enter a User Name", DB_ADDRESS, NAME},
-    {"File/Address/New", "SC_ADDRESS", ID_MISCINFO, false, "", DB_ADDRESS, MISCINFO},
-    {"File/Topic/New", "SC_TOPIC", ID_TITLE, true, "Must Enter a Title ID", DB_TOPIC, TOPIC},
-    {"File/Topic/New", "SC_TOPIC", ID_DESCRIPTION, false, "", DB_TOPIC, DESCRIPTION},
-    {"File/Bulletin/New", "SC_MESSAGE", ID_TITLE, true, "Must Enter a Title ID", DB_MSG, TITLE},
-    {"File/Bulletin/New", "SC_MESSAGE", ID_BODY, false, "", DB_MSG, MESSAGE},
+    {"File/Address/New", "SC_ADDRESS", ID_USERID, true, "Must Enter a User ID", DB_ADDRESS, ADRUSERID, "Save Successful"},
+    {"File/Address/New", "SC_ADDRESS", ID_NAME, true, "Must Enter a User Name", DB_ADDRESS, NAME, "Save Successful"},
+    {"File/Address/New", "SC_ADDRESS", ID_MISCINFO, false, "", DB_ADDRESS, MISCINFO, "Save Successful"},
+    {"File/Topic/New", "SC_TOPIC", ID_TITLE, true, "Must Enter a Title ID", DB_TOPIC, TOPIC, "Save Successful"},
+    {"File/Topic/New", "SC_TOPIC", ID_DESCRIPTION, false, "", DB_TOPIC, DESCRIPTION, "Save Successful"},
+    {"File/Bulletin/New", "SC_MESSAGE", ID_TITLE, true, "Must Enter a Title ID", DB_MSG, TITLE, "Save Successful"},
+    {"File/Bulletin/New", "SC_MESSAGE", ID_BODY, false, "", DB_MSG, MESSAGE, "Save Successful"},
+    {"File/Mail/New", "SC_MAIL", ID_SUBJECT, true, "Must Enter a Title ID", DB_MSG, TITLE, "Send Successful"},
+    {"File/Mail/New", "SC_MAIL", ID_MESSAGE, false, "", DB_MSG, MESSAGE, "Send Successful"},
 };
 
 const std::string Long(400, 'x');
@@ -68,6 +74,10 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
             if (f.db != DB_ADDRESS && f.field != ID_TITLE) {
                 ASSERT_TRUE(drvtypeinto(d, ID_TITLE, userid.c_str()));
             }
+            if (std::string(f.templ) == "SC_MAIL") {
+                ASSERT_TRUE(drvselect(d, ID_ADDRESSES, 0));
+                click(d, CMD_ADD);
+            }
             ASSERT_TRUE(drvtypeinto(d, f.field, input));
             std::string shown = drvitemtext(d, f.field);
             EXPECT_TRUE(validutf8(shown)) << shown;
@@ -94,7 +104,7 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
                 EXPECT_EQ(said, f.refusal);
                 EXPECT_EQ(rows(f.db).size(), before);
             } else {
-                EXPECT_EQ(said, "Save Successful");
+                EXPECT_EQ(said, f.confirmation);
                 std::vector<Record> now = rows(f.db);
                 ASSERT_EQ(now.size(), before + 1);
                 // The new record: the one not there before.
@@ -111,4 +121,45 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
         }
     }
     finish();
+}
+
+// The logon: any user ID gets an answer and changes nothing; any new password, once confirmed,
+// is the one the next logon takes.
+TEST_F(BoardTest, EveryInputAsUserIdOrNewPasswordAtTheLogon) {
+    std::vector<Record> addresses = rows(DB_ADDRESS);
+    for (const char* input : Inputs) {
+        SCOPED_TRACE(std::string("user ID \"") + input + "\"");
+        start(&BoardPost);
+        logon(input, "x");
+        const DRVBOX* box = drvbox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, "Invalid password.");
+        ASSERT_TRUE(drvanswer(IDOK));
+        EXPECT_FALSE(drvrunning());
+        EXPECT_EQ(rows(DB_ADDRESS), addresses);
+        EXPECT_EQ(problems(DB_ADDRESS), std::vector<std::string>{});
+    }
+    std::string current = "a";
+    for (const char* input : Inputs) {
+        if (!*input) continue;  // no new password: no change
+        SCOPED_TRACE(std::string("new password \"") + input + "\"");
+        start(&BoardPost);
+        logon("ALICE", current, input);
+        HWND confirm = drvdialog("SC_CONFIRM");
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(drvtypeinto(confirm, ID_NEWPASSWORD, input));
+        ASSERT_TRUE(drvclick(drvcontrol(confirm, CMD_CONTINUE)));
+        answer("New Pass Word Accepted");
+        finish();
+        current = input;
+        start(&BoardPost);
+        logon("ALICE", current);
+        EXPECT_EQ(drvbox(), nullptr) << drvbox()->text;
+        EXPECT_EQ(status(), "Choose an item from the File menu.");
+        finish();
+        Record alice = address("ALICE");
+        ASSERT_EQ(alice.size(), 5u);
+        EXPECT_EQ(alice[NAME], addresses[0][NAME]);
+        EXPECT_EQ(problems(DB_ADDRESS), std::vector<std::string>{});
+    }
 }
