@@ -43,6 +43,9 @@ protected:
         std::filesystem::create_directory(dir + "/db");
         pdf = dir + "/mail.pdf";
         wininit = dir + "/win.ini";
+        // Under the sanitizers: fontconfig keeps its caches to the end of a process that printed,
+        // behind pointers the leak checker does not follow; not leaks of ours.
+        std::ofstream(dir + "/lsan.supp") << "leak:libfontconfig.so\n";
         std::ofstream(wininit) << "[LARKPOST]\nDBPath=" << dir << "/db/\n\n[windows]\ndevice=PDF Printer,PDF," << pdf
                                << "\n";
     }
@@ -52,7 +55,8 @@ protected:
 
     bool start(TMUX* t, const std::string& program) {
         return tmuxstart(t, {std::string(BINDIR) + "/" + program}, 80, 24,
-                         {"WININI=" + wininit, "TERM=xterm-256color", "HOME=" + dir});
+                         {"WININI=" + wininit, "TERM=xterm-256color", "HOME=" + dir,
+                          "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"});
     }
     // Waits up to ten seconds for text (or for it to go).
     static bool see(TMUX* t, const std::string& text, bool gone = false) {
