@@ -31,6 +31,13 @@ std::string run(const std::string& command, int* status = nullptr) {
     return out;
 }
 
+// The screen column of a byte offset in a row (UTF-8, one column a character).
+size_t column(const std::string& row, size_t at) {
+    size_t n = 0;
+    for (size_t i = 0; i < at; i++) n += (static_cast<unsigned char>(row[i]) & 0xc0) != 0x80;
+    return n;
+}
+
 class Office : public ::testing::Test {
 protected:
     std::string dir, wininit, pdf;
@@ -95,11 +102,35 @@ protected:
         }
         return forms.size();
     }
-    // A row of the screen that holds both texts.
+    // Waits until a row of the screen holds both texts.
     static bool samerow(TMUX* t, const std::string& a, const std::string& b) {
-        for (const std::string& row : tmuxscreen(t))
-            if (row.find(a) != std::string::npos && row.find(b) != std::string::npos) return true;
+        std::pair<std::string, std::string> arg{a, b};
+        auto pred = [](const std::vector<std::string>& rows, void* p) {
+            auto* both = static_cast<std::pair<std::string, std::string>*>(p);
+            for (const std::string& row : rows)
+                if (row.find(both->first) != std::string::npos && row.find(both->second) != std::string::npos) return true;
+            return false;
+        };
+        if (tmuxwaitfor(t, pred, &arg, 10000)) return true;
         ADD_FAILURE() << "no row holds \"" << a << "\" and \"" << b << "\":\n" << tmuxdump(t);
+        return false;
+    }
+    // Waits until text shows right of the "Add ->" button: in the list it moves things to.
+    static bool moved(TMUX* t, const std::string& text) {
+        std::string arg = text;
+        auto pred = [](const std::vector<std::string>& rows, void* p) {
+            const std::string& want = *static_cast<std::string*>(p);
+            size_t button = std::string::npos;
+            for (const std::string& row : rows)
+                if (size_t at = row.find("Add ->"); at != std::string::npos) button = column(row, at);
+            if (button == std::string::npos) return false;
+            for (const std::string& row : rows)
+                for (size_t at = row.find(want); at != std::string::npos; at = row.find(want, at + 1))
+                    if (column(row, at) > button) return true;
+            return false;
+        };
+        if (tmuxwaitfor(t, pred, &arg, 10000)) return true;
+        ADD_FAILURE() << "\"" << text << "\" never showed right of \"Add ->\":\n" << tmuxdump(t);
         return false;
     }
     // Saves the record window and answers the confirmation.
@@ -158,9 +189,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     tmuxtype(&a, "Lunch on Friday");
     // Subject, Add, Remove, then the address list; Home chooses its first entry (Alice), Down bob.
     tmuxkeys(&a, {"Tab", "Tab", "Tab", "Home", "Down", "BTab", "BTab", "Space"});
-    ASSERT_TRUE(see(&a, "Add -> "));
-    ASSERT_TRUE(tmuxwait(&a, "Bob Baker", 10000));
-    ASSERT_TRUE(samerow(&a, "Add ->", "Bob Baker"));
+    ASSERT_TRUE(moved(&a, "Bob Baker"));
     tmuxkeys(&a, {"Tab", "Tab", "Tab", "Tab"});
     tmuxtype(&a, "Shall we meet at noon?");
     ASSERT_TRUE(saved(&a, "M-s", "Send Successful"));
@@ -195,7 +224,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     // The reply goes back to alice with the subject kept.
     tmuxkeys(&b, {"M-e"});
     ASSERT_TRUE(see(&b, "Send Mail"));
-    ASSERT_TRUE(samerow(&b, "Add ->", "Alice Archer"));
+    ASSERT_TRUE(moved(&b, "Alice Archer"));
     ASSERT_TRUE(see(&b, "Lunch on Friday"));
     tmuxkeys(&b, {"Tab", "Tab", "Tab", "Tab", "Tab"});
     tmuxtype(&b, "Yes, at noon.");
@@ -231,8 +260,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     tmuxtype(&a, "Lunch menu");
     // Each Add moves the first topic left in the list.
     tmuxkeys(&a, {"Tab", "Tab", "Tab", "Home", "BTab", "BTab", "Space"});
-    ASSERT_TRUE(tmuxwait(&a, "Canteen", 10000));
-    ASSERT_TRUE(samerow(&a, "Add ->", "Canteen"));
+    ASSERT_TRUE(moved(&a, "Canteen"));
     tmuxkeys(&a, {"Tab", "Tab", "Home", "BTab", "BTab", "Space"});
     // Sales has gone from the left of the Add row, where it came up after Canteen's move.
     auto salesmoved = [](const std::vector<std::string>& rows, void*) {
@@ -241,7 +269,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
         return false;
     };
     ASSERT_TRUE(tmuxwaitfor(&a, salesmoved, nullptr, 10000)) << tmuxdump(&a);
-    ASSERT_TRUE(see(&a, "Sales"));
+    ASSERT_TRUE(moved(&a, "Sales"));
     tmuxkeys(&a, {"Tab", "Tab", "Tab", "Tab"});
     tmuxtype(&a, "Soup today.");
     ASSERT_TRUE(saved(&a, "M-s", "Save Successful"));
@@ -258,8 +286,8 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
         tmuxkeys(&b, {"Home", "Enter"});
         ASSERT_TRUE(see(&b, "Soup today."));
         ASSERT_TRUE(see(&b, "Bulletin List", true));
-        EXPECT_TRUE(samerow(&b, "Add ->", "Canteen"));
-        EXPECT_TRUE(see(&b, "Sales"));
+        EXPECT_TRUE(moved(&b, "Canteen"));
+        EXPECT_TRUE(moved(&b, "Sales"));
         tmuxkeys(&b, {"M-c"});
         ASSERT_TRUE(see(&b, "Bulletin Board", true));
     }
