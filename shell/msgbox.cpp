@@ -2,6 +2,8 @@
 #include "shell.h"
 
 int msgbox(int textId, int captionId, UINT style) {
+    // Taken before the record window is disabled, which moves the focus out of it.
+    HWND focus = GetFocus();
     // The record window takes no input while the box is up. It is enabled again only when it
     // was enabled before: under a list window it stays disabled.
     BOOL recordwasdisabled = IsWindow(RecordWindow) ? EnableWindow(RecordWindow, FALSE) : TRUE;
@@ -9,9 +11,9 @@ int msgbox(int textId, int captionId, UINT style) {
     char caption[25] = "";
     LoadString(hInst, static_cast<UINT>(textId), text, sizeof text);
     LoadString(hInst, static_cast<UINT>(captionId), caption, sizeof caption);
-    HWND focus = GetFocus();
     int button = MessageBox(hwndMain, text, caption, style);
-    if (focus && IsWindow(focus)) SetFocus(focus);
+    // Enabled first, so that the focus goes back into a window that takes input.
     if (IsWindow(RecordWindow) && !recordwasdisabled) EnableWindow(RecordWindow, TRUE);
+    if (focus && IsWindow(focus)) SetFocus(focus);
     return button;
 }

@@ -1,5 +1,7 @@
 #include "boardfixture.h"
 
+#include "isamcheck.h"
+
 #include <functional>
 
 #include "isam.h"
@@ -68,6 +70,15 @@ std::vector<Record> BoardTest::rows(int number) {
         for (int r = isamfirst(db, ix); r == 1; r = isamnext(db, ix)) all.push_back(current(db, ix, n));
     });
     return all;
+}
+
+std::vector<std::string> BoardTest::problems(int number) {
+    std::vector<std::string> found;
+    withdb(dir, number, [&](IsamDb* db, IsamIndex*, int) {
+        IsamStats stats;
+        if (isamcheck(db, &found, &stats) != 1) found.push_back("the check itself failed");
+    });
+    return found;
 }
 
 void BoardTest::put(int number, const Record& fields) {

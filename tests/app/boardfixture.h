@@ -31,6 +31,8 @@ protected:
     void change(int number, const std::string& id, int field, const std::string& value);
     void erase(int number, const std::string& id);
     void clear(int number);  // every record
+    // What the consistency check finds in the database (empty when it is sound).
+    std::vector<std::string> problems(int number);
 
     // The window made from the template; fails the test when there is none.
     HWND window(const char* templ);

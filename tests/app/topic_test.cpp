@@ -222,3 +222,21 @@ TEST_F(BoardTest, TopicAndAddressListsAsTheListWindowKeepTheRecordWindow) {
     EXPECT_EQ(procinstancecount(), instances - 1);
     finish();
 }
+
+// After the confirmation of a Save that keeps the window open, the keyboard is the window's
+// again: its mnemonics work (seen in a terminal: Alt+C closed nothing).
+TEST_F(BoardTest, TheKeyboardComesBackToTheTopicWindowAfterSave) {
+    put(DB_TOPIC, {id(0), "Sales", "first", ""});
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Topic/Open"));
+    choose(window("SC_TOPICLIST"), "Sales");
+    HWND d = window("SC_TOPIC");
+    ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, "changed"));
+    ASSERT_TRUE(drvkey('S', KM_ALT));
+    answer("Save Successful");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_DESCRIPTION));
+    ASSERT_TRUE(drvkey('C', KM_ALT));
+    EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);
+    EXPECT_EQ(rows(DB_TOPIC)[0], (Record{id(0), "Sales", "changed", ""}));
+    finish();
+}
