@@ -301,3 +301,21 @@ TEST_F(SendMailTest, AnAddressThatSendToCannotTakeStaysWithItsBlock) {
     EXPECT_EQ(entries(d, ID_SENDTO), (Entries{{"Bob Baker", "bob"}}));
     finish();
 }
+
+namespace {
+TEST_F(SendMailTest, ShiftTabStepsBackThroughTheFields) {
+    logonas("alice");
+    HWND d = menu("File/Mail/New", "SC_MAIL");
+    EXPECT_EQ(drvfocus(), drvcontrol(d, ID_SUBJECT));
+    std::vector<HWND> forward{drvfocus()};
+    for (int i = 0; i < 4; ++i) {
+        drvkey(VK_TAB);
+        forward.push_back(drvfocus());
+    }
+    for (int i = 4; i > 0; --i) {
+        drvkey(VK_TAB, KM_SHIFT);
+        EXPECT_EQ(drvfocus(), forward[static_cast<size_t>(i - 1)]) << "step back from " << i;
+    }
+    finish();
+}
+}  // namespace
