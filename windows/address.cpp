@@ -91,18 +91,14 @@ static void addresssave(HWND dialog) {
     PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
 }
 
+// The user's in-tray goes; the mails stay for their other recipients and their author.
 static void addressdelete(HWND dialog) {
-    if (windowmode(dialog) != CMD_MODE_OPEN) return;
-    if (msgbox(STR_ASKDELETE, STR_CONFIRMATION, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (recorddelete(DB_ADDRESS) != 1) return;
-    // The user's in-tray goes; the mails stay for their other recipients and their author.
-    linksdelete(DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID, blocktext(AdrHandles[ADRUSERID]).c_str());
-    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+    recordwindowdelete(dialog, DB_ADDRESS, STR_CONFIRMATION, DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID,
+                       &AdrHandles[ADRUSERID]);
 }
 
 static void addressclose(HWND dialog, LPARAM lParam) {
-    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_ADDRESS);
+    recordwindowunlock(dialog, DB_ADDRESS, lParam);
     windowdestroy(dialog);
 }
 

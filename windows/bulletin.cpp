@@ -202,16 +202,12 @@ static void bulletinsave(HWND dialog) {
 }
 
 static void bulletindelete(HWND dialog) {
-    if (windowmode(dialog) != CMD_MODE_OPEN) return;
-    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (recorddelete(DB_MSG) != 1) return;
-    linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
-    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+    recordwindowdelete(dialog, DB_MSG, STR_WARNING, DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID,
+                       &MsgHandles[MSGMESSAGEID]);
 }
 
 static void bulletinclose(HWND dialog, LPARAM lParam) {
-    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_MSG);
+    recordwindowunlock(dialog, DB_MSG, lParam);
     // The bulletin list of mode Read goes with this window.
     if (IsWindow(ListWindow)) SendMessage(ListWindow, UM_COMMAND, CMD_CLOSE, 0);
     windowdestroy(dialog);

@@ -63,18 +63,13 @@ static void topicsave(HWND dialog) {
     PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
 }
 
+// The bulletins stay; only their filing under this topic goes.
 static void topicdelete(HWND dialog) {
-    if (windowmode(dialog) != CMD_MODE_OPEN) return;
-    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (recorddelete(DB_TOPIC) != 1) return;
-    // The bulletins stay; only their filing under this topic goes.
-    linksdelete(DB_TOPMSG, &ixTopMsg, TOPICID, blocktext(TopicHandles[TOPICID]).c_str());
-    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
-    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+    recordwindowdelete(dialog, DB_TOPIC, STR_WARNING, DB_TOPMSG, &ixTopMsg, TOPICID, &TopicHandles[TOPICID]);
 }
 
 static void topicclose(HWND dialog, LPARAM lParam) {
-    if (windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(DB_TOPIC);
+    recordwindowunlock(dialog, DB_TOPIC, lParam);
     windowdestroy(dialog);
 }
 

@@ -35,3 +35,17 @@ void windowdestroy(HWND dialog) {
         DestroyWindow(dialog);
     }
 }
+
+void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, IsamIndex** linkindex,
+                        int linkfield, const HLOCAL* idblock) {
+    if (windowmode(dialog) != CMD_MODE_OPEN) return;
+    if (msgbox(STR_ASKDELETE, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (recorddelete(number) != 1) return;
+    linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str());
+    PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
+    PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
+}
+
+void recordwindowunlock(HWND dialog, int number, LPARAM closeflag) {
+    if (windowmode(dialog) == CMD_MODE_OPEN && closeflag != CLOSE_DELETED) recordunlock(number);
+}
