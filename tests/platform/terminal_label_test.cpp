@@ -8,40 +8,10 @@
 #include <vector>
 
 #include "control.h"
+#include "terminalscript.h"
 #include "termscreen.h"
 
 namespace {
-
-TSCREEN scr;
-std::vector<std::function<void()>>* steps;
-size_t nextstep;
-
-void scriptwait(void*, DWORD) {
-    if (nextstep < steps->size()) {
-        tscreencompose(&scr);
-        (*steps)[nextstep++]();
-        return;
-    }
-    ADD_FAILURE() << "the program waits for input and the script is done";
-    platformendsession();
-}
-
-bool locate(const std::u32string& text, int* col, int* row) {
-    tscreencompose(&scr);
-    for (int r = 0; r < scr.rows; r++)
-        for (int c = 0; c + (int)text.size() <= scr.cols; c++) {
-            int k = 0;
-            while (k < (int)text.size() && tscreencell(&scr, c + k, r).ch == text[k]) k++;
-            if (k == (int)text.size()) {
-                *col = c;
-                *row = r;
-                return true;
-            }
-        }
-    return false;
-}
-
-const TCELL& at(int c, int r) { return tscreencell(&scr, c, r); }
 
 enum { ID_SUBJECT = 11, ID_USER = 12, ID_CHANGING = 13 };
 
