@@ -111,3 +111,10 @@ void platformresize(int cx, int cy);
 BOOL platformendsession(void);
 // The back end lost what it showed: everything is repainted.
 void platformredrawall(void);
+// The window's caption is flashing: FlashWindow(TRUE) was called since FlashWindow(FALSE) or the
+// window's activation (a back end may ask for the user's attention meanwhile).
+BOOL platformflashed(HWND hwnd);
+// What the screen shows as lines of text (titles, the message box in front, the focus, the
+// active window's controls), for tests that drive a back end from outside. Copies at most
+// max - 1 bytes; returns the whole length.
+int platformshown(LPSTR buf, int max);

@@ -7,7 +7,7 @@
 #define VERSION "2.0"
 
 static void usage(const PROGRAMDEF* program, FILE* out) {
-    fprintf(out, "Usage: %s [--help] [--version]%s\n\n", program->name,
+    fprintf(out, "Usage: %s [--window | --terminal] [--help] [--version]%s\n\n", program->name,
             program->admin ? " [--reindex PID] [--repair]" : "");
     fprintf(out, "%s\n\n",
             program->admin
@@ -19,6 +19,10 @@ static void usage(const PROGRAMDEF* program, FILE* out) {
             "The databases are in the directory named by DBPath in section [LARKPOST] of\n"
             "WIN.INI, else in the current directory. WIN.INI is $WININI, else\n"
             "$XDG_CONFIG_HOME/larkpost/win.ini, else ~/.config/larkpost/win.ini.\n\n"
+            "It runs in the terminal it was started in, or in a window on the desktop when\n"
+            "started without a terminal or when [LARKPOST] Interface=window is set.\n\n"
+            "  --window       runs in a window on the desktop (needs DISPLAY or WAYLAND_DISPLAY)\n"
+            "  --terminal     runs in the terminal\n"
             "  --help         this text\n"
             "  --version      the version\n");
     if (program->admin)
@@ -42,10 +46,13 @@ int programmain(const PROGRAMDEF* program, int argc, char** argv) {
     if (program->admin && argc == 2 && strcmp(argv[1], "--repair") == 0) return repairrun(program->name);
     if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0)
         return reindexsend(program->name, argv[2]);
-    if (argc > 1) {
+    int where = RUN_DEFAULT;
+    if (argc == 2 && strcmp(argv[1], "--window") == 0) where = RUN_WINDOW;
+    else if (argc == 2 && strcmp(argv[1], "--terminal") == 0) where = RUN_TERMINAL;
+    else if (argc > 1) {
         fprintf(stderr, "%s: unknown argument '%s'\n", program->name, argv[1]);
         usage(program, stderr);
         return 2;
     }
-    return terminalrun(program);
+    return programrun(program, where);
 }

@@ -1,5 +1,5 @@
 // What the two programs share around the shell: the command line, and running the shell on the
-// terminal.
+// terminal or in a window.
 #pragma once
 
 #include "shell.h"
@@ -16,5 +16,8 @@ int reindexsend(LPCSTR name, LPCSTR pid);
 // or a program has one open.
 int repairrun(LPCSTR name);
 
-// Runs WinMain on the terminal back end. Returns its exit code.
-int terminalrun(const PROGRAMDEF* program);
+// Runs WinMain on a back end: RUN_TERMINAL, RUN_WINDOW, or RUN_DEFAULT for the one WIN.INI names
+// ([LARKPOST] Interface=terminal or window), else the terminal when the program has one, else the
+// window. Returns its exit code.
+enum { RUN_DEFAULT, RUN_TERMINAL, RUN_WINDOW };
+int programrun(const PROGRAMDEF* program, int where);

@@ -80,6 +80,7 @@ struct WndRec {
     bool hasinvalid, erase, ncdirty;
     bool active;       // the caption state from WM_NCACTIVATE
     bool flashed;      // FlashWindow has inverted it
+    bool flashing;     // FlashWindow(TRUE) since the last FlashWindow(FALSE) or activation
     int flashcount;
     bool destroying;
     bool followscreen; // made with the default size: follows the screen size

@@ -90,6 +90,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCACTIVATE:
         w->active = wp != 0;
         w->flashed = false;
+        w->flashing = false;
         ncinvalidate(hwnd);
         return TRUE;
     case WM_SETTEXT:

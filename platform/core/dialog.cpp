@@ -19,15 +19,27 @@ HWND dialogof(HWND control) {
     return nullptr;
 }
 
-static int du_x(int x) { return x * 8 / 4; }
-static int du_y(int y) { return y * 16 / 8; }
+// Dialog units follow from the system font the back end has: a quarter of its average width,
+// an eighth of its height (8x16 unless the back end draws real type).
+static int baseunitx(void) {
+    TEXTMETRIC tm;
+    systemfont(&tm);
+    return tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+}
+static int baseunity(void) {
+    TEXTMETRIC tm;
+    systemfont(&tm);
+    return tm.tmHeight > 0 ? tm.tmHeight : 16;
+}
+static int du_x(int x) { return x * baseunitx() / 4; }
+static int du_y(int y) { return y * baseunity() / 8; }
 
 void MapDialogRect(HWND, RECT* r) {
     if (!r) return;
     *r = RECT{du_x(r->left), du_y(r->top), du_x(r->right), du_y(r->bottom)};
 }
 
-LONG GetDialogBaseUnits(void) { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits(void) { return MAKELONG(baseunitx(), baseunity()); }
 
 static HWND createdialog(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc, LPARAM init, bool modal) {
     const DLGTEMPLATEDEF* def = finddialogdef(inst, templ);

@@ -118,12 +118,19 @@ BOOL FlashWindow(HWND hwnd, BOOL invert) {
     bool before = w->active != w->flashed;
     if (invert) {
         w->flashed = !w->flashed;
+        w->flashing = true;
         w->flashcount++;
     } else {
         w->flashed = false;
+        w->flashing = false;
     }
     ncinvalidate(hwnd);
     return before;
 }
 
 void MessageBeep(UINT) { bkbeep(); }
+
+BOOL platformflashed(HWND hwnd) {
+    WndRec* w = wnd(hwnd);
+    return w && w->flashing;
+}

@@ -1,0 +1,231 @@
+// The window that is the screen: opening and closing it, the clock, the wait for input (GTK's
+// main loop run until input came or the timeout passed), composing on GTK's draw, resizing,
+// closing, the pointer, the caret's blink and the urgency hint while a caption flashes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "window.h"
+#include "gtkint.h"
+
+GTKBE gtkbe;
+
+namespace {
+
+constexpr guint BLINK_MS = 530;
+
+DWORD now(void*) { return (DWORD)((g_get_monotonic_time() - gtkbe.startus) / 1000); }
+
+void screensize(void*, int* cx, int* cy) {
+    *cx = gtkbe.cx;
+    *cy = gtkbe.cy;
+}
+
+gboolean timedout(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+}
+
+void wait(void*, DWORD timeout) {
+    gtkbe.inputseen = false;
+    // What is queued already is delivered without blocking.
+    while (gtkbe.open && !gtkbe.inputseen && g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (gtkbe.inputseen || timeout == 0 || !gtkbe.open) return;
+    bool over = false;
+    guint source = timeout == INFINITE_WAIT ? 0 : g_timeout_add(timeout, timedout, &over);
+    while (gtkbe.open && !gtkbe.inputseen && !over) g_main_context_iteration(nullptr, TRUE);
+    if (source && !over) g_source_remove(source);
+}
+
+void beep(void*) {
+    if (gtkbe.window) gdk_window_beep(gtk_widget_get_window(gtkbe.window));
+}
+
+bool anyflashed(void) {
+    for (HWND h : gtkbe.order)
+        if (platformflashed(h)) return true;
+    return false;
+}
+
+void flush(void*) {
+    bool flashing = anyflashed();
+    if (flashing != gtkbe.flashing) {
+        gtkbe.flashing = flashing;
+        gtk_window_set_urgency_hint(GTK_WINDOW(gtkbe.window), flashing);
+    }
+    if (!gtkbe.changed) return;
+    gtkbe.changed = false;
+    gtk_widget_queue_draw(gtkbe.area);
+    // The bottom surface is the main window: its title is the window's.
+    if (!gtkbe.order.empty()) {
+        char title[256];
+        GetWindowText(gtkbe.order.back(), title, sizeof title);
+        if (title[0]) gtk_window_set_title(GTK_WINDOW(gtkbe.window), title);
+    }
+    gprobewrite();
+}
+
+void cursor(void*, int shape) {
+    gtkbe.cursor = shape;
+    GdkWindow* w = gtkbe.area ? gtk_widget_get_window(gtkbe.area) : nullptr;
+    if (!w) return;
+    const char* name = shape == BKC_NONE    ? "none"
+                       : shape == BKC_IBEAM ? "text"
+                       : shape == BKC_WAIT  ? "wait"
+                       : shape == BKC_CROSS ? "crosshair"
+                                            : "default";
+    GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(w), name);
+    gdk_window_set_cursor(w, c);
+    if (c) g_object_unref(c);
+}
+
+gboolean draw(GtkWidget*, cairo_t* cr, gpointer) {
+    gcompose(cr);
+    return TRUE;
+}
+
+// The scale factor changes when the window moves to a screen of another density: the images
+// are made anew at the new resolution and the core paints everything again.
+void rescale(void) {
+    int s = std::max(1, gtk_widget_get_scale_factor(gtkbe.area));
+    if (s == gtkbe.scale) return;
+    gtkbe.scale = s;
+    for (GSURF& sf : gtkbe.surfs) {
+        if (sf.img) cairo_surface_destroy(sf.img);
+        sf.img = nullptr;
+        sf.cx = sf.cy = 0;
+    }
+    platformredrawall();
+}
+
+void sizeallocate(GtkWidget*, GdkRectangle* a, gpointer) {
+    rescale();
+    int cx = std::max(a->width, 320), cy = std::max(a->height, 240);
+    if (cx == gtkbe.cx && cy == gtkbe.cy) return;
+    gtkbe.cx = cx;
+    gtkbe.cy = cy;
+    platformresize(cx, cy);
+    gtkbe.inputseen = true;
+}
+
+void scalechanged(GObject*, GParamSpec*, gpointer) { rescale(); }
+
+// Closing the window is closing the main window, as its system menu would; while a dialog
+// or message box has the main window disabled, it waits for them.
+gboolean deleteevent(GtkWidget*, GdkEvent*, gpointer) {
+    if (!gtkbe.order.empty()) {
+        HWND main = gtkbe.order.back();
+        if (IsWindowEnabled(main)) PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else gdk_window_beep(gtk_widget_get_window(gtkbe.window));
+        gtkbe.inputseen = true;
+    }
+    return TRUE;
+}
+
+// The window went without gtkclose (the display closed it): the session ends.
+void destroyed(GtkWidget*, gpointer) {
+    gtkbe.window = nullptr;
+    gtkbe.area = nullptr;
+    if (!gtkbe.open) return;
+    gtkbe.open = false;
+    gtkbe.inputseen = true;
+    platformendsession();
+}
+
+gboolean blink(gpointer) {
+    gtkbe.caretlit = !gtkbe.caretlit;
+    if (gtkbe.caretsurf && gtkbe.area) gtk_widget_queue_draw(gtkbe.area);
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+BOOL gtkdisplayavailable(void) {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+BOOL gtkopen(LPCSTR title, BACKEND* be) {
+    if (gtkbe.open) return FALSE;
+    if (!gtkdisplayavailable()) {
+        std::fprintf(stderr, "No display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
+        return FALSE;
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "Cannot open the display \"%s\".\n",
+                     std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : std::getenv("DISPLAY"));
+        return FALSE;
+    }
+    gtkbe = GTKBE{};
+    gtkbe.startus = g_get_monotonic_time();
+    gtkbe.pango = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(gtkbe.pango, 96);
+    // Positions are whole pixels of the layout, so metrics are not hinted.
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(gtkbe.pango, fo);
+    cairo_font_options_destroy(fo);
+
+    gtkbe.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(gtkbe.window), title && *title ? title : "Larkpost");
+    gtk_window_set_default_size(GTK_WINDOW(gtkbe.window), 800, 600);
+    gtkbe.area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(gtkbe.area, 320, 240);
+    gtk_widget_set_can_focus(gtkbe.area, TRUE);
+    gtk_container_add(GTK_CONTAINER(gtkbe.window), gtkbe.area);
+    g_signal_connect(gtkbe.area, "draw", G_CALLBACK(draw), nullptr);
+    g_signal_connect(gtkbe.area, "size-allocate", G_CALLBACK(sizeallocate), nullptr);
+    g_signal_connect(gtkbe.area, "notify::scale-factor", G_CALLBACK(scalechanged), nullptr);
+    g_signal_connect(gtkbe.window, "delete-event", G_CALLBACK(deleteevent), nullptr);
+    g_signal_connect(gtkbe.window, "destroy", G_CALLBACK(destroyed), nullptr);
+    ginputconnect(gtkbe.area);
+    gtk_widget_show_all(gtkbe.window);
+    gtk_widget_grab_focus(gtkbe.area);
+    gtkbe.open = true;
+    gtkbe.scale = std::max(1, gtk_widget_get_scale_factor(gtkbe.area));
+    // The first size comes before the program starts, so that its main window fills the window.
+    gtkbe.cx = 800;
+    gtkbe.cy = 600;
+    for (int guard = 0; guard < 200 && !gtk_widget_get_realized(gtkbe.area); guard++) g_main_context_iteration(nullptr, FALSE);
+    GtkAllocation a;
+    gtk_widget_get_allocation(gtkbe.area, &a);
+    if (a.width > 1 && a.height > 1) gtkbe.cx = std::max(a.width, 320), gtkbe.cy = std::max(a.height, 240);
+    gtkbe.blinktimer = g_timeout_add(BLINK_MS, blink, nullptr);
+
+    *be = BACKEND{};
+    be->screensize = screensize;
+    be->now = now;
+    be->wait = wait;
+    be->metric = gmetric;
+    be->mapfont = gmapfont;
+    be->textwidth = gtextwidth;
+    be->surfaces = gsurfaces;
+    be->surfacegone = gsurfacegone;
+    be->fill = gfill;
+    be->text = gtext;
+    be->line = gline;
+    be->face = gface;
+    be->flush = flush;
+    be->caret = gcaret;
+    be->cursor = cursor;
+    be->beep = beep;
+    be->clipboard = gclipboard;
+    return TRUE;
+}
+
+void gtkclose(void) {
+    if (gtkbe.blinktimer) g_source_remove(gtkbe.blinktimer);
+    gtkbe.blinktimer = 0;
+    if (gtkbe.im) g_object_unref(gtkbe.im);
+    gtkbe.im = nullptr;
+    gtkbe.open = false;
+    if (gtkbe.window) gtk_widget_destroy(gtkbe.window);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    gsurfacesfree();
+    gfontsfree();
+    if (gtkbe.pango) g_object_unref(gtkbe.pango);
+    gtkbe.pango = nullptr;
+}
