@@ -59,6 +59,8 @@ struct GTKBE {
 extern GTKBE gtkbe;
 
 // ---- fonts (gtkfont.cpp) -----------------------------------------------------------------------
+// The pango context the fonts are measured in; needs no display. gfontsfree ends it.
+void gfontsinit(void);
 void gmapfont(void* ctx, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm);
 int gtextwidth(void* ctx, const BKFONT* font, LPCSTR s, int len);
 // The realized font behind a BKFONT (the system font when it is not one of ours).
