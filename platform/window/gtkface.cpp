@@ -355,6 +355,17 @@ void scrollbar(cairo_t* cr, const FACE* f) {
     bevel(cr, inset(th, 1), 1, false);
 }
 
+const GFONT* signfont(int height) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Helv");
+    BKFONT bk;
+    TEXTMETRIC tm;
+    gmapfont(nullptr, &lf, &bk, &tm);
+    return gfontof(&bk);
+}
+
 void icon(cairo_t* cr, const FACE* f) {
     const RECT& r = f->rc;
     double size = std::min(r.right - r.left, r.bottom - r.top);
@@ -387,10 +398,20 @@ void icon(cairo_t* cr, const FACE* f) {
     gsetcolor(cr, BLACK);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    const GFONT* font = gboldfont();
-    int w = textwidth(font, sym, (int)std::strlen(sym));
-    gtextat(cr, font, cx - w / 2.0, cy - font->bk.height / 2.0 + ((f->value & 0xF0) == 0x30 ? 3 : 0), sym,
-            (int)std::strlen(sym), fg, -1);
+    // The sign's letters in a bold sans face as large as fits inside it: a word across the
+    // octagon, a single mark at most two thirds of the icon high.
+    int n = (int)std::strlen(sym);
+    double room = n > 1 ? rad * 1.6 : rad * 1.2;
+    int height = (int)(n > 1 ? rad * 0.9 : rad * 1.4);
+    const GFONT* font = nullptr;
+    int w = 0;
+    for (; height >= 6; height--) {
+        font = signfont(height);
+        w = textwidth(font, sym, n);
+        if (w <= room) break;
+    }
+    double dy = (f->value & 0xF0) == 0x30 ? rad * 0.2 : 0;  // the triangle's middle is low
+    gtextat(cr, font, cx - w / 2.0, cy - font->bk.height / 2.0 + dy, sym, n, fg, -1);
 }
 
 }  // namespace

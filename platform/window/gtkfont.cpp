@@ -168,17 +168,6 @@ const GFONT* gsystemfont(void) {
     return &gtkbe.fonts[bk.id - 1];
 }
 
-const GFONT* gboldfont(void) {
-    LOGFONT lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    std::strcpy(lf.lfFaceName, "System");
-    BKFONT bk;
-    TEXTMETRIC tm;
-    gmapfont(nullptr, &lf, &bk, &tm);
-    return &gtkbe.fonts[bk.id - 1];
-}
-
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len) {
     PangoLayout* l = pango_layout_new(gtkbe.pango);
     pango_layout_set_font_description(l, font->desc);

@@ -66,7 +66,6 @@ int gtextwidth(void* ctx, const BKFONT* font, LPCSTR s, int len);
 // The realized font behind a BKFONT (the system font when it is not one of ours).
 const GFONT* gfontof(const BKFONT* font);
 const GFONT* gsystemfont(void);
-const GFONT* gboldfont(void);  // the system font in bold: captions, the default button
 // A layout of a text in a font, for drawing or measuring; the caller unrefs it.
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len);
 int glayoutwidth(PangoLayout* layout);
