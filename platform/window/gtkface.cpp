@@ -355,17 +355,6 @@ void scrollbar(cairo_t* cr, const FACE* f) {
     bevel(cr, inset(th, 1), 1, false);
 }
 
-const GFONT* signfont(int height) {
-    LOGFONT lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = FW_BOLD;
-    std::strcpy(lf.lfFaceName, "Helv");
-    BKFONT bk;
-    TEXTMETRIC tm;
-    gmapfont(nullptr, &lf, &bk, &tm);
-    return gfontof(&bk);
-}
-
 void icon(cairo_t* cr, const FACE* f) {
     const RECT& r = f->rc;
     double size = std::min(r.right - r.left, r.bottom - r.top);
@@ -406,7 +395,7 @@ void icon(cairo_t* cr, const FACE* f) {
     const GFONT* font = nullptr;
     int w = 0;
     for (; height >= 6; height--) {
-        font = signfont(height);
+        font = gfontnamed("Helv", height, FW_BOLD);
         w = textwidth(font, sym, n);
         if (w <= room) break;
     }

@@ -157,16 +157,18 @@ const GFONT* gfontof(const BKFONT* font) {
     return gsystemfont();
 }
 
-const GFONT* gsystemfont(void) {
+const GFONT* gfontnamed(LPCSTR face, int height, int weight) {
     LOGFONT lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_NORMAL;
-    std::strcpy(lf.lfFaceName, "System");
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
     BKFONT bk;
     TEXTMETRIC tm;
     gmapfont(nullptr, &lf, &bk, &tm);
     return &gtkbe.fonts[bk.id - 1];
 }
+
+const GFONT* gsystemfont(void) { return gfontnamed("System", 16, FW_NORMAL); }
 
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len) {
     PangoLayout* l = pango_layout_new(gtkbe.pango);

@@ -66,6 +66,8 @@ int gtextwidth(void* ctx, const BKFONT* font, LPCSTR s, int len);
 // The realized font behind a BKFONT (the system font when it is not one of ours).
 const GFONT* gfontof(const BKFONT* font);
 const GFONT* gsystemfont(void);
+// The realized font for a face at a height and weight.
+const GFONT* gfontnamed(LPCSTR face, int height, int weight);
 // A layout of a text in a font, for drawing or measuring; the caller unrefs it.
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len);
 int glayoutwidth(PangoLayout* layout);
