@@ -154,7 +154,9 @@ void caption(cairo_t* cr, const FACE* f) {
 
 // ---- menus ----------------------------------------------------------------------------------
 void menuitem(cairo_t* cr, const FACE* f) {
-    const RECT& r = f->rc;
+    RECT r = f->rc;
+    // A bar item spans the bar's whole height; the bar's bottom line stays.
+    if (f->state & FS_INBAR) r.bottom--;
     bool hilite = f->state & FS_HILITE, greyed = f->state & FS_GRAYED;
     COLORREF bg = hilite ? NAVY : WHITE, fg = greyed ? GREY : hilite ? WHITE : BLACK;
     grect(cr, r.left, r.top, r.right, r.bottom, bg);
@@ -207,14 +209,27 @@ void separator(cairo_t* cr, const FACE* f) {
 }
 
 // ---- buttons --------------------------------------------------------------------------------
+// The pixels of a dotted rectangle, every other one, as one path: each pixel is covered once,
+// so that a focus rectangle drawn by difference twice is gone again.
+void dottedpath(cairo_t* cr, const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    auto dot = [&](int x, int y) {
+        if ((x - r.left + y - r.top) % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
+    };
+    for (int x = r.left; x < r.right; x++) {
+        dot(x, r.top);
+        if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; y++) {
+        dot(r.left, y);
+        if (r.right - 1 > r.left) dot(r.right - 1, y);
+    }
+}
+
 void dotted(cairo_t* cr, const RECT& r) {
     gsetcolor(cr, BLACK);
-    cairo_set_line_width(cr, 1);
-    double dash = 1;
-    cairo_set_dash(cr, &dash, 1, 0);
-    cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    dottedpath(cr, r);
+    cairo_fill(cr);
 }
 
 void button(cairo_t* cr, const FACE* f) {
@@ -232,20 +247,27 @@ void button(cairo_t* cr, const FACE* f) {
         frame(cr, r, BLACK);
         r = inset(r, 1);
     }
+    // A button one text line high (a message box's) keeps a one-pixel bevel, so that its label
+    // is not covered.
+    const GFONT* font = gsystemfont();
+    int edge = r.bottom - r.top >= font->bk.height + 4 ? 2 : 1;
     if (pushed) {
         grect(cr, r.left, r.top, r.right, r.top + 1, GREY);
         grect(cr, r.left, r.top, r.left + 1, r.bottom, GREY);
     } else {
-        bevel(cr, r, 2, false);
+        bevel(cr, r, edge, false);
     }
-    const GFONT* font = gsystemfont();
+    RECT in = inset(r, edge);
     COLORREF fg = (f->state & FS_DISABLED) ? GREY : BLACK;
-    double d = pushed ? 1 : 0;
-    centredtext(cr, font, inset(r, 2), f->text, f->len, fg, f->underline, true, d, d);
+    int d = pushed ? 1 : 0;
+    centredtext(cr, font, in, f->text, f->len, fg, f->underline, true, d, d);
     if (f->state & FS_FOCUS) {
-        int w = std::min(textwidth(font, f->text, f->len), (int)(r.right - r.left - 6));
-        int x = (r.left + r.right - w) / 2 + (int)d, y = (r.top + r.bottom - font->bk.height) / 2 + (int)d;
-        dotted(cr, RECT{x - 2, y, x + w + 2, y + font->bk.height});
+        // Around the label as centredtext placed it, inside the bevel.
+        int room = in.right - in.left, w = std::min(textwidth(font, f->text, f->len), room - 4);
+        int x = in.left + std::max(0, (room - w) / 2) + d, y = in.top + (in.bottom - in.top - font->bk.height) / 2 + d;
+        RECT fr{std::max(x - 2, (int)in.left), std::max(y, (int)in.top), std::min(x + w + 2, (int)in.right),
+                std::min(y + font->bk.height, (int)in.bottom)};
+        dotted(cr, fr);
     }
 }
 
@@ -365,10 +387,20 @@ void icon(cairo_t* cr, const FACE* f) {
     gsetcolor(cr, BLACK);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    const GFONT* font = gboldfont();
-    int w = textwidth(font, sym, (int)std::strlen(sym));
-    gtextat(cr, font, cx - w / 2.0, cy - font->bk.height / 2.0 + ((f->value & 0xF0) == 0x30 ? 3 : 0), sym,
-            (int)std::strlen(sym), fg, -1);
+    // The sign's letters in a bold sans face as large as fits inside it: a word across the
+    // octagon, a single mark at most two thirds of the icon high.
+    int n = (int)std::strlen(sym);
+    double room = n > 1 ? rad * 1.6 : rad * 1.2;
+    int height = (int)(n > 1 ? rad * 0.9 : rad * 1.4);
+    const GFONT* font = nullptr;
+    int w = 0;
+    for (; height >= 6; height--) {
+        font = gfontnamed("Helv", height, FW_BOLD);
+        w = textwidth(font, sym, n);
+        if (w <= room) break;
+    }
+    double dy = (f->value & 0xF0) == 0x30 ? rad * 0.2 : 0;  // the triangle's middle is low
+    gtextat(cr, font, cx - w / 2.0, cy - font->bk.height / 2.0 + dy, sym, n, fg, -1);
 }
 
 }  // namespace
@@ -416,12 +448,8 @@ void gface(void*, const BKTARGET* t, const FACE* f) {
         // Drawn twice it is gone again, as the dotted rectangle is.
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1);
-        double dash = 1;
-        cairo_set_dash(cr, &dash, 1, 0);
-        const RECT& r = f->rc;
-        cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
-        cairo_stroke(cr);
+        dottedpath(cr, f->rc);
+        cairo_fill(cr);
         break;
     }
     case FACE_FIELD: grect(cr, f->rc.left, f->rc.top, f->rc.right, f->rc.bottom, WHITE); break;

@@ -43,20 +43,26 @@ struct Metrics {
     double ascent, descent, avgwidth, maxwidth;  // pixels
 };
 
+// The average width is that of the Latin letters, as they come in words: the dialog units made
+// from it leave room for labels the way the layouts expect (pango's approximate width, taken
+// over all of a font's characters, is narrower than text is).
 Metrics measure(PangoFontDescription* desc) {
     PangoFontMetrics* m = pango_context_get_metrics(gtkbe.pango, desc, nullptr);
     Metrics r{pango_font_metrics_get_ascent(m) / (double)PANGO_SCALE,
-              pango_font_metrics_get_descent(m) / (double)PANGO_SCALE,
-              pango_font_metrics_get_approximate_char_width(m) / (double)PANGO_SCALE, 0};
+              pango_font_metrics_get_descent(m) / (double)PANGO_SCALE, 0, 0};
     pango_font_metrics_unref(m);
-    // The widest of the common characters stands for the widest of all.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     PangoLayout* l = pango_layout_new(gtkbe.pango);
     pango_layout_set_font_description(l, desc);
+    PangoRectangle ext;
+    pango_layout_set_text(l, letters, -1);
+    pango_layout_get_extents(l, nullptr, &ext);
+    r.avgwidth = ext.width / (double)PANGO_SCALE / (sizeof letters - 1);
+    // The widest of the common characters stands for the widest of all.
     pango_layout_set_text(l, "W", -1);
-    int w;
-    pango_layout_get_pixel_size(l, &w, nullptr);
+    pango_layout_get_extents(l, nullptr, &ext);
+    r.maxwidth = ext.width / (double)PANGO_SCALE;
     g_object_unref(l);
-    r.maxwidth = w;
     return r;
 }
 
@@ -130,7 +136,7 @@ void gmapfont(void*, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     f.tm.tmInternalLeading = std::max(0, cell - (int)std::lround(pango_font_description_get_size(f.desc) /
                                                                  (double)PANGO_SCALE));
     f.tm.tmAveCharWidth = f.bk.avgwidth;
-    f.tm.tmMaxCharWidth = std::max(f.bk.avgwidth, (int)m.maxwidth);
+    f.tm.tmMaxCharWidth = std::max(f.bk.avgwidth, (int)std::ceil(m.maxwidth));
     f.tm.tmWeight = weight;
     f.tm.tmItalic = f.bk.italic;
     f.tm.tmUnderlined = f.bk.underline;
@@ -151,27 +157,18 @@ const GFONT* gfontof(const BKFONT* font) {
     return gsystemfont();
 }
 
-const GFONT* gsystemfont(void) {
+const GFONT* gfontnamed(LPCSTR face, int height, int weight) {
     LOGFONT lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_NORMAL;
-    std::strcpy(lf.lfFaceName, "System");
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
     BKFONT bk;
     TEXTMETRIC tm;
     gmapfont(nullptr, &lf, &bk, &tm);
     return &gtkbe.fonts[bk.id - 1];
 }
 
-const GFONT* gboldfont(void) {
-    LOGFONT lf{};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    std::strcpy(lf.lfFaceName, "System");
-    BKFONT bk;
-    TEXTMETRIC tm;
-    gmapfont(nullptr, &lf, &bk, &tm);
-    return &gtkbe.fonts[bk.id - 1];
-}
+const GFONT* gsystemfont(void) { return gfontnamed("System", 16, FW_NORMAL); }
 
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len) {
     PangoLayout* l = pango_layout_new(gtkbe.pango);
@@ -203,7 +200,20 @@ int gtextwidth(void*, const BKFONT* font, LPCSTR s, int len) {
     return w;
 }
 
+void gfontsinit(void) {
+    if (gtkbe.pango) return;
+    gtkbe.pango = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(gtkbe.pango, 96);
+    // Positions are whole pixels of the layout, so metrics are not hinted.
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(gtkbe.pango, fo);
+    cairo_font_options_destroy(fo);
+}
+
 void gfontsfree(void) {
     for (GFONT& f : gtkbe.fonts) pango_font_description_free(f.desc);
     gtkbe.fonts.clear();
+    if (gtkbe.pango) g_object_unref(gtkbe.pango);
+    gtkbe.pango = nullptr;
 }

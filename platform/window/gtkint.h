@@ -59,12 +59,15 @@ struct GTKBE {
 extern GTKBE gtkbe;
 
 // ---- fonts (gtkfont.cpp) -----------------------------------------------------------------------
+// The pango context the fonts are measured in; needs no display. gfontsfree ends it.
+void gfontsinit(void);
 void gmapfont(void* ctx, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm);
 int gtextwidth(void* ctx, const BKFONT* font, LPCSTR s, int len);
 // The realized font behind a BKFONT (the system font when it is not one of ours).
 const GFONT* gfontof(const BKFONT* font);
 const GFONT* gsystemfont(void);
-const GFONT* gboldfont(void);  // the system font in bold: captions, the default button
+// The realized font for a face at a height and weight.
+const GFONT* gfontnamed(LPCSTR face, int height, int weight);
 // A layout of a text in a font, for drawing or measuring; the caller unrefs it.
 PangoLayout* glayout(const GFONT* font, LPCSTR s, int len);
 int glayoutwidth(PangoLayout* layout);

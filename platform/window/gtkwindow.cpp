@@ -160,13 +160,7 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     }
     gtkbe = GTKBE{};
     gtkbe.startus = g_get_monotonic_time();
-    gtkbe.pango = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_cairo_context_set_resolution(gtkbe.pango, 96);
-    // Positions are whole pixels of the layout, so metrics are not hinted.
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(gtkbe.pango, fo);
-    cairo_font_options_destroy(fo);
+    gfontsinit();
 
     gtkbe.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(gtkbe.window), title && *title ? title : "Larkpost");
@@ -226,6 +220,4 @@ void gtkclose(void) {
     }
     gsurfacesfree();
     gfontsfree();
-    if (gtkbe.pango) g_object_unref(gtkbe.pango);
-    gtkbe.pango = nullptr;
 }
