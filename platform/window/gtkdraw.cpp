@@ -81,6 +81,12 @@ void gcaret(void*, HWND surface, const RECT* r) {
         gtkbe.caretsurf = surface;
         gtkbe.caret = *r;
         gtkbe.caretlit = true;  // a caret that moved shows at once
+        // The input method puts its candidates beside the caret.
+        if (const GSURF* s = gsurf(surface, false); s && gtkbe.im) {
+            GdkRectangle at{(int)(s->rc.left + r->left), (int)(s->rc.top + r->top), (int)(r->right - r->left),
+                            (int)(r->bottom - r->top)};
+            gtk_im_context_set_cursor_location(gtkbe.im, &at);
+        }
     }
     gtkbe.changed = true;
 }

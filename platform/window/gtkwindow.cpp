@@ -212,12 +212,13 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
 void gtkclose(void) {
     if (gtkbe.blinktimer) g_source_remove(gtkbe.blinktimer);
     gtkbe.blinktimer = 0;
-    if (gtkbe.im) g_object_unref(gtkbe.im);
-    gtkbe.im = nullptr;
     gtkbe.open = false;
+    // The input method goes after the window: destroying it still hands the context a focus-out.
     if (gtkbe.window) gtk_widget_destroy(gtkbe.window);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+    if (gtkbe.im) g_object_unref(gtkbe.im);
+    gtkbe.im = nullptr;
     gsurfacesfree();
     gfontsfree();
 }
