@@ -91,6 +91,9 @@ TEST_F(Window, MouseOpensTheAddressWindowFromTheMenuFillsItAndSaves) {
     ASSERT_TRUE(see("control\t1014\tEDIT\t\tve\t"));
     ASSERT_TRUE(xvfbclickon(&x, "control", "&Close"));
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    ASSERT_TRUE(xvfbclickon(&x, "menubar", "&File"));
+    ASSERT_TRUE(xvfbclickon(&x, "menu", "E&xit"));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
 }
 
 TEST_F(Window, TheWindowTitleFollowsTheMainWindow) {
