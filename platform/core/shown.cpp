@@ -49,12 +49,6 @@ static void put(std::string* out, const std::string& s) {
     }
 }
 
-static std::vector<RECT> bar(HWND hwnd) {
-    std::vector<RECT> items;
-    menubarlayout(hwnd, &items);
-    return items;
-}
-
 // The items of a menu, their rects (relative to x, y) beside them.
 static void menuitems(std::string* out, const std::string& head, HMENU menu, int x, int y,
                       const std::vector<RECT>& rects) {
@@ -117,12 +111,15 @@ int platformshown(LPSTR buf, int max) {
             out += std::string("\t") + (IsWindowVisible(c) ? "v" : "-") + (IsWindowEnabled(c) ? "e" : "-") + "\t" +
                    rectof(r) + "\n";
         }
-    if (WndRec* b = wnd(bottom)) menuitems(&out, "menubar\t", b->menu, b->rc.left, b->rc.top, bar(b->hwnd));
+    std::vector<RECT> items;
+    if (WndRec* b = wnd(bottom)) {
+        menubarlayout(b->hwnd, &items);
+        menuitems(&out, "menubar\t", b->menu, b->rc.left, b->rc.top, items);
+    }
     // Pop-ups open bottom first: the bar's own, then its submenus.
     int level = 0;
     for (auto it = core.toplevels.rbegin(); it != core.toplevels.rend(); ++it)
         if (WndRec* p = wnd(*it); p && p->kind == WK_MENUPOPUP && (p->style & WS_VISIBLE)) {
-            std::vector<RECT> items;
             menupopupitems(p->hwnd, &items);
             menuitems(&out, "menu\t" + std::to_string(level++) + "\t", menupopupmenu(p->hwnd), p->rc.left, p->rc.top, items);
         }

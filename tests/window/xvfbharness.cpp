@@ -50,14 +50,13 @@ std::vector<std::string> environment(const std::vector<std::string>& changes) {
 // Starts argv in a process group of its own, stdin from /dev/null, stdout to outfd (or the
 // file log), stderr to the file log; the pid, -1 when it could not start.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outfd,
-            const std::string& log, int closefd = -1) {
+            const std::string& log) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (outfd >= 0) posix_spawn_file_actions_adddup2(&fa, outfd, STDOUT_FILENO);
     else posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (closefd >= 0) posix_spawn_file_actions_addclose(&fa, closefd);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
@@ -151,7 +150,7 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
     fcntl(p[0], F_SETFD, FD_CLOEXEC);
     x->server = spawn({"timeout", "-k", "5", "300", "Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0",
                        std::to_string(cx) + "x" + std::to_string(cy) + "x24", "-nolisten", "tcp"},
-                      environment({}), -1, x->dir + "/xvfb.log", p[0]);
+                      environment({}), -1, x->dir + "/xvfb.log");
     close(p[1]);
     std::string number = x->server > 0 ? readall(p[0], Clock::now() + std::chrono::seconds(10), true) : "";
     close(p[0]);
