@@ -104,7 +104,7 @@ TEST_F(Window, TheWindowTitleFollowsTheMainWindow) {
     ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
     ASSERT_TRUE(see("title\t" + MAINTITLE + "\n"));
     EXPECT_TRUE(xvfbwaitfor([&] { return xvfbtitle(&x) == MAINTITLE; })) << xvfbtitle(&x);
-    // A record window names itself in the main window's title, not in the X window's.
+    // Opening a record window puts its kind in the main window's title; the X title follows.
     ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
     ASSERT_TRUE(see("active\t Address    User talvo \n"));
     const std::string withaddress = "Larkpost  New - Address    User talvo ";
