@@ -1,0 +1,135 @@
+// larkadmin and larkpost in their window on an X server of the test's own: logging on with the
+// keyboard, menus, fields and buttons with the mouse, the window's title, and starting without
+// a display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "xvfbharness.h"
+
+namespace {
+
+// The first logon on an empty directory: the main window's title once it is done.
+const std::string MAINTITLE = "Larkpost  New -    User talvo ";
+
+class Window : public ::testing::Test {
+protected:
+    XVFB x;
+
+    void SetUp() override { ASSERT_TRUE(xvfbstart(&x)) << "Xvfb did not start"; }
+    void TearDown() override {
+        // What the screen looked like, beside the test's output.
+        if (HasFailure() && !x.display.empty()) {
+            std::string png = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+            std::replace(png.begin(), png.end(), '/', '_');
+            if (xvfbscreenshot(&x, png)) std::printf("screenshot: %s\n", (std::filesystem::current_path() / png).c_str());
+        }
+    }
+    // Waits for text in the shown file (or for it to go).
+    bool see(const std::string& text, bool gone = false) {
+        if (xvfbwait(&x, text, 20000, gone)) return true;
+        ADD_FAILURE() << "the shown file " << (gone ? "still holds" : "never held") << " \"" << text << "\":\n"
+                      << xvfbshown(&x) << "\nstderr:\n" << xvfbstderr(&x);
+        return false;
+    }
+    // larkadmin on the empty directory, logged on as the first user.
+    bool logon() {
+        return xvfbrun(&x, {LARKADMIN, "--window"}) && see("active\t Larkpost Logon \n") && xvfbtype(&x, "talvo") &&
+               xvfbkeys(&x, {"Return"}) && see("active\t" + MAINTITLE + "\n");
+    }
+};
+
+TEST_F(Window, FirstLogonWithTheKeyboardThenExit) {
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    EXPECT_TRUE(std::filesystem::exists(x.dir + "/db/ADDRSSDB.IDX"));
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(see("focus\t1013\ttalvo\t"));
+    // The first user needs no password; one typed never shows in the clear.
+    ASSERT_TRUE(xvfbkeys(&x, {"Tab"}));
+    ASSERT_TRUE(see("focus\t1016\t\t"));
+    ASSERT_TRUE(xvfbtype(&x, "secret"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Tab"}));
+    ASSERT_TRUE(see("focus\t1017\t\t"));
+    EXPECT_EQ(xvfbshown(&x).find("secret"), std::string::npos) << xvfbshown(&x);
+    EXPECT_NE(xvfbshown(&x).find("control\t1013\tEDIT\ttalvo\t"), std::string::npos) << xvfbshown(&x);
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("title\t" + MAINTITLE + "\n"));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    ASSERT_TRUE(see("Larkpost Logon", true));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f"}));
+    ASSERT_TRUE(see("menu\t0\tE&xit\te\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"x"}));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+}
+
+TEST_F(Window, MouseOpensTheAddressWindowFromTheMenuFillsItAndSaves) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbclickon(&x, "menubar", "&File"));
+    // The first user may only enter addresses: Mail is greyed.
+    ASSERT_TRUE(see("menu\t0\t&Mail\t-\t"));
+    ASSERT_TRUE(xvfbclickon(&x, "menu", "&Address"));
+    ASSERT_TRUE(xvfbclickon(&x, "menu", "&New"));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    // The User ID field has the focus; the clicks choose the fields.
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1014"));
+    ASSERT_TRUE(see("focus\t1014\t"));
+    ASSERT_TRUE(xvfbtype(&x, "Grüße aus Zürich"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1013"));
+    ASSERT_TRUE(see("focus\t1013\t"));
+    ASSERT_TRUE(xvfbtype(&x, "anna"));
+    ASSERT_TRUE(see("control\t1013\tEDIT\tanna\tve\t"));
+    ASSERT_TRUE(see("control\t1014\tEDIT\tGrüße aus Zürich\tve\t"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "&Save"));
+    ASSERT_TRUE(see("box\t CONFIRMATION \tSave Successful\n"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    // Saved: the window is cleared for the next address.
+    ASSERT_TRUE(see("control\t1014\tEDIT\t\tve\t"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "&Close"));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    ASSERT_TRUE(xvfbclickon(&x, "menubar", "&File"));
+    ASSERT_TRUE(xvfbclickon(&x, "menu", "E&xit"));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+}
+
+TEST_F(Window, TheWindowTitleFollowsTheMainWindow) {
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}));
+    ASSERT_TRUE(see("title\tLarkpost\n"));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbtitle(&x) == "Larkpost"; })) << xvfbtitle(&x);
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("title\t" + MAINTITLE + "\n"));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbtitle(&x) == MAINTITLE; })) << xvfbtitle(&x);
+    // Opening a record window puts its kind in the main window's title; the X title follows.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    const std::string withaddress = "Larkpost  New - Address    User talvo ";
+    ASSERT_TRUE(see("title\t" + withaddress + "\n"));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbtitle(&x) == withaddress; })) << xvfbtitle(&x);
+}
+
+// Without a display the window cannot open, whether the command line or WIN.INI chose it.
+TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
+    const struct {
+        const char* program;
+        const char* argument;
+        const char* ini;
+    } cases[] = {{LARKADMIN, "--window", ""}, {LARKPOST, "--window", ""}, {LARKADMIN, nullptr, "Interface=window\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + (c.argument ? c.argument : c.ini));
+        std::ofstream(x.dir + "/win.ini", std::ios::app) << c.ini;
+        std::vector<std::string> argv{c.program};
+        if (c.argument) argv.push_back(c.argument);
+        ASSERT_TRUE(xvfbrun(&x, argv, {"DISPLAY", "WAYLAND_DISPLAY"}));
+        EXPECT_EQ(xvfbended(&x), 1);
+        EXPECT_NE(xvfbstderr(&x).find("No display to open the window on"), std::string::npos) << xvfbstderr(&x);
+        EXPECT_FALSE(std::filesystem::exists(x.dir + "/shown"));
+        std::filesystem::remove(x.dir + "/stderr");
+    }
+}
+
+}  // namespace
