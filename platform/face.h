@@ -23,6 +23,12 @@ enum FaceKind {
     FACE_FIELD,      // rc the background of an edit or list field (a terminal shows it in colour)
 };
 
+// Metrics of this layer's own that a back end may give through metric(): the blank left and
+// right of the text of edits and list entries, and above the text of a one-line edit. Both 0 by
+// default, where a field's text starts in its first cell.
+#define SM_CXTEXTMARGIN 0x100
+#define SM_CYTEXTMARGIN 0x101
+
 // Face states, combined as bits.
 constexpr UINT FS_ACTIVE = 0x0001;
 constexpr UINT FS_SYSMENU = 0x0002;

@@ -357,6 +357,10 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
 static void fitformat(EDITSTATE* st) {
     if (st->ownfmt) return;
     GetClientRect(st->hwnd, &st->fmt);
+    int mx = GetSystemMetrics(SM_CXTEXTMARGIN), my = multiline(st) ? 0 : GetSystemMetrics(SM_CYTEXTMARGIN);
+    RECT& f = st->fmt;
+    if (f.right - f.left > 4 * mx) f.left += mx, f.right -= mx;
+    if (f.bottom - f.top >= st->lineheight + my) f.top += my;
 }
 
 EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text) {

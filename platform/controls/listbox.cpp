@@ -366,13 +366,14 @@ void lbsetfont(LISTBOXSTATE* st, HFONT font, BOOL redrawnow) {
 // Draws an entry's text from x; with LBS_USETABSTOPS each tab moves on to the next stop.
 static void drawitemtext(LISTBOXSTATE* st, HDC dc, const std::string& t, int y) {
     BOOL tabs = (st->style & LBS_USETABSTOPS) != 0;
+    int margin = GetSystemMetrics(SM_CXTEXTMARGIN);  // tab stops count from the text's left
     int x = 0;
     size_t from = 0;
     for (;;) {
         size_t tab = t.find('\t', from);
         size_t end = tab == std::string::npos ? t.size() : tab;
         if (end > from) {
-            TextOut(dc, x, y, t.data() + from, (int)(end - from));
+            TextOut(dc, margin + x, y, t.data() + from, (int)(end - from));
             x += LOWORD(GetTextExtent(dc, t.data() + from, (int)(end - from)));
         }
         if (tab == std::string::npos) break;

@@ -134,6 +134,8 @@ int metric(int index) {
     case SM_CYDOUBLECLK: d = 4; break;
     case SM_MOUSEPRESENT: d = 1; break;
     case SM_SWAPBUTTON: d = 0; break;
+    case SM_CXTEXTMARGIN:
+    case SM_CYTEXTMARGIN: d = 0; break;
     case SM_CXFULLSCREEN: return metric(SM_CXSCREEN);
     case SM_CYFULLSCREEN: return metric(SM_CYSCREEN) - metric(SM_CYCAPTION);
     default: return 0;

@@ -415,6 +415,8 @@ int gmetric(void*, int index, int dflt) {
     case SM_CYDLGFRAME: return 4;
     case SM_CXSIZE:
     case SM_CYSIZE: return 19;
+    case SM_CXTEXTMARGIN:
+    case SM_CYTEXTMARGIN: return 3;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
