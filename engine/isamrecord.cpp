@@ -85,9 +85,29 @@ static int needof(IsamDb* db, const char* const* values) {
     return static_cast<int>(need);
 }
 
-int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values) {
-    std::vector<uint8_t> b{static_cast<uint8_t>(length), static_cast<uint8_t>(static_cast<uint16_t>(length) >> 8)};
+static void putword(std::vector<uint8_t>* b, int16_t w) {
+    b->push_back(static_cast<uint8_t>(w));
+    b->push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+}
+
+static std::vector<uint8_t> recordbytes(const IsamDb* db, int16_t length, const char* const* values) {
+    std::vector<uint8_t> b;
+    putword(&b, length);
     for (int16_t f = 0; f < db->nfields; ++f) b.insert(b.end(), values[f], values[f] + std::strlen(values[f]) + 1);
+    return b;
+}
+
+int isamputrecord(IsamDb* db, int32_t offset, int16_t length, const char* const* values) {
+    std::vector<uint8_t> b = recordbytes(db, length, values);
+    return isamdatwrite(db, offset, b.data(), static_cast<long>(b.size()));
+}
+
+// A record shrunk in its span, and the free span its tail becomes, in one write: were they two,
+// a program ending between them would leave the old record's bytes where the chain of spans
+// expects the tail's length word.
+static int putshrunk(IsamDb* db, int32_t offset, int16_t length, int16_t tail, const char* const* values) {
+    std::vector<uint8_t> b = recordbytes(db, length, values);  // length is the values' need
+    putword(&b, static_cast<int16_t>(-tail));
     return isamdatwrite(db, offset, b.data(), static_cast<long>(b.size()));
 }
 
@@ -246,8 +266,9 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
             return 1;
         }
         if (!spare) return isamputrecord(db, a, old.length, values);
-        if (isamputrecord(db, a, static_cast<int16_t>(need), values) != 1) return -1;
-        if (isamfreespan(db, a + need + 2, static_cast<int16_t>(old.length - need - 2)) != 1) freeerr = isamerrno;
+        int16_t tail = static_cast<int16_t>(old.length - need - 2);
+        if (putshrunk(db, a, static_cast<int16_t>(need), tail, values) != 1) return -1;
+        if (isamfreespan(db, a + need + 2, tail) != 1) freeerr = isamerrno;
         return 1;
     });
     if (r != 1) return -1;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "faultinject.h"
 #include "isamint.h"
 #include "isamtestutil.h"
 
@@ -114,6 +115,42 @@ TEST_F(IsamRecordTest, RewriteInPlaceAndElsewhere) {
     EXPECT_EQ(phys->position, 34);
     EXPECT_EQ(read(db, phys), Values{text(30)});
     EXPECT_CLEAN(db);
+}
+
+// A program that ends in the middle of a shrinking rewrite (every write from the Nth on fails)
+// leaves a data file whose chain of spans is whole, with the record old or new.
+TEST_F(IsamRecordTest, ShrinkingInPlaceNeverBreaksTheChain) {
+    ASSERT_EQ(isamclose(db), 1);
+    db = nullptr;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("failing from write " + std::to_string(n));
+        std::string base = dir / ("S" + std::to_string(n));
+        IsamDb* d = create(base, {"F"});
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(write(d, nullptr, {text(40)}), 1);
+        ASSERT_EQ(write(d, nullptr, {"end"}), 1);
+        IsamIndex* p = isamindex(d, "Physical Index");
+        ASSERT_EQ(isamfirst(d, p), 1);
+        FaultPlan plan;
+        plan.op = OS_WRITE;
+        plan.nth = n;
+        plan.sticky = true;
+        plan.install();
+        int r = rewrite(d, p, {text(10)});
+        isamclose(d);
+        FaultPlan::remove();
+        isamexit();
+        d = isamopen(base.c_str());
+        ASSERT_NE(d, nullptr);
+        for (const std::string& line : problems(d)) EXPECT_NE(line.rfind("data file:", 0), 0u) << line;
+        Values first = (isamfirst(d, isamindex(d, "Physical Index")), read(d, isamindex(d, "Physical Index")));
+        EXPECT_TRUE(first == Values{text(40)} || first == Values{text(10)}) << first[0];
+        isamclose(d);
+        if (plan.fired == 0) {
+            EXPECT_EQ(r, 1);
+            break;
+        }
+    }
 }
 
 TEST_F(IsamRecordTest, ReadIntoASmallBuffer) {
