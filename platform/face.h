@@ -11,7 +11,8 @@ enum FaceKind {
     FACE_MENUBAR,    // rc the whole bar (its items follow as FACE_MENUITEM with FS_INBAR)
     FACE_POPUP,      // rc a pop-up menu's whole surface
     FACE_MENUITEM,   // rc the item; text with "\t" before the accelerator text; FS_HILITE, FS_GRAYED,
-                     // FS_CHECKED, FS_SUBMENU (opens a pop-up), FS_INBAR
+                     // FS_CHECKED, FS_SUBMENU (opens a pop-up), FS_INBAR; in a pop-up, value is where
+                     // the accelerators' column starts, from rc.left (0: none has one)
     FACE_MENUSEP,    // rc a separator line of a pop-up
     FACE_BUTTON,     // rc a push button; FS_DEFAULT, FS_PUSHED, FS_FOCUS, FS_DISABLED
     FACE_CHECKBOX,   // rc the box and its text; FS_CHECKED, FS_FOCUS, FS_DISABLED
@@ -24,10 +25,12 @@ enum FaceKind {
 };
 
 // Metrics of this layer's own that a back end may give through metric(): the blank left and
-// right of the text of edits and list entries, and above the text of a one-line edit. Both 0 by
-// default, where a field's text starts in its first cell.
+// right of the text of edits and list entries, and above the text of a one-line edit (both 0 by
+// default, where a field's text starts in its first cell); the height of a pop-up menu's
+// separator (default: an item's).
 #define SM_CXTEXTMARGIN 0x100
 #define SM_CYTEXTMARGIN 0x101
+#define SM_CYMENUSEP 0x102
 
 // Face states, combined as bits.
 constexpr UINT FS_ACTIVE = 0x0001;

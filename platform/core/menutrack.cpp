@@ -37,10 +37,13 @@ static PopupInfo* infoof(HWND popup) {
 }
 
 // Item rectangles of a pop-up, relative to its window, and the window's size.
-void popuplayout(HMENU menu, SIZE* size, std::vector<RECT>* items) {
+// A pop-up's size and its items' rectangles; accx (when asked) is where the accelerator column
+// starts, from an item's left (0 when no item has an accelerator).
+void popuplayout(HMENU menu, SIZE* size, std::vector<RECT>* items, int* accx) {
     MenuRec* m = menurec(menu);
     const BKFONT* f = systemfont(nullptr);
     int fx = metric(SM_CXDLGFRAME), fy = metric(SM_CYDLGFRAME), ih = metric(SM_CYMENU);
+    int sh = metric(SM_CYMENUSEP);
     int labelw = 0, accw = 0;
     for (auto& it : m->items) {
         char buf[256];
@@ -52,18 +55,23 @@ void popuplayout(HMENU menu, SIZE* size, std::vector<RECT>* items) {
         accw = std::max(accw, bktextwidth(f, acc.data(), (int)acc.size()));
     }
     int inner = 2 * f->avgwidth + labelw + (accw ? 2 * f->avgwidth + accw : 0) + 2 * f->avgwidth;
+    if (accx) *accx = accw ? 4 * f->avgwidth + labelw : 0;
     size->cx = inner + 2 * fx;
-    size->cy = (int)m->items.size() * ih + 2 * fy;
     items->clear();
-    for (size_t i = 0; i < m->items.size(); i++)
-        items->push_back(RECT{fx, fy + (int)i * ih, size->cx - fx, fy + (int)(i + 1) * ih});
+    int y = fy;
+    for (auto& it : m->items) {
+        int h = (it.flags & MF_SEPARATOR) ? sh : ih;
+        items->push_back(RECT{fx, y, size->cx - fx, y + h});
+        y += h;
+    }
+    size->cy = y + fy;
 }
 
 void menupopupitems(HWND popup, std::vector<RECT>* items) {
     items->clear();
     if (PopupInfo* p = infoof(popup)) {
         SIZE s;
-        popuplayout(p->menu, &s, items);
+        popuplayout(p->menu, &s, items, nullptr);
     }
 }
 
@@ -80,7 +88,8 @@ static void paintpopup(HWND hwnd) {
     if (m) {
         SIZE s;
         std::vector<RECT> rects;
-        popuplayout(p->menu, &s, &rects);
+        int accx;
+        popuplayout(p->menu, &s, &rects, &accx);
         FACE bg{};
         bg.kind = FACE_POPUP;
         bg.rc = RECT{0, 0, s.cx, s.cy};
@@ -100,6 +109,7 @@ static void paintpopup(HWND hwnd) {
                           (it.flags & MF_CHECKED ? FS_CHECKED : 0) | (it.sub ? FS_SUBMENU : 0);
                 f.len = stripmnemonic(it.text.c_str(), buf, sizeof buf, &f.underline);
                 f.text = buf;
+                f.value = accx;
             }
             DrawFace(dc, &f);
         }
@@ -175,7 +185,7 @@ static void openpopup(HMENU menu, int index, RECT r, bool below, bool keyboard) 
     if (trk->done || !wnd(trk->hwnd) || !menurec(menu)) return;
     SIZE s;
     std::vector<RECT> items;
-    popuplayout(menu, &s, &items);
+    popuplayout(menu, &s, &items, nullptr);
     int x = below ? r.left : r.right, y = below ? r.bottom : r.top - metric(SM_CYDLGFRAME);
     if (x + s.cx > core.screencx) x = std::max(0, below ? core.screencx - s.cx : r.left - s.cx);
     if (y + s.cy > core.screency) y = std::max(0, core.screency - s.cy);

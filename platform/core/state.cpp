@@ -136,6 +136,7 @@ int metric(int index) {
     case SM_SWAPBUTTON: d = 0; break;
     case SM_CXTEXTMARGIN:
     case SM_CYTEXTMARGIN: d = 0; break;
+    case SM_CYMENUSEP: d = metric(SM_CYMENU); break;
     case SM_CXFULLSCREEN: return metric(SM_CXSCREEN);
     case SM_CYFULLSCREEN: return metric(SM_CYSCREEN) - metric(SM_CYCAPTION);
     default: return 0;

@@ -182,8 +182,9 @@ void menuitem(cairo_t* cr, const FACE* f) {
     if (f->state & FS_SUBMENU) triangle(cr, r.right - cw, midy, 8, 3, fg);
     int right = r.right - 2 * cw;
     if (tab < len) {
+        // The accelerators line up in the column the core laid out, else end at the right.
         int w = textwidth(font, f->text + tab + 1, len - tab - 1);
-        int at = std::max((int)r.left + 2 * cw, right - w);
+        int at = f->value > 0 ? (int)r.left + f->value : std::max((int)r.left + 2 * cw, right - w);
         centredtext(cr, font, RECT{at, r.top, right, r.bottom}, f->text + tab + 1, len - tab - 1, fg, -1, false);
         right = at - cw;
     }
@@ -417,6 +418,7 @@ int gmetric(void*, int index, int dflt) {
     case SM_CYSIZE: return 19;
     case SM_CXTEXTMARGIN:
     case SM_CYTEXTMARGIN: return 3;
+    case SM_CYMENUSEP: return 8;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
