@@ -25,9 +25,9 @@ enum FaceKind {
 };
 
 // Metrics of this layer's own that a back end may give through metric(): the blank left and
-// right of the text of edits and list entries, and above the text of a one-line edit (both 0 by
-// default, where a field's text starts in its first cell); the height of a pop-up menu's
-// separator (default: an item's).
+// right of the text of edits and list entries, and above the text of a one-line edit and below
+// and above a message box's button labels (both 0 by default, where a field's text starts in
+// its first cell); the height of a pop-up menu's separator (default: an item's).
 #define SM_CXTEXTMARGIN 0x100
 #define SM_CYTEXTMARGIN 0x101
 #define SM_CYMENUSEP 0x102

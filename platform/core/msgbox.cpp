@@ -95,7 +95,7 @@ static BoxLayout layout(const BoxInfo* b) {
         int n = stripmnemonic(buttonlabel(id), buf, sizeof buf, nullptr);
         bw = std::max(bw, std::max(bktextwidth(f, buf, n) + 4 * cw, 8 * cw));
     }
-    int bh = lh + 2 * metric(SM_CYBORDER);
+    int bh = lh + 2 * metric(SM_CYBORDER) + 2 * metric(SM_CYTEXTMARGIN);
     int gap = 2 * cw;
     int allw = (int)b->buttons.size() * bw + ((int)b->buttons.size() - 1) * gap;
     l.client.cx = std::max(x + textw + margin, allw + 2 * margin);
