@@ -77,7 +77,13 @@ bool ispaste(UINT vk, guint keyval, UINT mods) {
            ((keyval == GDK_KEY_v || keyval == GDK_KEY_V) && (mods & KM_CTRL) && !(mods & KM_ALT));
 }
 
+// Alt pressed and let go with nothing between opens the menu bar, as F10 does.
+bool altalone = false;
+
+bool isalt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R; }
+
 gboolean keypress(GtkWidget*, GdkEventKey* ev, gpointer) {
+    altalone = isalt(ev->keyval) && !(ev->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK));
     if (ismodifier(ev->keyval)) return TRUE;
     UINT mods = modsof(ev->state);
     UINT vk = vkof(ev->keyval);
@@ -119,6 +125,12 @@ gboolean keypress(GtkWidget*, GdkEventKey* ev, gpointer) {
 }
 
 gboolean keyrelease(GtkWidget*, GdkEventKey* ev, gpointer) {
+    if (altalone && isalt(ev->keyval)) {
+        altalone = false;
+        platformkeypress(VK_F10, 0);
+        delivered();
+        return TRUE;
+    }
     gtk_im_context_filter_keypress(gtkbe.im, ev);
     return TRUE;
 }
@@ -129,6 +141,7 @@ void commit(GtkIMContext*, const gchar* text, gpointer) {
 }
 
 gboolean buttonpress(GtkWidget* w, GdkEventButton* ev, gpointer) {
+    altalone = false;
     gtk_widget_grab_focus(w);
     if (ev->type != GDK_BUTTON_PRESS) return TRUE;
     int event = ev->button == 1 ? BKM_LDOWN : ev->button == 3 ? BKM_RDOWN : -1;

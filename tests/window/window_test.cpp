@@ -61,7 +61,9 @@ TEST_F(Window, FirstLogonWithTheKeyboardThenExit) {
     ASSERT_TRUE(see("title\t" + MAINTITLE + "\n"));
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
     ASSERT_TRUE(see("Larkpost Logon", true));
-    ASSERT_TRUE(xvfbkeys(&x, {"alt+f"}));
+    // Alt on its own takes the menu bar, as F10 does; Down opens File.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt"}));
+    ASSERT_TRUE(xvfbkeys(&x, {"Down"}));
     ASSERT_TRUE(see("menu\t0\tE&xit\te\t"));
     ASSERT_TRUE(xvfbkeys(&x, {"x"}));
     EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
