@@ -52,9 +52,10 @@ COMMANDS
     check BASE...
         Checks each database: the spans of the data file, the free-space
         entries against the free spans, every index's entries against the
-        records, and the index tree itself. Prints each problem found, and
-        names free spans that could not be recorded (they stay unused; that is
-        no damage).
+        records, and the index tree itself. Prints each problem found (of a
+        run of more than three of one kind the first three and how many more),
+        the number of problems and the repair command, and names free spans
+        that could not be recorded (they stay unused; that is no damage).
     repair BASE [--index NAME FIELD...]... | repair BASE --no-index
         Rebuilds the index file from the data file, which holds every record
         whole. The index definitions are those found in what is left of the

@@ -125,25 +125,48 @@ bool tooldbcommand(const std::string& c) {
            c == "check";
 }
 
-// Prints the check's findings, each line led by its prefix; the number of
+// A problem's shape: its text with every number as "#", so that the many lines one torn write
+// leaves (an entry for each record it cut off) are known as one kind.
+static std::string shapeof(const std::string& line) {
+    std::string s;
+    for (size_t i = 0; i < line.size(); ++i) {
+        bool digit = line[i] >= '0' && line[i] <= '9';
+        if (!digit) s += line[i];
+        else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9') s += '#';
+    }
+    return s;
+}
+
+// Prints the check's findings, each line led by its prefix; grouped, a run of more than three
+// lines of one shape shows its first three and how many more there are. The number of
 // problems (unused space is none), or -1 when the check could not run.
-static long report(IsamDb* db, const std::string& problem, const std::string& unused, FILE* out) {
+static long report(IsamDb* db, const std::string& problem, const std::string& unused, bool grouped, FILE* out) {
     std::vector<std::string> problems;
     IsamStats st;
     if (isamcheck(db, &problems, &st) != 1) return -1;
-    for (const std::string& p : problems) std::fprintf(out, "%s%s\n", problem.c_str(), p.c_str());
+    for (size_t i = 0; i < problems.size();) {
+        size_t end = i + 1;
+        while (grouped && end < problems.size() && shapeof(problems[end]) == shapeof(problems[i])) ++end;
+        size_t shown = end - i > 4 ? 3 : end - i;
+        for (size_t k = i; k < i + shown; ++k) std::fprintf(out, "%s%s\n", problem.c_str(), problems[k].c_str());
+        if (end - i > shown) std::fprintf(out, "%s... and %zu more like these\n", problem.c_str(), end - i - shown);
+        i = end;
+    }
     for (const auto& [offset, size] : st.unused)
         std::fprintf(out, "%sfree span of %d bytes at %d without free-space entries\n", unused.c_str(), size, offset);
     return static_cast<long>(problems.size());
 }
 
 int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
-    long n = report(db, base + ": ", base + ": unused space (not damage): ", out);
+    long n = report(db, base + ": ", base + ": unused space (not damage): ", true, out);
     if (n < 0) {
         std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
         return TOOL_FAILED;
     }
     if (n == 0) std::fprintf(out, "%s: ok\n", base.c_str());
+    else
+        std::fprintf(out, "%s: %ld problem%s; \"isamtool repair %s\" rebuilds the index file from the data file\n",
+                     base.c_str(), n, n == 1 ? "" : "s", base.c_str());
     return n == 0 ? TOOL_DONE : TOOL_FAILED;
 }
 
@@ -171,7 +194,8 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
     if (command == "check") {
         if (!args.empty()) return usage(o, "check takes no arguments here");
-        long n = report(db, o->batch ? "problem\t" : "", o->batch ? "unused\t" : "unused space (not damage): ", o->out);
+        long n = report(db, o->batch ? "problem\t" : "", o->batch ? "unused\t" : "unused space (not damage): ",
+                        !o->batch, o->out);
         if (n < 0) return dbfailed(o);
         return n == 0 ? TOOL_DONE : failed(o, std::to_string(n) + " problem(s) found");
     }

@@ -139,6 +139,31 @@ TEST_F(IsamTool, CheckReportsDamage) {
     EXPECT_NE(check.out.find("does not hold its key"), std::string::npos) << check.out;
 }
 
+// A data file cut short, as a torn write leaves it: one kind of problem for each record cut off,
+// shown as a few lines and a count, and the way to repair it.
+TEST_F(IsamTool, CheckGroupsTheManyLinesOfOneKindAndNamesTheRepair) {
+    ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
+    std::string input;
+    for (int i = 0; i < 12; ++i) input += "write\tr" + std::to_string(100 + i) + "\n";
+    ASSERT_EQ(tool({"batch", base()}, input).status, 0);
+    std::filesystem::resize_file(dir + "/ADDRSSDB.DB", std::filesystem::file_size(dir + "/ADDRSSDB.DB") - 6 * 7);
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 1);
+    std::string cutoff = "index \"ById\": entry points at ";
+    size_t lines = 0;
+    for (size_t at = check.out.find(cutoff); at != std::string::npos; at = check.out.find(cutoff, at + 1)) ++lines;
+    EXPECT_EQ(lines, 3u) << check.out;
+    EXPECT_NE(check.out.find(base() + ": ... and 3 more like these\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"isamtool repair " + base() + "\" rebuilds the index file"), std::string::npos)
+        << check.out;
+    // A script reading the batch output still gets every problem on its own line.
+    Outcome batch = tool({"batch", base()}, "check\n");
+    lines = 0;
+    for (size_t at = batch.out.find(cutoff); at != std::string::npos; at = batch.out.find(cutoff, at + 1)) ++lines;
+    EXPECT_EQ(lines, 6u) << batch.out;
+}
+
 // Two free spans of 30 bytes at 0x4100 and 0x6100: their by-place keys compare
 // equal, so the second stays unused. That is no damage.
 TEST_F(IsamTool, CheckNamesUnusedSpaceWithoutCallingItDamage) {
