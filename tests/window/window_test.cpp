@@ -98,6 +98,63 @@ TEST_F(Window, MouseOpensTheAddressWindowFromTheMenuFillsItAndSaves) {
     EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
 }
 
+// The users' program in its window: the administrator enters two users, one sends the other a
+// mail, the other reads it.
+TEST_F(Window, LarkpostSendsAndReadsMail) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    for (const char* user : {"anna", "jonas"}) {
+        ASSERT_TRUE(xvfbtype(&x, user));
+        ASSERT_TRUE(xvfbkeys(&x, {"Tab"}));
+        ASSERT_TRUE(xvfbtype(&x, std::string(user) == "anna" ? "Anna Lindqvist" : "Jonas Brünger"));
+        ASSERT_TRUE(xvfbkeys(&x, {"alt+s"}));
+        ASSERT_TRUE(see("box\t CONFIRMATION \tSave Successful\n"));
+        ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+        ASSERT_TRUE(see("control\t1013\tEDIT\t\tve\t"));
+    }
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+c", "alt+f", "x"}));
+    ASSERT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+
+    ASSERT_TRUE(xvfbrun(&x, {LARKPOST, "--window"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbtype(&x, "anna"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("Larkpost Logon", true));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "m", "n"}));
+    ASSERT_TRUE(see("active\t Send Mail    User anna \n"));
+    ASSERT_TRUE(xvfbtype(&x, "Grüße"));
+    // The second address (the list is sorted: Anna, then Jonas) goes to Send to.
+    SHOWNLINE list;
+    for (const SHOWNLINE& l : xvfblines(xvfbshown(&x)))
+        if (l.fields.size() > 1 && l.fields[0] == "control" && l.fields[1] == "1000") list = l;
+    ASSERT_GT(list.bottom, list.top) << xvfbshown(&x);
+    ASSERT_TRUE(xvfbclick(&x, list.left + 12, list.top + 8));
+    ASSERT_TRUE(xvfbkeys(&x, {"Down"}));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "Add ->"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1002"));
+    ASSERT_TRUE(xvfbtype(&x, "Bis morgen"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "&Send"));
+    ASSERT_TRUE(see("box\t CONFIRMATION \tSend Successful\n"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    // Sent: the window is cleared for the next mail.
+    ASSERT_TRUE(see("control\t1001\tEDIT\t\tve\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+c", "alt+f", "x"}));
+    ASSERT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+
+    ASSERT_TRUE(xvfbrun(&x, {LARKPOST, "--window"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbtype(&x, "jonas"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("Larkpost Logon", true));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "m", "r"}));
+    ASSERT_TRUE(see("active\t New Mail    User jonas \n"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("control\t1001\tEDIT\tGrüße\t"));
+    ASSERT_TRUE(see("control\t1002\tEDIT\tBis morgen\t"));
+    ASSERT_TRUE(see("control\t1007\tEDIT\tAnna Lindqvist\t"));
+}
+
 TEST_F(Window, TheWindowTitleFollowsTheMainWindow) {
     ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}));
     ASSERT_TRUE(see("title\tLarkpost\n"));

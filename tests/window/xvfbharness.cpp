@@ -173,6 +173,7 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
     line.insert(line.end(), argv.begin(), argv.end());
     x->window.clear();
     x->status = -1;
+    std::filesystem::remove(x->dir + "/shown");  // what an earlier program showed is no answer
     x->program = spawn(line, environment(changes), -1, x->dir + "/stderr");
     return x->program > 0;
 }
