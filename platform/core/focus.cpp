@@ -20,8 +20,9 @@ HWND SetFocus(HWND hwnd) {
     HWND top = toplevelof(hwnd);
     if (top != core.active) {
         WndRec* t = wnd(top);
-        if (!(t->style & WS_VISIBLE)) {
-            // A dialog being set up: remember the control for when it is shown and activated.
+        // A dialog being set up, or a window disabled under a modal box: it is not activated
+        // (that would bring it over the box); the control is remembered for its activation.
+        if (!(t->style & WS_VISIBLE) || (t->style & WS_DISABLED)) {
             if (t->dlg && hwnd != top) t->dlg->lastfocus = hwnd;
             return old;
         }

@@ -74,6 +74,27 @@ TEST_F(MsgBoxTest, KeysChooseTheFocusedButtonOrAMnemonic) {
     EXPECT_TRUE(drvanswer(IDYES));
 }
 
+// Code that runs inside the box's loop (a posted message) and moves the focus into the window
+// the box disabled neither activates that window nor brings it over the box: the keys still
+// answer the box.
+TEST_F(MsgBoxTest, FocusIntoTheDisabledOwnerLeavesTheBoxInFront) {
+    HWND edit = nullptr;
+    drvcall([&] {
+        edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, main, (HMENU)7, nullptr,
+                            nullptr);
+    });
+    ask("Saved", " CONFIRMATION ", MB_OK);
+    const DRVBOX* b = drvbox();
+    ASSERT_TRUE(b);
+    HWND box = b->hwnd;
+    drvcall([&] { SetFocus(edit); });
+    EXPECT_EQ(drvactive(), box);
+    EXPECT_NE(drvfocus(), edit);
+    drvkey(VK_RETURN);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(drvbox(), nullptr);
+}
+
 TEST_F(MsgBoxTest, TheBoxShowsItsText) {
     ask("Save Successful", " CONFIRMATION ", MB_OK);
     HWND box = drvbox()->hwnd;
