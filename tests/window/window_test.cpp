@@ -171,6 +171,27 @@ TEST_F(Window, TheWindowTitleFollowsTheMainWindow) {
     EXPECT_TRUE(xvfbwaitfor([&] { return xvfbtitle(&x) == withaddress; })) << xvfbtitle(&x);
 }
 
+// At a scale of 2 the window has twice the X pixels and the same layout in the program's
+// pixels; a click still lands on what it aims at.
+TEST_F(Window, AtTwiceTheScaleClicksLandWhereTheyAim) {
+    xvfbend(&x);
+    ASSERT_TRUE(xvfbstart(&x, 1700, 1300));
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}, {"GDK_SCALE=2"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbfindwindow(&x));
+    EXPECT_EQ(x.cx, 1600);
+    EXPECT_EQ(x.cy, 1200);
+    for (const SHOWNLINE& l : xvfblines(xvfbshown(&x))) {
+        if (l.fields[0] == "control") {
+            EXPECT_LE(l.bottom, 600) << l.fields[2];
+        }
+    }
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1013"));
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "C&ontinue"));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+}
+
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.
 TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
     const struct {

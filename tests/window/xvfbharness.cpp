@@ -123,6 +123,8 @@ bool findwindow(XVFB* x) {
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("X=", 0) == 0) x->originx = std::atoi(line.c_str() + 2);
         if (line.rfind("Y=", 0) == 0) x->originy = std::atoi(line.c_str() + 2);
+        if (line.rfind("WIDTH=", 0) == 0) x->cx = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0) x->cy = std::atoi(line.c_str() + 7);
     }
     x->window = id;
     return true;
@@ -173,6 +175,9 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
     line.insert(line.end(), argv.begin(), argv.end());
     x->window.clear();
     x->status = -1;
+    x->scale = 1;
+    for (const std::string& e : env)
+        if (e.rfind("GDK_SCALE=", 0) == 0) x->scale = std::max(1, std::atoi(e.c_str() + 10));
     std::filesystem::remove(x->dir + "/shown");  // what an earlier program showed is no answer
     x->program = spawn(line, environment(changes), -1, x->dir + "/stderr");
     return x->program > 0;
@@ -261,9 +266,11 @@ bool xvfbtype(XVFB* x, const std::string& utf8) {
 }
 
 bool xvfbclick(XVFB* x, int px, int py) {
-    return findwindow(x) && run(x, {"xdotool", "mousemove", "--sync", std::to_string(x->originx + px),
-                                    std::to_string(x->originy + py), "click", "1"});
+    return findwindow(x) && run(x, {"xdotool", "mousemove", "--sync", std::to_string(x->originx + px * x->scale),
+                                    std::to_string(x->originy + py * x->scale), "click", "1"});
 }
+
+bool xvfbfindwindow(XVFB* x) { return findwindow(x); }
 
 std::string xvfbtitle(XVFB* x) {
     std::string name;

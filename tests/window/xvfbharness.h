@@ -22,6 +22,8 @@ struct XVFB {
     int status = -1;       // the program's exit status once it ended
     std::string window;    // the program's X window, found on the first input
     int originx = 0, originy = 0;  // its top-left on the X screen
+    int cx = 0, cy = 0;            // its size in X pixels
+    int scale = 1;                 // X pixels per pixel of the program (GDK_SCALE given to xvfbrun)
     ~XVFB();
 };
 
@@ -56,6 +58,7 @@ bool xvfbclickon(XVFB* x, const std::string& kind, const std::string& what);
 // xdotool key names ("Return", "Tab", "alt+f", "BackSpace", ...), to the program's window.
 bool xvfbkeys(XVFB* x, const std::vector<std::string>& keys);
 bool xvfbtype(XVFB* x, const std::string& utf8);
-bool xvfbclick(XVFB* x, int px, int py);  // left button; pixels of the program's window
+bool xvfbclick(XVFB* x, int px, int py);  // left button; pixels of the program's window (times scale on X)
+bool xvfbfindwindow(XVFB* x);             // waits for the program's X window: window, origin, size
 std::string xvfbtitle(XVFB* x);           // the X window's title
 bool xvfbscreenshot(XVFB* x, const std::string& png);  // the whole screen
