@@ -1,9 +1,14 @@
 // The window that is the screen: opening and closing it, the clock, the wait for input (GTK's
 // main loop run until input came or the timeout passed), composing on GTK's draw, resizing,
-// closing, the pointer, the caret's blink and the urgency hint while a caption flashes.
+// closing, the pointer, the caret's blink and the urgency hint while a caption flashes, and the
+// signals that end a session (SIGINT, SIGTERM, SIGHUP: the program is asked to end it; a hang-up
+// ends it even when it refuses, as the desktop is going).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include <glib-unix.h>
+#include <signal.h>
 
 #include "window.h"
 #include "gtkint.h"
@@ -133,6 +138,21 @@ void destroyed(GtkWidget*, gpointer) {
     platformendsession();
 }
 
+guint signalsources[3];
+const int endsignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+gboolean endsignal(gpointer which) {
+    int sig = endsignals[GPOINTER_TO_INT(which)];
+    gtkbe.inputseen = true;
+    if (platformendsession()) return G_SOURCE_CONTINUE;
+    if (sig == SIGHUP) {
+        gtkclose();
+        std::exit(128 + SIGHUP);
+    }
+    if (gtkbe.window) gdk_window_beep(gtk_widget_get_window(gtkbe.window));
+    return G_SOURCE_CONTINUE;
+}
+
 gboolean blink(gpointer) {
     gtkbe.caretlit = !gtkbe.caretlit;
     if (gtkbe.caretsurf && gtkbe.area) gtk_widget_queue_draw(gtkbe.area);
@@ -187,6 +207,7 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     gtk_widget_get_allocation(gtkbe.area, &a);
     if (a.width > 1 && a.height > 1) gtkbe.cx = std::max(a.width, 320), gtkbe.cy = std::max(a.height, 240);
     gtkbe.blinktimer = g_timeout_add(BLINK_MS, blink, nullptr);
+    for (int i = 0; i < 3; i++) signalsources[i] = g_unix_signal_add(endsignals[i], endsignal, GINT_TO_POINTER(i));
 
     *be = BACKEND{};
     be->screensize = screensize;
@@ -212,6 +233,10 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
 void gtkclose(void) {
     if (gtkbe.blinktimer) g_source_remove(gtkbe.blinktimer);
     gtkbe.blinktimer = 0;
+    for (guint& source : signalsources) {
+        if (source) g_source_remove(source);
+        source = 0;
+    }
     gtkbe.open = false;
     // The input method goes after the window: destroying it still hands the context a focus-out.
     if (gtkbe.window) gtk_widget_destroy(gtkbe.window);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,6 +192,17 @@ TEST_F(Window, AtTwiceTheScaleClicksLandWhereTheyAim) {
     ASSERT_TRUE(xvfbtype(&x, "talvo"));
     ASSERT_TRUE(xvfbclickon(&x, "control", "C&ontinue"));
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+}
+
+// The signals a desktop or a user sends to end a program end its session: it closes its
+// databases and ends as if the user had chosen Exit.
+TEST_F(Window, EndSignalsEndTheSession) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        ASSERT_TRUE(logon());
+        ASSERT_TRUE(xvfbsignal(&x, sig));
+        EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+    }
 }
 
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.

@@ -221,6 +221,8 @@ int xvfbended(XVFB* x, int timeoutms) {
 
 std::string xvfbstderr(XVFB* x) { return readfile(x->dir + "/stderr"); }
 
+bool xvfbsignal(XVFB* x, int sig) { return x->program > 0 && kill(x->program, sig) == 0; }
+
 std::vector<SHOWNLINE> xvfblines(const std::string& shown) {
     std::vector<SHOWNLINE> lines;
     std::istringstream in(shown);

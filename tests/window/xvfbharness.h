@@ -44,6 +44,8 @@ bool xvfbwait(XVFB* x, const std::string& text, int timeoutms = 20000, bool gone
 // The program's exit status once it ended within timeoutms, else -1.
 int xvfbended(XVFB* x, int timeoutms = 20000);
 std::string xvfbstderr(XVFB* x);
+// Sends a signal to the program (through timeout, which passes it on).
+bool xvfbsignal(XVFB* x, int sig);
 
 // A line of the shown file, split at its tabs, with the rect its last field gives (none: all 0).
 struct SHOWNLINE {
