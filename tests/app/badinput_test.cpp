@@ -163,3 +163,43 @@ TEST_F(BoardTest, EveryInputAsUserIdOrNewPasswordAtTheLogon) {
         EXPECT_EQ(problems(DB_ADDRESS), std::vector<std::string>{});
     }
 }
+
+// The same inputs saved one after another into an address opened for change: every Save
+// rewrites the record (longer, shorter, in place or elsewhere) to what the fields show.
+TEST_F(BoardTest, EveryInputSavedIntoAnOpenedAddressIsTheRecordAsShown) {
+    adduser("carol", "pw", "Carol");
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
+    choose(window("SC_ADDRESSLIST"), "Carol");
+    HWND d = window("SC_ADDRESS");
+    ASSERT_NE(d, nullptr);
+    for (int field : {ID_NAME, ID_MISCINFO}) {
+        for (const char* input : Inputs) {
+            SCOPED_TRACE("field " + std::to_string(field) + " input \"" + std::string(input) + "\"");
+            Record before = address("carol");
+            ASSERT_TRUE(drvtypeinto(d, field, input));
+            std::string shown = drvitemtext(d, field);
+            ASSERT_TRUE(drvclick(drvcontrol(d, CMD_SAVE)));
+            const DRVBOX* box = drvbox();
+            ASSERT_NE(box, nullptr) << "Save gave no answer";
+            std::string said = box->text;
+            ASSERT_TRUE(drvanswer(IDOK));
+            Record now = address("carol");
+            if (field == ID_NAME && blank(shown)) {
+                EXPECT_EQ(said, "Must Enter a User Name");
+                EXPECT_EQ(now, before);
+                ASSERT_TRUE(drvtypeinto(d, ID_NAME, "Carol"));  // for the cases after this one
+            } else {
+                EXPECT_EQ(said, "Save Successful");
+                EXPECT_EQ(now[static_cast<size_t>(field == ID_NAME ? NAME : MISCINFO)], shown);
+                EXPECT_EQ(now[ADRUSERID], "carol");
+                EXPECT_EQ(now[PASSWORD], before[PASSWORD]);
+            }
+            EXPECT_EQ(rows(DB_ADDRESS).size(), 2u);  // ALICE and carol, never a copy
+            for (int db : {DB_ADDRESS, DB_ADRMSG})
+                EXPECT_EQ(problems(db), std::vector<std::string>{}) << "database " << db;
+        }
+    }
+    click(d, CMD_CLOSE);
+    finish();
+}
