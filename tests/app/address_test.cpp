@@ -56,9 +56,7 @@ TEST_F(BoardTest, ASecondAddressWithAUserIdInUseIsRefused) {
 TEST_F(BoardTest, SaveOfAnOpenedAddressKeepsThePasswordAsTheFileHasIt) {
     adduser("carol", "old", "Carol");
     run(&BoardAdmin);
-    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-    choose(window("SC_ADDRESSLIST"), "Carol");
-    HWND d = window("SC_ADDRESS");
+    HWND d = openaddress("Carol");
     EXPECT_EQ(address("carol")[ADRLOCKID], "ALICE");
     EXPECT_FALSE(drvenabled(drvcontrol(d, ID_USERID)));
     EXPECT_EQ(drvitemtext(d, ID_USERID), "carol");
@@ -79,9 +77,7 @@ TEST_F(BoardTest, DeletingAUserTakesTheInTrayAndLeavesTheMailsForOthers) {
     addlink("carol", 2, " ");
     addlink("dave", 1, "*");
     run(&BoardAdmin);
-    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-    choose(window("SC_ADDRESSLIST"), "Carol");
-    HWND d = window("SC_ADDRESS");
+    HWND d = openaddress("Carol");
     click(d, CMD_DELETE);
     EXPECT_EQ(drvbox()->caption, " CONFIRMATION ");
     answer("Are you sure you want to delete?", IDYES);
@@ -97,9 +93,7 @@ TEST_F(BoardTest, DeletingAUserTakesTheInTrayAndLeavesTheMailsForOthers) {
 TEST_F(BoardTest, AnAddressLockedByAnotherAdministratorIsShownButNotSavedOrDeleted) {
     put(DB_ADDRESS, {"carol", "Carol", "", valueof("carol", "pw"), "bob"});
     run(&BoardAdmin);
-    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-    choose(window("SC_ADDRESSLIST"), "Carol");
-    HWND d = window("SC_ADDRESS");
+    HWND d = openaddress("Carol");
     fill(d, nullptr, "Changed", "");
     answer("Action failed!  Address locked by another user");
     click(d, CMD_DELETE);

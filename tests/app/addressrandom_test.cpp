@@ -93,9 +93,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
             if (it->first == "alice") continue;  // the administrator's own account stays
             std::string key = it->first;
             std::string userid = it->second.first;
-            ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-            choose(window("SC_ADDRESSLIST"), it->second.second.name);
-            HWND d = window("SC_ADDRESS");
+            HWND d = openaddress(it->second.second.name);
             EXPECT_EQ(drvitemtext(d, ID_USERID), userid);
             ModelAddress& a = addresses[key].second;
             if (a.lock.empty()) a.lock = "ALICE";

@@ -169,9 +169,7 @@ TEST_F(BoardTest, EveryInputAsUserIdOrNewPasswordAtTheLogon) {
 TEST_F(BoardTest, EveryInputSavedIntoAnOpenedAddressIsTheRecordAsShown) {
     adduser("carol", "pw", "Carol");
     run(&BoardAdmin);
-    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-    choose(window("SC_ADDRESSLIST"), "Carol");
-    HWND d = window("SC_ADDRESS");
+    HWND d = openaddress("Carol");
     ASSERT_NE(d, nullptr);
     for (int field : {ID_NAME, ID_MISCINFO}) {
         for (const char* input : Inputs) {

@@ -136,6 +136,14 @@ void BoardTest::choose(HWND dialog, const std::string& text, int nth) {
 
 void BoardTest::click(HWND dialog, int id) { ASSERT_TRUE(drvclick(drvcontrol(dialog, id))) << id; }
 
+HWND BoardTest::openaddress(const std::string& name) {
+    EXPECT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
+    HWND list = window("SC_ADDRESSLIST");
+    if (!list) return nullptr;
+    choose(list, name);
+    return window("SC_ADDRESS");
+}
+
 std::vector<std::string> BoardTest::texts(HWND dialog, int listid) {
     std::vector<std::string> t;
     for (const DRVITEM& item : drvlist(dialog, listid)) t.push_back(item.text);

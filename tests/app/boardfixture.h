@@ -40,5 +40,7 @@ protected:
     // presses "&Select".
     void choose(HWND dialog, const std::string& text, int nth = 0);
     void click(HWND dialog, int id);
+    // File/Address/Open, then the address with that name chosen from the list: its window.
+    HWND openaddress(const std::string& name);
     std::vector<std::string> texts(HWND dialog, int listid);
 };

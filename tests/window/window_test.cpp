@@ -38,11 +38,13 @@ protected:
                       << xvfbshown(&x) << "\nstderr:\n" << xvfbstderr(&x);
         return false;
     }
-    // larkadmin on the empty directory, logged on as the first user.
-    bool logon() {
-        return xvfbrun(&x, {LARKADMIN, "--window"}) && see("active\t Larkpost Logon \n") && xvfbtype(&x, "talvo") &&
-               xvfbkeys(&x, {"Return"}) && see("active\t" + MAINTITLE + "\n");
+    // A program in its window, logged on as user (no password) once the logon has gone.
+    bool logonas(const char* program, const std::string& user) {
+        return xvfbrun(&x, {program, "--window"}) && see("active\t Larkpost Logon \n") && xvfbtype(&x, user) &&
+               xvfbkeys(&x, {"Return"}) && see("Larkpost Logon", true);
     }
+    // larkadmin on the empty directory, logged on as the first user.
+    bool logon() { return logonas(LARKADMIN, "talvo") && see("active\t" + MAINTITLE + "\n"); }
 };
 
 TEST_F(Window, FirstLogonWithTheKeyboardThenExit) {
@@ -118,11 +120,7 @@ TEST_F(Window, LarkpostSendsAndReadsMail) {
     ASSERT_TRUE(xvfbkeys(&x, {"alt+c", "alt+f", "x"}));
     ASSERT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
 
-    ASSERT_TRUE(xvfbrun(&x, {LARKPOST, "--window"}));
-    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
-    ASSERT_TRUE(xvfbtype(&x, "anna"));
-    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
-    ASSERT_TRUE(see("Larkpost Logon", true));
+    ASSERT_TRUE(logonas(LARKPOST, "anna"));
     ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "m", "n"}));
     ASSERT_TRUE(see("active\t Send Mail    User anna \n"));
     ASSERT_TRUE(xvfbtype(&x, "Grüße"));
@@ -144,11 +142,7 @@ TEST_F(Window, LarkpostSendsAndReadsMail) {
     ASSERT_TRUE(xvfbkeys(&x, {"alt+c", "alt+f", "x"}));
     ASSERT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
 
-    ASSERT_TRUE(xvfbrun(&x, {LARKPOST, "--window"}));
-    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
-    ASSERT_TRUE(xvfbtype(&x, "jonas"));
-    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
-    ASSERT_TRUE(see("Larkpost Logon", true));
+    ASSERT_TRUE(logonas(LARKPOST, "jonas"));
     ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "m", "r"}));
     ASSERT_TRUE(see("active\t New Mail    User jonas \n"));
     ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
