@@ -140,28 +140,34 @@ void commit(GtkIMContext*, const gchar* text, gpointer) {
     delivered();
 }
 
+void mouse(int event, double x, double y, guint state, int wheel) {
+    platformmouse(event, (int)x, (int)y, modsof(state), wheel);
+    delivered();
+}
+
+// Buttons 1 and 3 are the left and right ones; the middle one means nothing here.
+int buttonevent(guint button, bool down) {
+    if (button == 1) return down ? BKM_LDOWN : BKM_LUP;
+    if (button == 3) return down ? BKM_RDOWN : BKM_RUP;
+    return -1;
+}
+
 gboolean buttonpress(GtkWidget* w, GdkEventButton* ev, gpointer) {
     altalone = false;
     gtk_widget_grab_focus(w);
-    if (ev->type != GDK_BUTTON_PRESS) return TRUE;
-    int event = ev->button == 1 ? BKM_LDOWN : ev->button == 3 ? BKM_RDOWN : -1;
-    if (event < 0) return TRUE;
-    platformmouse(event, (int)ev->x, (int)ev->y, modsof(ev->state), 0);
-    delivered();
+    int event = buttonevent(ev->button, true);
+    if (ev->type == GDK_BUTTON_PRESS && event >= 0) mouse(event, ev->x, ev->y, ev->state, 0);
     return TRUE;
 }
 
 gboolean buttonrelease(GtkWidget*, GdkEventButton* ev, gpointer) {
-    int event = ev->button == 1 ? BKM_LUP : ev->button == 3 ? BKM_RUP : -1;
-    if (event < 0) return TRUE;
-    platformmouse(event, (int)ev->x, (int)ev->y, modsof(ev->state), 0);
-    delivered();
+    int event = buttonevent(ev->button, false);
+    if (event >= 0) mouse(event, ev->x, ev->y, ev->state, 0);
     return TRUE;
 }
 
 gboolean motion(GtkWidget*, GdkEventMotion* ev, gpointer) {
-    platformmouse(BKM_MOVE, (int)ev->x, (int)ev->y, modsof(ev->state), 0);
-    delivered();
+    mouse(BKM_MOVE, ev->x, ev->y, ev->state, 0);
     return TRUE;
 }
 
@@ -176,9 +182,7 @@ gboolean scroll(GtkWidget*, GdkEventScroll* ev, gpointer) {
         notches = (int)pending;
         pending -= notches;
     }
-    if (!notches) return TRUE;
-    platformmouse(BKM_WHEEL, (int)ev->x, (int)ev->y, modsof(ev->state), notches);
-    delivered();
+    if (notches) mouse(BKM_WHEEL, ev->x, ev->y, ev->state, notches);
     return TRUE;
 }
 
