@@ -106,11 +106,12 @@ int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size) {
 }
 
 // After a locate: whether the entry under the cursor has the key (and, for
-// findrec, the record pointer); 2 or 3. A failed read is not reported: 3.
+// findrec, the record pointer); 2 or 3, or -1 when its leaf cannot be read: a
+// leaf that is not there must not pass for a key that is not there.
 static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr,
                    bool matchrec) {
     CbtNode leaf;
-    if (pincursor(h, &leaf) != 1) return 3;
+    if (pincursor(h, &leaf) != 1) return -1;
     const int32_t r = entryrecptr(leaf, h->index);
     const bool equal =
         h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
@@ -120,23 +121,32 @@ static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* re
     return equal ? 2 : 3;
 }
 
+// Locates the item and reads the entry reached; a failure leaves the cursor as it was.
+static int find(CbtHandle* h, const CbtItem& item, int32_t* recptr, bool matchrec) {
+    const CbtHandle before = *h;
+    int r = locate(h, item);
+    if (r == 1) r = located(h, item.key, item.keylen, recptr, matchrec);
+    if (r == -1) {
+        h->state = before.state;
+        h->block = before.block;
+        h->index = before.index;
+    }
+    return r;
+}
+
 int cbtfind(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     if (keylen < 0 || (keylen > 0 && !key)) return -1;
     // Record pointer 0: among equal keys the smallest non-negative one comes first.
-    const int r = locate(handle, {key, keylen, 0, 1, 0});
-    if (r != 1) return r;
-    return located(handle, key, keylen, recptr, false);
+    return find(handle, {key, keylen, 0, 1, 0}, recptr, false);
 }
 
 int cbtfindrec(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t* recptr) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     if (keylen < 0 || (keylen > 0 && !key) || !recptr) return -1;
-    const int r = locate(handle, {key, keylen, *recptr, 1, 0});
-    if (r != 1) return r;
-    return located(handle, key, keylen, recptr, true);
+    return find(handle, {key, keylen, *recptr, 1, 0}, recptr, true);
 }
 
 int cbtnext(CbtHandle* handle, int32_t* recptr) {

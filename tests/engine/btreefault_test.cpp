@@ -81,4 +81,39 @@ TEST_F(Faults, EveryFailingBlockAccessIsReported) {
             }
 }
 
+// A find whose last read (the leaf the cursor lands on) fails reports the
+// failure: the tree cannot tell whether the key is there. The cursor stays.
+TEST_F(Faults, AFindThatCannotReadItsLeafFails) {
+    CbtHandle* h = make(64);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(insert(h, numbered(2 * i), i), 1);
+    // A key after the first leaf's last entry lands on entry 0 of the next leaf.
+    const NodeView first = nodeview(h, h->file->firstleaf);
+    const std::string key = first.key(first.count() - 1) + "x";
+    ASSERT_EQ(cbtclose(h), 1);
+    for (long nth = 1;; ++nth) {
+        h = another();
+        ASSERT_NE(h, nullptr);
+        int32_t rec;
+        ASSERT_EQ(cbtnext(h, &rec), 1);  // on the first entry
+        rec = -7;
+        FaultPlan plan{OS_READ, nth, -1, false};
+        plan.install();
+        const int r = cbtfind(h, bytes(key), len(key), &rec);
+        FaultPlan::remove();
+        const std::string what = "read " + std::to_string(nth);
+        EXPECT_TRUE(nothingpinned()) << what;
+        if (plan.fired == 0) {
+            EXPECT_EQ(r, 3) << what;
+            EXPECT_EQ(current(h), (Entry{numbered(2 * first.count()), first.count()})) << what;
+        } else {
+            EXPECT_EQ(r, -1) << what;
+            EXPECT_EQ(cbterrno, CBT_EREAD) << what;
+            EXPECT_EQ(rec, -7) << what;
+            EXPECT_EQ(current(h), (Entry{numbered(0), 0})) << what;
+        }
+        EXPECT_EQ(cbtclose(h), 1);
+        if (plan.fired == 0 || HasFailure()) break;
+    }
+}
+
 }  // namespace
