@@ -33,6 +33,9 @@ struct CbtHandle {
     int16_t state;
     int32_t block;
     int16_t index;
+    // Leaves crossed along the chain since the cursor was placed, or since the
+    // tree reshaped under it: more than the file has blocks means a circle.
+    int32_t hops;
 };
 
 // Last status of the B-tree level (see cbterr.h for the codes).

@@ -59,5 +59,8 @@ int blockfree(CbtFile* f, CbtNode& n) {
     putle32(n.data + FREE_NEXTFREE, f->freelist);
     nodesetfirstchild(n, CBT_FREE);
     f->freelist = n.block;
+    // The block may come back into the chain ahead of a cursor that has passed it.
+    for (CbtHandle* c = cbthandles; c; c = c->next)
+        if (c->file == f) c->hops = 0;
     return 1;
 }

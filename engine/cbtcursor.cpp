@@ -5,10 +5,26 @@
 
 #include "cbttree.h"
 
+// Places the cursor; a walk along the chain counts its leaves from here.
 static void setcursor(CbtHandle* h, int16_t state, int32_t block, int16_t index) {
     h->state = state;
     h->block = block;
     h->index = index;
+    h->hops = 0;
+}
+
+// Moves the cursor into a neighbouring leaf. A sound chain visits every leaf at
+// most once, and the file has lastblock blocks besides its header: a walk that
+// crosses more has come round a circle of damaged links.
+static int crossto(CbtHandle* h, int32_t block, int16_t index) {
+    if (h->hops >= h->file->lastblock) {
+        cbterrno = CBT_ECHAIN;
+        return -1;
+    }
+    h->block = block;
+    h->index = index;
+    ++h->hops;
+    return 1;
 }
 
 static void setend(CbtHandle* h, int16_t state) {
@@ -172,12 +188,13 @@ int cbtnext(CbtHandle* handle, int32_t* recptr) {
             return readmoved(handle, leaf, recptr);
         }
         // The next leaf is not read until its entry is.
-        setcursor(handle, 1, nodenext(leaf), 0);
+        const int32_t next = nodenext(leaf);
         nodedrop(f, leaf, false);
-        if (handle->block == 0) {
+        if (next == 0) {
             setend(handle, -3);
             return -3;
         }
+        if (crossto(handle, next, 0) < 0) return -1;
     }
     return cbtcurrent(handle, recptr);
 }
@@ -221,15 +238,18 @@ int cbtprev(CbtHandle* handle, int32_t* recptr) {
         --handle->index;
         return readmoved(handle, leaf, recptr);
     }
-    setcursor(handle, 1, nodeprev(leaf), -1);
+    const int32_t prev = nodeprev(leaf);
     nodedrop(f, leaf, false);
-    if (handle->block == 0) {
+    if (prev == 0) {
         setend(handle, -2);
         return -2;
     }
+    if (crossto(handle, prev, -1) < 0) return -1;
     // The previous leaf is read to learn its count.
     if (nodegetlive(f, handle->block, &leaf) < 0) {
-        setcursor(handle, 1, from, 0);
+        handle->block = from;
+        handle->index = 0;
+        --handle->hops;
         return -1;
     }
     handle->index = static_cast<int16_t>(nodecount(leaf) - 1);

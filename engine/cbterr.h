@@ -26,4 +26,5 @@ enum CbtError {
     CBT_EDAMAGED = 22,       // the file holds bytes that cannot be right (a block size too small
                              // to hold the header block, ...)
     CBT_EINITDONE = 23,      // the level is initialised already
+    CBT_ECHAIN = 24,         // a walk along the leaf chain came round again (a damaged link)
 };

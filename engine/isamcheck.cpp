@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cbtcheck.h"
+#include "cbterr.h"
 #include "isamint.h"
 
 namespace {
@@ -99,26 +100,23 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
     st->height = h->file->height;
     st->blocks = h->file->lastblock;
     st->freeblocks = freeblocks;
-    // A damaged leaf chain could run in a circle: no tree has more entries than
-    // its blocks can hold.
-    long limit = (static_cast<long>(h->file->lastblock) + 1) * (h->file->blocksize / 8 + 1);
     std::set<std::pair<int, int32_t>> keyed;  // (index id, record) pairs seen
     std::vector<uint8_t> key, prev, built(isamkey.size());
     int32_t prevrec = 0;
     bool first = true;
     int result = 1;
     std::set<int> defined;
-    for (long steps = 0;; ++steps) {
+    for (;;) {
         int32_t rec;
         int r = cbtnext(h, &rec);
         if (r == -3) break;
         int16_t len;
-        if (r != 1 || cbtkeylen(h, &len) != 1 || len < 0) {
-            problems->push_back("index file: the entries cannot be read to the end");
+        if (r == -1 && cbterrno == CBT_ECHAIN) {
+            problems->push_back("index file: the leaf chain does not end");
             break;
         }
-        if (steps > limit) {
-            problems->push_back("index file: the leaf chain does not end");
+        if (r != 1 || cbtkeylen(h, &len) != 1 || len < 0) {
+            problems->push_back("index file: the entries cannot be read to the end");
             break;
         }
         key.assign(static_cast<size_t>(len) + 1, 0);

@@ -106,6 +106,51 @@ TEST_F(Cursor, FindPastTheLeafEndsInTheNextLeaf) {
     EXPECT_EQ(blktotalreads - reads, 3u);
 }
 
+// A damaged link that leads the leaf chain round in a circle ends every walk
+// along it with a failure once it has crossed more leaves than the file has
+// blocks, forward and back.
+TEST_F(Cursor, AChainThatComesRoundAgainEndsTheWalk) {
+    CbtHandle* h = make(64);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(insert(h, numbered(i), i), 1);
+    std::vector<int32_t> leaves;
+    for (int32_t b = h->file->firstleaf; b != 0; b = nodeview(h, b).next()) leaves.push_back(b);
+    ASSERT_GE(leaves.size(), 4u);
+    ASSERT_EQ(cbtclose(h), 1);
+    const std::vector<uint8_t> sound = readbytes(file());
+    struct Case {
+        const char* name;
+        size_t block;  // index into leaves
+        int link;      // offset of the link in the node: 8 next, 4 prev
+        size_t to;
+        bool forward;
+    } cases[] = {
+        {"the last leaf leads back to the first", leaves.size() - 1, 8, 0, true},
+        {"a leaf leads to itself", 2, 8, 2, true},
+        {"the first leaf leads back to the last", 0, 4, leaves.size() - 1, false},
+        {"a leaf leads back to the one after it", 2, 4, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> b = sound;
+        putle32(b.data() + static_cast<size_t>(leaves[c.block]) * 64 + static_cast<size_t>(c.link), leaves[c.to]);
+        writebytes(file(), b);
+        h = another();
+        ASSERT_NE(h, nullptr);
+        int32_t rec;
+        int r = c.forward ? 1 : cbtlast(h, &rec);
+        long steps = 0;
+        while (r == 1 && steps < 100000) {
+            r = c.forward ? cbtnext(h, &rec) : cbtprev(h, &rec);
+            ++steps;
+        }
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(cbterrno, CBT_ECHAIN);
+        EXPECT_LE(steps, 40 + (h->file->lastblock + 1) * 8) << "the walk ran on";
+        EXPECT_TRUE(nothingpinned());
+        ASSERT_EQ(cbtclose(h), 1);
+    }
+}
+
 TEST_F(Cursor, GetKeyFillsTheBuffer) {
     CbtHandle* h = make(512);
     ASSERT_EQ(insert(h, "abcd", 1), 1);

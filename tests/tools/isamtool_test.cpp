@@ -1,6 +1,7 @@
 // isamtool as a script would use it: its output, escapes and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <cstdlib>
@@ -137,6 +138,42 @@ TEST_F(IsamTool, CheckReportsDamage) {
     Outcome check = tool({"check", base()});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("does not hold its key"), std::string::npos) << check.out;
+}
+
+// The last leaf's next link damaged to lead back to the second leaf, among the
+// index's entries: dump and check end and say so, and repair mends it.
+TEST_F(IsamTool, ALeafChainInACircleEndsEveryWalk) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
+    std::string input;
+    for (int i = 0; i < 60; ++i) input += "write\t" + std::to_string(i) + "\t" + std::string(30, 'n') + std::to_string(100 + i) + "\n";
+    ASSERT_EQ(tool({"batch", base()}, input).status, 0);
+    std::string idx = slurp(dir + "/ADDRSSDB.IDX");
+    auto word = [&](size_t at) {
+        return static_cast<int32_t>(static_cast<uint8_t>(idx[at]) | static_cast<uint8_t>(idx[at + 1]) << 8 |
+                                    static_cast<uint8_t>(idx[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(idx[at + 3])) << 24);
+    };
+    int32_t second = 0, last = 0;
+    for (size_t b = 512; b + 512 <= idx.size(); b += 512)
+        if (word(b) == -1) {
+            if (word(b + 4) == 0) second = word(b + 8);
+            if (word(b + 8) == 0) last = static_cast<int32_t>(b / 512);
+        }
+    ASSERT_NE(second, 0) << "the records fill one leaf only";
+    for (int i = 0; i < 4; ++i) idx[static_cast<size_t>(last) * 512 + 8 + static_cast<size_t>(i)] = static_cast<char>(second >> (8 * i));
+    std::ofstream(dir + "/ADDRSSDB.IDX", std::ios::binary) << idx;
+
+    Outcome dump = tool({"dump", base(), "ByName"});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.err.find("Error from cbt level"), std::string::npos) << dump.err;
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("the leaf chain does not end"), std::string::npos) << check.out;
+    Outcome repair = tool({"repair", base()});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    dump = tool({"dump", base(), "ByName"});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 60);
 }
 
 // A data file cut short, as a torn write leaves it: one kind of problem for each record cut off,
