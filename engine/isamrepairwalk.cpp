@@ -14,7 +14,11 @@
 //
 // A length word that passes for sound but runs over a start the old index
 // claims is damaged too (a span must not swallow records): a record keeps its
-// values, anything else is treated as a break.
+// values, anything else is treated as a break. Not so a free span that a sound
+// run follows: that is how deleting or merging leaves it, and an index file
+// older than the data file still claims the records it covers. Its length word
+// is believed, so that a deleted record never comes back; its bytes are saved,
+// since a damaged word that happens to end where a span starts looks the same.
 #include <cstring>
 #include <string_view>
 
@@ -112,18 +116,34 @@ int64_t claimedfrom(RepairData* d, const RepairOld& old, int64_t from, int64_t t
     return -1;
 }
 
+// The first start in [from, q) that the old index claims, holding a free span
+// over q that a sound run follows: where a record at q was deleted after the
+// index file was written. q itself when there is none, -2 on a read failure.
+int64_t freeover(RepairData* d, const RepairOld& old, int64_t from, int64_t q) {
+    from = std::max(from, q - 2 - isammaxspan);
+    for (auto it = old.claims.lower_bound(static_cast<int32_t>(from)); it != old.claims.end() && it->first < q; ++it) {
+        Found f = spanat(d, it->first);
+        if (f.kind == READFAIL) return -2;
+        const int64_t end = int64_t{it->first} + spanbytes(f);
+        if (f.kind != FREE || end <= q) continue;
+        int r = soundfrom(d, end, false);
+        if (r != 0) return r < 0 ? -2 : it->first;
+    }
+    return q;
+}
+
 // Where the chain starts again after a break at off: the offset, -1 nowhere, -2
 // on a read failure.
 int64_t resume(RepairData* d, const RepairOld& old, int64_t off) {
     // A free span needs 3 bytes at least, so the gap cannot be shorter.
     int64_t from = off + 3, to = std::min(d->size, off + reach);
     int64_t q = claimedfrom(d, old, from, to);
-    if (q != -1) return q;
-    for (int64_t p = from; p < to; ++p) {
+    for (int64_t p = from; q == -1 && p < to; ++p) {
         int r = soundfrom(d, p, true);
-        if (r != 0) return r < 0 ? -2 : p;
+        if (r != 0) q = r < 0 ? -2 : p;
     }
-    return claimedfrom(d, old, to, d->size);
+    if (q == -1) q = claimedfrom(d, old, to, d->size);
+    return q < 0 ? q : freeover(d, old, from, q);
 }
 
 std::string at(int64_t offset) { return std::to_string(offset); }
@@ -226,6 +246,18 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
         if (f.kind != BROKEN) {
             int64_t q = claimedfrom(d, old, off + 1, off + 2 + n);
             if (q == -2) return -1;
+            if (q >= 0 && f.kind == FREE) {
+                int after = soundfrom(d, off + 2 + n, false);
+                if (after < 0) return -1;
+                if (after == 1) {
+                    save(plan, off, 2 + n);
+                    plan->lines.push_back("data file: the free span at " + at(off) + " covers the span at " + at(q) +
+                                          ", which the index file still names (it was deleted after the index "
+                                          "file was last written); the span stays free, and its " + bytes(2 + n) +
+                                          " are saved to the side file");
+                    q = -1;
+                }
+            }
             if (q >= 0 && (f.kind == RECORD || f.kind == LOOSE) && off + 2 + f.used <= q && fit == 1) {
                 keepvalues(plan, off, f.used, q);
                 off = q;

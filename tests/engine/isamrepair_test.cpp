@@ -168,6 +168,30 @@ struct IsamRepair : IsamTest {
         return all[i + 1].offset;
     }
 
+    // Two adjacent records deleted, the second merging into the first one's free
+    // span, whose length word then covers a record that the index file, put back
+    // as it was before, still names; the length word of the record before them
+    // zeroed too when broken. Returns the offsets of the records gone.
+    std::vector<size_t> deletebehind(bool broken) {
+        const Bytes stale = load(idx);
+        const std::vector<Span> all = spans(load(dat));
+        size_t i = 10;
+        while (all[i - 1].length < 0 || all[i].length < 0 || all[i + 1].length < 0 || all[i + 2].length < 0) ++i;
+        IsamDb* db = isamopen(base.c_str());
+        IsamIndex* byid = isamindex(db, "ById");
+        for (size_t k : {i, i + 1}) {
+            EXPECT_EQ(find(db, byid, {keyat[all[k].offset].substr(0, 8)}), 2);
+            EXPECT_EQ(isamdelete(db, byid), 1);
+        }
+        EXPECT_EQ(isamclose(db), 1);
+        store(idx, stale);
+        if (!broken) return {all[i].offset, all[i + 1].offset};
+        Bytes b = load(dat);
+        setword(b, all[i - 1].offset, 0);
+        store(dat, b);
+        return {all[i - 1].offset, all[i].offset, all[i + 1].offset};
+    }
+
     std::vector<Span> recordspans() {
         std::vector<Span> out;
         for (const Span& s : spans(load(dat)))
@@ -216,6 +240,10 @@ TEST_F(IsamRepair, EveryKindOfDamage) {
              return std::vector<size_t>{};
          },
          "index file rebuilt", false, false},
+        {"records deleted behind an index file older than the data file",
+         [](IsamRepair& t) { return t.deletebehind(false); }, "the span stays free", false, true},
+        {"the same, with the length word before them lost",
+         [](IsamRepair& t) { return t.deletebehind(true); }, "the span stays free", false, true},
         {"last record torn off",
          [](IsamRepair& t) {
              Span last = t.recordspans().back();
@@ -558,11 +586,24 @@ TEST_F(IsamRepair, RandomDamage) {
         EXPECT_CLEAN(db);
         std::map<std::string, int> have = contents(db);
         ASSERT_EQ(isamclose(db), 1);
-        // Every record wholly outside the damaged stretch is there once.
+        // Every record wholly outside the damaged stretch is there once, but
+        // one that a damaged length word now covers as a free span: the repair
+        // cannot tell that from a deletion and keeps it in the side file.
+        const Bytes side = load(dat + ".CUT");
+        auto inside = [&](const Span& sp, size_t end) {
+            for (const Span& w : sound) {
+                if (w.offset < from || w.offset >= to || w.offset + 2 > d.size()) continue;
+                int16_t l = word(d, w.offset);
+                if (l < 0 && w.offset < sp.offset && end <= w.offset + 2 + static_cast<size_t>(-l))
+                    return std::search(side.begin(), side.end(), data.begin() + static_cast<long>(sp.offset),
+                                       data.begin() + static_cast<long>(end)) != side.end();
+            }
+            return false;
+        };
         std::string missed;
         for (const Span& sp : sound) {
             size_t end = sp.offset + 2 + static_cast<size_t>(sp.length < 0 ? -sp.length : sp.length);
-            if (sp.length > 0 && (end <= from || sp.offset >= to) && have[keyat[sp.offset]] != 1)
+            if (sp.length > 0 && (end <= from || sp.offset >= to) && have[keyat[sp.offset]] != 1 && !inside(sp, end))
                 missed += " " + std::to_string(sp.offset);
         }
         EXPECT_EQ(missed, "") << "damage " << kind << " at " << from << " to " << to << "\n" << lines(r);
