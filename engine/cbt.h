@@ -64,7 +64,8 @@ int cbtcurrent(CbtHandle* handle, int32_t* recptr);
 int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size);
 int cbtkeylen(CbtHandle* handle, int16_t* keylen);
 
-// Changing the tree.
+// Changing the tree. No key may be longer than cbtmaxkey of the file's block size.
+int16_t cbtmaxkey(int16_t blocksize);
 int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr, int16_t dups);
 int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr);
 int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,

@@ -6,6 +6,11 @@
 #include <cassert>
 #include <cstring>
 
+// Room for the node header and one internal slot beside the longest key.
+int16_t cbtmaxkey(int16_t blocksize) {
+    return static_cast<int16_t>(blocksize - CBT_KEYRESERVE);
+}
+
 CbtItem nodeitem(const CbtNode& n, int i) {
     return {entrykey(n, i), entrykeylen(n, i), entryrecptr(n, i), 1,
             nodeisleaf(n) ? 0 : entrychild(n, i)};

@@ -58,7 +58,7 @@ constexpr int16_t CBT_NODEHEADER = 4 + 4 + 4 + 2 + 2;  // firstchild, prevnode, 
 constexpr int16_t CBT_LEAFSLOT = 2 + 2 + 4;            // keyoff, keylen, recptr
 constexpr int16_t CBT_INNERSLOT = CBT_LEAFSLOT + 4;    // and child
 // clang-format on
-// Room for the node header and one internal slot beside the longest key.
+// Room for the node header and one internal slot beside the longest key (cbtmaxkey).
 constexpr int16_t CBT_KEYRESERVE = CBT_NODEHEADER + CBT_INNERSLOT;
 
 constexpr int32_t CBT_LEAF = -1;  // firstchild of a leaf
@@ -122,11 +122,6 @@ inline int32_t nodechild(const CbtNode& n, int j) { return j < 0 ? nodefirstchil
 
 // Entry i as an item (dups 1; child 0 in a leaf).
 CbtItem nodeitem(const CbtNode& n, int i);
-
-// The longest key a file of this block size can hold in every kind of node.
-inline int16_t cbtmaxkey(int16_t blocksize) {
-    return static_cast<int16_t>(blocksize - CBT_KEYRESERVE);
-}
 
 inline bool blockinfile(const CbtFile* f, int32_t block) {
     return block >= 1 && block <= f->lastblock;

@@ -1,5 +1,6 @@
 #include "isamcheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -79,6 +80,13 @@ uint32_t bigendian(const std::vector<uint8_t>& k, size_t from, size_t count) {
     return v;
 }
 
+// The length of a record's key under an index: the id byte, each key value with its NUL.
+long keylength(const IsamIndex* x, const std::vector<std::string>& values) {
+    long n = 1;
+    for (int16_t f : x->keyfields) n += static_cast<long>(values[static_cast<size_t>(f)].size()) + 1;
+    return n;
+}
+
 IsamIndex* byid(IsamDb* db, int id) {
     for (IsamIndex* x = db->indexes; x; x = x->next)
         if (x->id == id) return x;
@@ -100,6 +108,8 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
     st->height = h->file->height;
     st->blocks = h->file->lastblock;
     st->freeblocks = freeblocks;
+    // Keys are built in the key buffer before the tree takes them.
+    st->longestkey = std::min<long>(cbtmaxkey(h->file->blocksize), static_cast<long>(isamkey.size()));
     std::set<std::pair<int, int32_t>> keyed;  // (index id, record) pairs seen
     std::vector<uint8_t> key, prev, built(isamkey.size());
     int32_t prevrec = 0;
@@ -186,9 +196,14 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
         long count = 0;
         for (const auto& k : keyed) count += k.first == x->id;
         if (x->id != 0) {
-            for (const auto& record : s->records)
-                if (!keyed.count({x->id, record.first}))
+            for (const auto& record : s->records) {
+                if (keyed.count({x->id, record.first})) continue;
+                long n = keylength(x, record.second);
+                if (n > st->longestkey)
+                    st->unkeyed.push_back({x->name, record.first, n});
+                else
                     problems->push_back("index \"" + x->name + "\": no entry for the record at " + at(record.first));
+            }
         } else {
             count = st->records;
         }

@@ -15,11 +15,21 @@ struct IsamIndexStats {
     long entries;
 };
 
+// A record without an entry of an index because its key is longer than the
+// index file takes: it stays in the data file, found through the Physical Index.
+struct IsamUnkeyed {
+    std::string index;
+    int32_t offset;
+    long keylength;
+};
+
 struct IsamStats {
     long records, recordbytes;  // bytes: spans with their length words
     long freespans, freebytes;  // free spans recorded in the index file
     long unusedspans, unusedbytes;  // free spans that could not be recorded
     std::vector<std::pair<int32_t, int16_t>> unused;  // their offsets and sizes: unused, not damage
+    std::vector<IsamUnkeyed> unkeyed;  // not damage either
+    long longestkey;                   // the longest key the index file takes
     std::vector<IsamIndexStats> indexes;
     int16_t height;
     long blocks, freeblocks;  // blocks of the index file after the header block

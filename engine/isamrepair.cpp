@@ -191,7 +191,7 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     std::vector<RepairDef> defs;
     if (choosedefs(old, opt, d.fieldnames, longest, &defs, &report->lines) != 1) return fail("");
     RepairPlan plan;
-    if (repairwalk(&d, old, defs, longest, &plan) != 1) return fail("data file: cannot be read");
+    if (repairwalk(&d, old, &plan) != 1) return fail("data file: cannot be read");
     report->lines.insert(report->lines.end(), plan.lines.begin(), plan.lines.end());
     report->cut = plan.end < d.size;
     for (const auto& piece : plan.saved) report->savedbytes += piece.second;
@@ -218,6 +218,10 @@ int repairlocked(const char* base, const std::string& datname, const std::string
                             (report->unusedspans ? " (" + std::to_string(report->unusedspans) +
                                                        " more could not be recorded and stay unused)"
                                                  : std::string()) +
+                            (report->unkeyed ? "; " + std::to_string(report->unkeyed) +
+                                                   " records have a key too long for an index and are found "
+                                                   "through the Physical Index only"
+                                             : std::string()) +
                             "; indexes: " + (defs.empty() ? std::string("none besides the Physical Index") : names(defs)));
     osclose(lockfd);
 

@@ -11,7 +11,9 @@
 //     bytes between become free space; when none starts again the file is cut
 //     at the break. A record whose values do not fill its span is freed, unused
 //     bytes after a record's values become free space, and adjacent free spans
-//     are merged. Every byte taken out of use is first saved to the side file
+//     are merged. A free span that a sound run follows is believed over an old
+//     index file that still names records inside it. A record whose key is too
+//     long for an index stays, as the engine leaves it, without that entry. Every byte taken out of use is first saved to the side file
 //     (the data file's name with ".CUT"), where it is appended behind a line
 //     "offset O length N".
 //  3. A new index file is built beside the old one (".NEW"): the definitions,
@@ -55,6 +57,7 @@ struct IsamRepairReport {
     std::vector<std::string> problems;  // what the check of the repaired database still finds
     std::vector<IsamRepairIndex> indexes;  // the definitions the new index file holds
     long records = 0;
+    long unkeyed = 0;      // records kept without the entry of an index their key is too long for
     long freespans = 0;    // recorded in the new index file
     long unusedspans = 0;  // free spans that could not be recorded (they stay unused)
     long savedbytes = 0;   // bytes saved to the side file by this repair

@@ -62,8 +62,8 @@ int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDe
         if (s.length < 0) continue;
         const uint8_t* body = repairbytes(d, s.offset + 2, s.length);
         if (!body) return -1;
-        // The walk took out every record it did not find whole with keys that
-        // fit; under the lock nothing can have changed one since.
+        // The walk took out every record it did not find whole; under the lock
+        // nothing can have changed one since.
         size_t at = 0;
         for (std::string_view& v : values) {
             const void* nul = std::memchr(body + at, 0, static_cast<size_t>(s.length) - at);
@@ -76,14 +76,16 @@ int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDe
             at = end + 1;
         }
         ++report->records;
+        bool unkeyed = false;
         for (const RepairDef& def : defs) {
             std::string key = repairkey(def, values);
-            if (key.size() > longest) {
-                isamerrno = 7;
-                return -1;
-            }
-            entries->push_back({std::move(key), s.offset});
+            // As the engine leaves it: the record stays without this index's entry.
+            if (key.size() > longest)
+                unkeyed = true;
+            else
+                entries->push_back({std::move(key), s.offset});
         }
+        report->unkeyed += unkeyed;
     }
     return 1;
 }

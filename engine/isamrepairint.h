@@ -76,10 +76,8 @@ struct RepairPlan {
     std::vector<std::string> lines;
 };
 // Walks the data file's chain of spans and plans its mending, with what the old
-// index file claims as the evidence where the chain is damaged. A record with a
-// key under defs longer than longest bytes is taken out.
-int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>& defs, size_t longest,
-               RepairPlan* plan);
+// index file claims as the evidence where the chain is damaged.
+int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan);
 
 // A record's key under a definition: the id byte, then each key field's value
 // with its NUL. REQUIRES: values has a value for every field.

@@ -28,11 +28,10 @@
 
 namespace {
 
-enum Kind { BROKEN, FREE, RECORD, SHORT, LOOSE, UNKEYED, READFAIL };
+enum Kind { BROKEN, FREE, RECORD, SHORT, LOOSE, READFAIL };
 
 // A span as found: SHORT a record whose values do not fill its span, LOOSE one
-// with more than 2 bytes after its values (used: the bytes its values take),
-// UNKEYED one with a key too long for the index file.
+// with more than 2 bytes after its values (used: the bytes its values take).
 struct Found {
     Kind kind;
     int16_t length;
@@ -211,22 +210,9 @@ void merge(RepairPlan* plan) {
                               " merged with the free span before " + (merged == 1 ? "it" : "them"));
 }
 
-// Whether every key of the record fits into an index file: 1, 0, -1.
-int keysfit(RepairData* d, int64_t off, const Found& f, const std::vector<RepairDef>& defs, size_t longest) {
-    std::vector<std::string_view> values;
-    if (!recordvalues(d, off, f, &values)) return -1;
-    for (const RepairDef& def : defs) {
-        size_t n = 1;
-        for (int16_t no : def.fieldnos) n += values[static_cast<size_t>(no)].size() + 1;
-        if (n > longest) return 0;
-    }
-    return 1;
-}
-
 }  // namespace
 
-int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>& defs, size_t longest,
-               RepairPlan* plan) {
+int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan) {
     plan->end = d->size;
     const std::string fields = std::to_string(d->fieldnames.size());
     int64_t nextreport = 0;
@@ -238,11 +224,6 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
         Found f = spanat(d, off);
         if (f.kind == READFAIL) return -1;
         const int n = spanbytes(f) - 2;
-        int fit = 1;
-        if (f.kind == RECORD || f.kind == LOOSE) {
-            fit = keysfit(d, off, f, defs, longest);
-            if (fit < 0) return -1;
-        }
         if (f.kind != BROKEN) {
             int64_t q = claimedfrom(d, old, off + 1, off + 2 + n);
             if (q == -2) return -1;
@@ -258,14 +239,13 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
                     q = -1;
                 }
             }
-            if (q >= 0 && (f.kind == RECORD || f.kind == LOOSE) && off + 2 + f.used <= q && fit == 1) {
+            if (q >= 0 && (f.kind == RECORD || f.kind == LOOSE) && off + 2 + f.used <= q) {
                 keepvalues(plan, off, f.used, q);
                 off = q;
                 continue;
             }
             if (q >= 0) f.kind = BROKEN;
         }
-        if (fit == 0 && f.kind != BROKEN) f.kind = UNKEYED;
         switch (f.kind) {
         case READFAIL:
             return -1;
@@ -285,11 +265,6 @@ int repairwalk(RepairData* d, const RepairOld& old, const std::vector<RepairDef>
             break;
         case SHORT:
             takeout(plan, off, n, "holds fewer than " + fields + " values (a record written only in part)");
-            off += 2 + n;
-            break;
-        case UNKEYED:
-            takeout(plan, off, n, "has a key longer than an index file can hold, so no index can find it (its "
-                                  "writing failed, or its bytes are damaged)");
             off += 2 + n;
             break;
         case BROKEN: {

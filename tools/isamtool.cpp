@@ -47,15 +47,18 @@ COMMANDS
         file without one.
     stats BASE
         Prints the number of records, free spans (and free spans that could
-        not be recorded, which stay unused), each index with its number of
-        entries, the height of the index tree and its blocks.
+        not be recorded, which stay unused), records whose key is too long for
+        an index, each index with its number of entries, the height of the
+        index tree and its blocks.
     check BASE...
         Checks each database: the spans of the data file, the free-space
         entries against the free spans, every index's entries against the
         records, and the index tree itself. Prints each problem found (of a
         run of more than three of one kind the first three and how many more),
-        the number of problems and the repair command, and names free spans
-        that could not be recorded (they stay unused; that is no damage).
+        the number of problems and the repair command. It also names free
+        spans that could not be recorded (they stay unused) and records whose
+        key is too long for an index (they have no entry in it and are found
+        through the Physical Index only): neither is damage.
     repair BASE [--index NAME FIELD...]... | repair BASE --no-index
         Rebuilds the index file from the data file, which holds every record
         whole. The index definitions are those found in what is left of the
@@ -65,7 +68,10 @@ COMMANDS
         data file's chain of spans is broken (a write cut off when a
         workstation died), the bytes that cannot be read as records are saved
         to the side file (the data file's name with .CUT added) and become
-        free space, or the file is cut where the chain ends. The old index
+        free space, or the file is cut where the chain ends. A free span is
+        believed where an older index file still names records inside it (they
+        were deleted since; its bytes are saved to the side file too), and a
+        record whose key is too long for an index stays as it is. The old index
         file is kept (its name with .BAK added) until the new one has been
         checked. No other program may have the database open.
     batch BASE
@@ -75,7 +81,8 @@ COMMANDS
             write, find, rewrite, delete, dump, stats or check.
         Each operation's output lines come first (records begin with
         "record<TAB>", problems with "problem<TAB>", unused free spans with
-        "unused<TAB>"), then one status line:
+        "unused<TAB>", records with a key too long for an index with
+        "unkeyed<TAB>"), then one status line:
         "ok", "error<TAB>MESSAGE" or "usage<TAB>MESSAGE". Empty lines and lines
         beginning with "#" are skipped.
 

@@ -100,6 +100,7 @@ int stats(IsamDb* db, ToolOutput* o) {
     std::fprintf(o->out, "records\t%ld\t%ld bytes\n", st.records, st.recordbytes);
     std::fprintf(o->out, "free spans\t%ld\t%ld bytes\n", st.freespans, st.freebytes);
     std::fprintf(o->out, "unused spans\t%ld\t%ld bytes\n", st.unusedspans, st.unusedbytes);
+    std::fprintf(o->out, "keys too long\t%zu\n", st.unkeyed.size());
     for (const IsamIndexStats& x : st.indexes)
         std::fprintf(o->out, "index\t%s\tid %d\t%ld entries\n", toolescape(x.name).c_str(), x.id, x.entries);
     std::fprintf(o->out, "tree height\t%d\n", st.height);
@@ -137,10 +138,17 @@ static std::string shapeof(const std::string& line) {
     return s;
 }
 
+// What leads each kind of line the check prints.
+struct CheckPrefixes {
+    std::string problem, unused, unkeyed;
+};
+
 // Prints the check's findings, each line led by its prefix; grouped, a run of more than three
 // lines of one shape shows its first three and how many more there are. The number of
-// problems (unused space is none), or -1 when the check could not run.
-static long report(IsamDb* db, const std::string& problem, const std::string& unused, bool grouped, FILE* out) {
+// problems (unused space and records too long for an index are none), or -1 when the check
+// could not run.
+static long report(IsamDb* db, const CheckPrefixes& prefix, bool grouped, FILE* out) {
+    const std::string& problem = prefix.problem;
     std::vector<std::string> problems;
     IsamStats st;
     if (isamcheck(db, &problems, &st) != 1) return -1;
@@ -153,12 +161,19 @@ static long report(IsamDb* db, const std::string& problem, const std::string& un
         i = end;
     }
     for (const auto& [offset, size] : st.unused)
-        std::fprintf(out, "%sfree span of %d bytes at %d without free-space entries\n", unused.c_str(), size, offset);
+        std::fprintf(out, "%sfree span of %d bytes at %d without free-space entries\n", prefix.unused.c_str(), size,
+                     offset);
+    for (const IsamUnkeyed& u : st.unkeyed)
+        std::fprintf(out,
+                     "%sthe record at %d has a key of %ld bytes for index \"%s\", which takes at most %ld; it is "
+                     "found through the Physical Index\n",
+                     prefix.unkeyed.c_str(), u.offset, u.keylength, toolescape(u.index).c_str(), st.longestkey);
     return static_cast<long>(problems.size());
 }
 
 int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
-    long n = report(db, base + ": ", base + ": unused space (not damage): ", true, out);
+    long n = report(db, {base + ": ", base + ": unused space (not damage): ", base + ": no index entry (not damage): "},
+                    true, out);
     if (n < 0) {
         std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
         return TOOL_FAILED;
@@ -194,8 +209,10 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
     if (command == "check") {
         if (!args.empty()) return usage(o, "check takes no arguments here");
-        long n = report(db, o->batch ? "problem\t" : "", o->batch ? "unused\t" : "unused space (not damage): ",
-                        !o->batch, o->out);
+        const CheckPrefixes prefix = o->batch ? CheckPrefixes{"problem\t", "unused\t", "unkeyed\t"}
+                                              : CheckPrefixes{"", "unused space (not damage): ",
+                                                              "no index entry (not damage): "};
+        long n = report(db, prefix, !o->batch, o->out);
         if (n < 0) return dbfailed(o);
         return n == 0 ? TOOL_DONE : failed(o, std::to_string(n) + " problem(s) found");
     }

@@ -338,6 +338,52 @@ TEST_F(IsamRepair, EveryKindOfDamage) {
     }
 }
 
+// A record whose key is longer than an index takes stays in the data file
+// without that index's entry, found through the Physical Index: the check
+// notes it and finds no damage, and the repair keeps it as it is.
+TEST_F(IsamRepair, ARecordWithAKeyTooLongForAnIndexStays) {
+    make();
+    struct Case {
+        size_t namelength;  // ByName's key: 1 + name + NUL + 8-byte id + NUL
+        bool fits;
+    } cases[] = {{473, true}, {474, false}, {600, false}};
+    IsamDb* db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    std::map<size_t, std::string> written;  // name length → record key
+    for (const Case& c : cases) {
+        Values v = {"      9" + std::to_string(c.namelength % 10), std::string(c.namelength, 'n'), "long"};
+        EXPECT_EQ(write(db, nullptr, v), c.fits ? 1 : -1) << c.namelength;
+        records[key(v)] = 1;
+    }
+    auto expectnotes = [&](IsamDb* d) {
+        IsamStats st;
+        EXPECT_EQ(joined(problems(d, &st)), "");
+        EXPECT_EQ(st.longestkey, 484);
+        std::vector<long> lengths;
+        for (const IsamUnkeyed& u : st.unkeyed) {
+            EXPECT_EQ(u.index, "ByName");
+            lengths.push_back(u.keylength);
+        }
+        EXPECT_EQ(lengths, (std::vector<long>{485, 611}));
+        EXPECT_EQ(differences(contents(d), records), "");
+    };
+    expectnotes(db);
+    ASSERT_EQ(isamclose(db), 1);
+    const Bytes data = load(dat);
+
+    IsamRepairReport r;
+    ASSERT_EQ(repair(&r), 1) << lines(r);
+    EXPECT_NE(lines(r).find("2 records have a key too long for an index"), std::string::npos) << lines(r);
+    EXPECT_EQ(r.savedbytes, 0) << lines(r);
+    EXPECT_FALSE(exists(dat + ".CUT"));
+    EXPECT_EQ(load(dat), data);
+    db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    expectnotes(db);
+    EXPECT_EQ(all(db, isamindex(db, "ById")).size(), records.size());
+    ASSERT_EQ(isamclose(db), 1);
+}
+
 // Where no definition can be read the repair changes nothing until the indexes
 // are given; given or required ones are then used, ids as the owner numbers them.
 TEST_F(IsamRepair, LostDefinitionsAreAskedFor) {

@@ -223,6 +223,31 @@ TEST_F(IsamTool, CheckNamesUnusedSpaceWithoutCallingItDamage) {
     EXPECT_NE(tool({"stats", base()}).out.find("unused spans\t1\t32 bytes"), std::string::npos);
 }
 
+// A record written with a key too long for an index stays without its entry:
+// check notes it, finds no damage and recommends no repair.
+TEST_F(IsamTool, CheckNotesAKeyTooLongWithoutCallingItDamage) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "1", "short"}).status, 0);
+    Outcome write = tool({"write", base(), "2", std::string(500, 'n')});
+    EXPECT_EQ(write.status, 1);
+    EXPECT_NE(write.err.find("Error from cbt level"), std::string::npos) << write.err;
+    const std::string dump = tool({"dump", base()}).out;
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
+    Outcome check = tool({"check", base()});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find(base() + ": no index entry (not damage): the record at 22 has a key of 502 bytes "
+                                      "for index \"ByName\", which takes at most 484"),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find(base() + ": ok\n"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("repair"), std::string::npos) << check.out;
+    Outcome batch = tool({"batch", base()}, "check\n");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_NE(batch.out.find("unkeyed\tthe record at 22 "), std::string::npos) << batch.out;
+    EXPECT_NE(tool({"stats", base()}).out.find("keys too long\t1\n"), std::string::npos);
+}
+
 TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
     ASSERT_EQ(tool({"create", base(), "ID"}).status, 0);
     // A batch keeps the database locked until its input ends.
