@@ -95,7 +95,11 @@ HLOCAL dlgtextget(HWND dialog, HLOCAL block, int controlId);
 void dlgtextset(HWND dialog, HLOCAL block, int controlId);
 HLOCAL handlecopy(HLOCAL target, HLOCAL source);
 HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a copy of text
-void listselid(HWND dialog, char* out);  // REQUIRES: out holds 12 bytes
+// The selected entry's ID ("%8ld" of its item data), or "" when none is selected or the data is
+// no ID (below 0 or above LISTID_MAX).
+#define LISTID_MAX 99999999L
+#define LISTID_SIZE 12
+void listselid(HWND dialog, char* out);  // REQUIRES: out holds LISTID_SIZE bytes
 int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);

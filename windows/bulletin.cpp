@@ -64,7 +64,7 @@ static void relatedfill(HWND dialog, const std::string& msgid) {
         fieldslock(dbTopic, topic.handles.data(), topic.ptrs.data());
         LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.ptrs[TOPIC]));
         if (i >= 0) {
-            LPARAM id = atol(topic.ptrs[TOPICID]);
+            LPARAM id = strtol(topic.ptrs[TOPICID], nullptr, 10);
             SendMessage(related, LB_SETITEMDATA, static_cast<WPARAM>(i), id);
             topicsremove(topics, topic.ptrs[TOPIC], id);
         }
