@@ -80,16 +80,10 @@ static int opendb(int number, bool maycreate) {
 int maildbopen(int number) { return opendb(number, false); }
 
 int maildbnamecheck(void) {
-    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
-        char base[66];
-        if (basename(maildbdef(number), base) != 1) return -1;
-        std::string datname, idxname;
-        if (isamfilenames(base, &datname, &idxname) != 1) {
-            errorbox(IDS_BADDBNAME, FALSE);
-            return -1;
-        }
-    }
-    return 1;
+    int r = dbdircheck(DbDir);
+    if (r == 1) return 1;
+    errorbox(r, FALSE);
+    return -1;
 }
 
 int maildbstart(int number) { return opendb(number, MailCreate); }

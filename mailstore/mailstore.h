@@ -54,6 +54,9 @@ constexpr int DBDIRMAX = 57;
 // Sets DbDir. A directory longer than DBDIRMAX is refused (error box, DbDir
 // empty) rather than cut to one that names other files. 1 or -1.
 int dbdirset(const char* dir);
+// Whether dir may be the database directory: 1, or the string that tells why not
+// (IDS_DBDIRTOOLONG, IDS_BADDBNAME). Nothing on disk is looked at.
+int dbdircheck(const char* dir);
 
 // Access state: none while the database is closed; the index handles are valid
 // only while their database is open.

@@ -45,3 +45,4 @@
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
 #define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses
+#define STR_BADLOCKWAIT 383   // LockWait is no number of seconds from 0 to 600
