@@ -61,7 +61,7 @@ out=$("$larkadmin" --repair 2>&1) || fail "--repair exits with $?: $out"
 
 # DBPath and LockWait as the programs take them: a directory longer than 57 characters, or a
 # wait outside 0 to 600 seconds, is refused before any file is looked at.
-long=$dir/$(printf 'x%.0s' $(seq 1 60))/
+long=$dir/$(printf 'x%.0s' $(seq 1 $((59 - ${#dir}))))/  # 61 characters, which the engine takes
 mkdir -p "$long"
 cp "$db"* "$long"
 rm "$long"ADDRSSDB.IDX
