@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 45> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 47> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -52,4 +52,6 @@ inline constexpr std::array<STRINGDEF, 45> SharedStrings = {{
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
     {383, "LockWait in WIN.INI must be a number of seconds from 0 to 600"},
+    {384, "%s is in use on another workstation. Try again in a moment."},
+    {385, "Can't open %s"},
 }};
