@@ -2,8 +2,20 @@
 // /srv/mail, "/srv/m" names files beside it ("/srv/MTOPICDB.DB") as far as the
 // engine's file names of 8 characters reach; start-up checks every name first.
 #include <cstring>
+#include <string>
 
+#include "mailschema.h"
 #include "mailstore.h"
+
+int dbdircheck(const char* dir) {
+    if (std::strlen(dir) > static_cast<size_t>(DBDIRMAX)) return IDS_DBDIRTOOLONG;
+    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
+        std::string datname, idxname;
+        if (isamfilenames((std::string(dir) + maildbdef(number)->name).c_str(), &datname, &idxname) != 1)
+            return IDS_BADDBNAME;
+    }
+    return 1;
+}
 
 int dbdirset(const char* dir) {
     size_t n = std::strlen(dir);

@@ -1,6 +1,7 @@
 // The error box through which the application reports every failure: first in
 // its own words, then, when an engine call failed, in the engine's.
 #include <cstdlib>
+#include <string>
 
 #include "mailstore.h"
 
@@ -9,10 +10,8 @@ static void showbox(HWND owner, const char* text, const char* caption) {
     if (owner) SetFocus(owner);
 }
 
-void errorbox(int number, BOOL quit) {
-    char text[80] = "";
+static void report(const char* text, BOOL quit) {
     char caption[80] = "";
-    LoadString(MailInstance, number, text, sizeof text);
     LoadString(MailInstance, IDS_ERROR, caption, sizeof caption);
     HWND focus = GetFocus();
     showbox(focus, text, caption);
@@ -23,4 +22,19 @@ void errorbox(int number, BOOL quit) {
         MailExit(1);
         std::exit(1);
     }
+}
+
+void errorbox(int number, BOOL quit) {
+    char text[80] = "";
+    LoadString(MailInstance, number, text, sizeof text);
+    report(text, quit);
+}
+
+void errorboxfor(int number, const char* name, BOOL quit) {
+    char format[80] = "";
+    LoadString(MailInstance, number, format, sizeof format);
+    std::string text = format;
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name);
+    report(text.c_str(), quit);
 }

@@ -105,3 +105,9 @@ void setalloc(FieldSet* set, IsamDb* db) {
 }
 
 void setfree(FieldSet* set) { fieldsfree(set->db, set->handles.data(), set->ptrs.data()); }
+
+FieldTexts::FieldTexts(IsamDb* of, HLOCAL* blocks, char** texts) : setdb(of), handles(blocks), ptrs(texts) {
+    fieldslock(setdb, handles, ptrs);
+}
+
+FieldTexts::~FieldTexts() { fieldsunlock(setdb, handles, ptrs); }

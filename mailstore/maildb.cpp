@@ -26,16 +26,13 @@ static int attach(const MailDbDef* def, IsamDb* db) {
     return 1;
 }
 
-// The new database with its named indexes, or null after the error box. Another
+// The new database with its named indexes, or null. Another
 // administrator starting at the same moment may have made it since our open
 // failed: then it is opened as that program made it, never made over it.
 static IsamDb* create(const MailDbDef* def, const char* base) {
     int created = 0;
     IsamDb* db = isamcreatenew(base, 512, def->fields, &created);
-    if (!db) {
-        errorbox(IDS_CANTCREATE, FALSE);
-        return nullptr;
-    }
+    if (!db) return nullptr;
     if (!created) return db;
     // A failed isamaddindex leaves that index missing; reindexall adds it later.
     isamhold(db);
@@ -52,12 +49,15 @@ static bool emptyfile(const char* base) {
            st.st_size == 0;
 }
 
-static int opendb(int number, bool maycreate) {
+// An index file that cannot be used (missing, empty, damaged, not writable) leaves the engine
+// with only the Physical Index: writes would go without their index entries and every look-up
+// would miss, so such a database is refused, never used.
+static MailOpen opendb(int number, bool maycreate) {
     const MailDbDef* def = maildbdef(number);
-    if (!def) return 0;
-    if (*def->handle) return 1;
+    if (!def) return MAILOPEN_UNUSABLE;
+    if (*def->handle) return MAILOPEN_OK;
     char base[66];
-    if (basename(def, base) != 1) return 0;
+    if (basename(def, base) != 1) return MAILOPEN_UNUSABLE;
     IsamDb* db = isamopen(base);
     if (!db) {
         // isamopen fails with 10 right after the open of the data file, so errno
@@ -67,32 +67,58 @@ static int opendb(int number, bool maycreate) {
         // administrator has just begun to make it (or failed to), and the
         // create decides under its lock whether it is still empty.
         bool missing = (isamerrno == 10 && errno == ENOENT) || (isamerrno == 7 && emptyfile(base));
-        if (!(maycreate && missing)) {
-            errorbox(IDS_NODATABASE, FALSE);
-            return 0;
-        }
+        if (isamerrno == 3) return MAILOPEN_BUSY;
+        if (!(maycreate && missing)) return missing ? MAILOPEN_MISSING : MAILOPEN_UNUSABLE;
         db = create(def, base);
-        if (!db) return 0;
+        if (!db) return MAILOPEN_CREATEFAILED;
+    } else if (isamerrno != 0) {
+        int err = isamerrno;
+        isamclose(db);
+        isamerrno = err;
+        return MAILOPEN_UNUSABLE;
     }
-    return attach(def, db);
+    attach(def, db);
+    return MAILOPEN_OK;
 }
 
-int maildbopen(int number) { return opendb(number, false); }
+void maildbreport(int number, MailOpen why, BOOL quit) {
+    const MailDbDef* def = maildbdef(number);
+    if (!def) return;  // no database of the mail store: nothing to tell
+    const char* name = def->name;
+    switch (why) {
+    case MAILOPEN_OK: return;
+    case MAILOPEN_BUSY:
+        isamerrno = 0;  // the box says it all
+        errorboxfor(IDS_DBBUSY, name, quit);
+        return;
+    case MAILOPEN_MISSING: errorbox(IDS_NODATABASE, quit); return;
+    case MAILOPEN_CREATEFAILED: errorbox(IDS_CANTCREATE, quit); return;
+    case MAILOPEN_UNUSABLE: errorboxfor(IDS_DBUNUSABLE, name, quit); return;
+    }
+}
+
+MailOpen maildbtry(int number) { return opendb(number, false); }
+
+int maildbopen(int number) {
+    MailOpen r = opendb(number, false);
+    if (r == MAILOPEN_OK) return 1;
+    maildbreport(number, r, FALSE);
+    return 0;
+}
 
 int maildbnamecheck(void) {
-    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
-        char base[66];
-        if (basename(maildbdef(number), base) != 1) return -1;
-        std::string datname, idxname;
-        if (isamfilenames(base, &datname, &idxname) != 1) {
-            errorbox(IDS_BADDBNAME, FALSE);
-            return -1;
-        }
-    }
-    return 1;
+    int r = dbdircheck(DbDir);
+    if (r == 1) return 1;
+    errorbox(r, FALSE);
+    return -1;
 }
 
-int maildbstart(int number) { return opendb(number, MailCreate); }
+int maildbstart(int number) {
+    MailOpen r = opendb(number, MailCreate);
+    if (r == MAILOPEN_OK) return 1;
+    maildbreport(number, r, FALSE);
+    return 0;
+}
 
 void maildbclose(int number) {
     const MailDbDef* def = maildbdef(number);

@@ -2,9 +2,10 @@
 // program opens (and at start-up creates) them, the field buffers through which
 // records travel, record locks, the error box and re-indexing.
 //
-// Discipline of one user action: maildbopen each database needed, maildbhold
-// each, reads and writes through the field buffers, maildbrelease each,
-// maildbclose each. No database stays open between two actions.
+// One user action goes through a MailAction (mailaction.h), which opens and
+// holds the databases it needs and releases and closes them again; the field
+// texts are locked through FieldTexts (fieldset.h). No database stays open
+// between two actions.
 #pragma once
 
 #include "isam.h"
@@ -38,6 +39,8 @@ enum {
     IDS_DBDIRTOOLONG = 380,    // "Database directory name too long"
     IDS_CANTCREATE = 381,      // "Can't create database files"
     IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
+    IDS_DBBUSY = 384,          // "%s is in use on another workstation..."
+    IDS_DBUNUSABLE = 385,      // "Can't open %s"
 };
 
 // What the program tells the mail store before start-up.
@@ -54,6 +57,9 @@ constexpr int DBDIRMAX = 57;
 // Sets DbDir. A directory longer than DBDIRMAX is refused (error box, DbDir
 // empty) rather than cut to one that names other files. 1 or -1.
 int dbdirset(const char* dir);
+// Whether dir may be the database directory: 1, or the string that tells why not
+// (IDS_DBDIRTOOLONG, IDS_BADDBNAME). Nothing on disk is looked at.
+int dbdircheck(const char* dir);
 
 // Access state: none while the database is closed; the index handles are valid
 // only while their database is open.
@@ -66,9 +72,17 @@ extern IsamIndex *ixTopMsg, *ixMsgTop;
 // Key values for isamfind; the engine reads as many as the index has fields.
 extern const char* KeyValues[2];
 
-// 1 when the database is open afterwards; 0 after the error box 350. An open
-// database is left as it is (a nested open is harmless; the first close ends it).
-// Never creates anything.
+// How an open ended. A database whose index file cannot be used is refused
+// (MAILOPEN_UNUSABLE, isamerrno tells why), never opened without its indexes.
+enum MailOpen { MAILOPEN_OK, MAILOPEN_BUSY, MAILOPEN_MISSING, MAILOPEN_UNUSABLE, MAILOPEN_CREATEFAILED };
+// Opens the database without a box; an open database is left as it is. A busy
+// database is waited for up to isamlockwait. Never creates anything.
+MailOpen maildbtry(int number);
+// The box for a failed open of the database: busy names it (384), a missing
+// one is 350, one that cannot be used 385 with the engine's message.
+void maildbreport(int number, MailOpen why, BOOL quit);
+// maildbtry, then on failure maildbreport: 1 when the database is open
+// afterwards, else 0. A nested open is harmless; the first close ends it.
 int maildbopen(int number);
 // Whether every database's file names can be formed from DbDir; -1 after the
 // error box (380 or 382). Start-up asks before it opens or creates anything, so
@@ -90,9 +104,11 @@ int maildbhold(IsamDb* db);
 int maildbrelease(IsamDb* db);
 
 // The ID for a new TopicDB (ixTopId) or MssgDB (ixMsgId) record: the ID that sorts
-// last plus one, "%8ld". Returns the block that now holds it (block is replaced).
+// last plus one, "%8ld", into *block (replaced). -1 when the last record cannot be
+// found or read (isamerrno tells why) or the next ID would pass eight digits; the
+// block is then left as it was.
 // REQUIRES: the database is held.
-HLOCAL newid(HLOCAL block, IsamDb* db, IsamIndex* idindex);
+int newid(HLOCAL* block, IsamDb* db, IsamIndex* idindex);
 
 // Field buffers: one movable block per field (handles), and while locked the
 // field texts (ptrs, one entry more than fields, the last always null).
@@ -139,6 +155,8 @@ int recordrelease(int number, HLOCAL* handles, const char* user);
 // focus window, which gets the focus back; then, while isamerrno is set, a second
 // box with the engine's message. With quit set the program then ends with 1.
 void errorbox(int number, BOOL quit);
+// As errorbox, for a string that names something with one "%s".
+void errorboxfor(int number, const char* name, BOOL quit);
 
 // Adds to every database the named indexes it lacks, with the pointer hidden
 // meanwhile, then confirms with 346. No database is held by the caller.

@@ -2,7 +2,6 @@
 // characters ("%8ld"), so that the text order of the ID index is the numeric
 // order. A new ID is the one that sorts last plus one; there is no counter.
 #include <cstdio>
-#include <cstring>
 #include "fieldset.h"
 #include "mailstore.h"
 
@@ -14,34 +13,29 @@ static long idvalue(const char* text) {
     return v;
 }
 
-HLOCAL newid(HLOCAL block, IsamDb* db, IsamIndex* idindex) {
-    constexpr UINT size = 10;
-    if (block && LocalFree(block) != nullptr) errorbox(IDS_REALLOCFAILED, TRUE);
-    block = LocalAlloc(LHND, size);
-    if (!block) {
-        errorbox(IDS_REALLOCFAILED, TRUE);
-        return nullptr;
-    }
-    char* id = LocalLock(block);
-    if (!id) {
-        errorbox(IDS_LOCKFAILED, TRUE);
-        return block;
-    }
-    FieldSet last;
-    setalloc(&last, db);
+int newid(HLOCAL* block, IsamDb* db, IsamIndex* idindex) {
     long next = 0;
-    if (isamlast(db, idindex) != -2) {
-        fieldsread(db, idindex, last.handles.data(), last.ptrs.data());
-        fieldslock(db, last.handles.data(), last.ptrs.data());
-        next = idvalue(last.ptrs[0]) + 1;
-        fieldsunlock(db, last.handles.data(), last.ptrs.data());
+    int last = isamlast(db, idindex);
+    if (last == 1) {
+        FieldSet rec;
+        setalloc(&rec, db);
+        int read = fieldsread(db, idindex, rec.handles.data(), rec.ptrs.data());
+        if (read == 1) {
+            FieldTexts texts(rec);
+            next = idvalue(texts[0]) + 1;
+        }
+        setfree(&rec);
+        if (read != 1) return -1;
+    } else if (last != -2 && last != -3) {
+        return -1;  // no last record known: an ID taken from nothing would be one in use
     }
-    // Past eight digits the text order is no longer the numeric one; the block
-    // holds at most nine.
+    // Past eight digits the text order is no longer the numeric one: the next ID would
+    // sort before this one, and be given again.
+    if (next > 99999999L) {
+        isamerrno = 0;
+        return -1;
+    }
     char text[24];
-    int n = std::snprintf(text, sizeof text, "%8ld", next);
-    std::memcpy(id, text, static_cast<size_t>(n < static_cast<int>(size) ? n : size - 1));
-    LocalUnlock(block);
-    setfree(&last);
-    return block;
+    std::snprintf(text, sizeof text, "%8ld", next);
+    return blockset(block, text) == 1 ? 1 : -1;
 }

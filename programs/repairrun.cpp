@@ -2,10 +2,8 @@
 // WIN.INI, else the current directory) repaired with the mail store's index
 // definitions, after all five are locked: nothing is repaired while a program
 // has any of them open.
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "isamrepair.h"
@@ -38,11 +36,22 @@ static std::vector<IsamRepairDb> mailset(const std::string& dir) {
 }
 
 int repairrun(LPCSTR name) {
-    char cwd[PATH_MAX];
-    std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
-    char dir[512];
-    GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
-    lockwaitread();
+    if (lockwaitread() != 1) {
+        fprintf(stderr, "%s: LockWait in WIN.INI must be a number of seconds from 0 to %d\n", name, LOCKWAIT_MAX);
+        return 1;
+    }
+    // The directory as the programs take it: a DBPath they refuse names no databases of theirs.
+    char dir[DBPATH_READSIZE];
+    dbpathread(dir, sizeof dir);
+    int bad = dbdircheck(dir);
+    if (bad == IDS_DBDIRTOOLONG) {
+        fprintf(stderr, "%s: DBPath in WIN.INI is longer than %d characters: %s\n", name, DBDIRMAX, dir);
+        return 1;
+    }
+    if (bad != 1) {
+        fprintf(stderr, "%s: cannot form database file names from DBPath in WIN.INI: %s\n", name, dir);
+        return 1;
+    }
     std::vector<IsamRepairDb> set = mailset(dir);
     std::vector<IsamRepairReport> reports;
     int r = isamrepairall(set, progress, nullptr, &reports);

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 47> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -51,4 +51,7 @@ inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
+    {383, "LockWait in WIN.INI must be a number of seconds from 0 to 600"},
+    {384, "%s is in use on another workstation. Try again in a moment."},
+    {385, "Can't open %s"},
 }};

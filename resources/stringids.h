@@ -45,3 +45,6 @@
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
 #define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses
+#define STR_BADLOCKWAIT 383   // LockWait is no number of seconds from 0 to 600
+#define STR_DBBUSY 384        // "%s": the database's name
+#define STR_DBUNUSABLE 385    // "%s": the database's name

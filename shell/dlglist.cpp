@@ -11,6 +11,12 @@ void listselid(HWND dialog, char* out) {
         return;
     }
     LRESULT data = SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+    // The item data comes from the file: an ID this system never writes (past eight digits, or
+    // below zero) names no record, and must not run past out.
+    if (data < 0 || data > LISTID_MAX) {
+        out[0] = 0;
+        return;
+    }
     wsprintf(out, "%8ld", static_cast<long>(data));
 }
 

@@ -60,8 +60,15 @@ void helpfilewrite(void);  // the help file beside the databases, when it is mis
 [[noreturn]] void shellquit(int code);
 
 // How long an action waits for a database another workstation has open: WIN.INI
-// [LARKPOST] LockWait, in seconds (default 10).
-void lockwaitread(void);
+// [LARKPOST] LockWait, in seconds (default 10). A value that is no number from 0 to 600 is
+// refused with -1 (isamlockwait unchanged): a negative one would wrap into a wait of days.
+// WIN.INI [LARKPOST] DBPath, else the current directory with "/" appended. DBPATH_READSIZE
+// bytes hold more than any directory allowed, so a longer one is seen, never cut.
+#define DBPATH_READSIZE 512
+void dbpathread(char* dir, int size);
+#define LOCKWAIT_DEFAULT 10
+#define LOCKWAIT_MAX 600
+int lockwaitread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
 
 // The request from outside the program: re-index (SIGUSR1 from the same user)
@@ -95,7 +102,11 @@ HLOCAL dlgtextget(HWND dialog, HLOCAL block, int controlId);
 void dlgtextset(HWND dialog, HLOCAL block, int controlId);
 HLOCAL handlecopy(HLOCAL target, HLOCAL source);
 HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a copy of text
-void listselid(HWND dialog, char* out);  // REQUIRES: out holds 12 bytes
+// The selected entry's ID ("%8ld" of its item data), or "" when none is selected or the data is
+// no ID (below 0 or above LISTID_MAX).
+#define LISTID_MAX 99999999L
+#define LISTID_SIZE 12
+void listselid(HWND dialog, char* out);  // REQUIRES: out holds LISTID_SIZE bytes
 int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);

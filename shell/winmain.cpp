@@ -1,5 +1,6 @@
 // The entry of both programs: the main window, the database directory, the databases and their
 // field sets, the logon request, and the message loop until the quit request.
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -41,14 +42,18 @@ static BOOL registerclass(HINSTANCE inst) {
     return RegisterClass(&wc) != 0;
 }
 
-static int dbdirread(void) {
+void dbpathread(char* dir, int size) {
     // The default is the current directory as a prefix; a directory that has gone away leaves
     // the relative prefix, which the open then reports.
     char cwd[PATH_MAX];
     std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, size);
+}
+
+static int dbdirread(void) {
     // Read into more room than DbDir has, so that a longer value is refused, never cut.
-    char dir[512];
-    GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
+    char dir[DBPATH_READSIZE];
+    dbpathread(dir, sizeof dir);
     return dbdirset(dir);
 }
 
@@ -61,9 +66,22 @@ static void bootstrapread(void) {
     strcpy(BootstrapUserId, id);
 }
 
-void lockwaitread(void) {
-    UINT seconds = GetProfileInt("LARKPOST", "LockWait", 10);
-    isamlockwait = static_cast<int>(seconds > 86400 ? 86400 : seconds) * 1000;
+int lockwaitread(void) {
+    char text[32];
+    GetProfileString("LARKPOST", "LockWait", "", text, sizeof text);
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (!*p) {
+        isamlockwait = LOCKWAIT_DEFAULT * 1000;
+        return 1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long seconds = std::strtol(p, &end, 10);
+    while (*end == ' ') ++end;
+    if (errno != 0 || *end || end == p || seconds < 0 || seconds > LOCKWAIT_MAX) return -1;
+    isamlockwait = static_cast<int>(seconds) * 1000;
+    return 1;
 }
 
 [[noreturn]] void shellquit(int code) {
@@ -83,7 +101,10 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
     hwndMain = hwnd;
 
     bootstrapread();
-    lockwaitread();
+    if (lockwaitread() != 1) {
+        errorbox(STR_BADLOCKWAIT, FALSE);
+        return 1;
+    }
     if (dbdirread() != 1) return 1;
     lpEditFilter = procinstance(MULTILINEEDITFILTER);
     if (!maildbinit()) {

@@ -5,6 +5,7 @@
 
 #include "boardcontrols.h"
 #include "boardwindows.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
 #include "print.h"
@@ -42,18 +43,14 @@ static void addresssetmode(HWND dialog, LPARAM lParam) {
 
 // The new address, unless an address has its user ID already (letter case ignored, as the
 // logon finds users): two accounts under one logon name would let either password in as both.
+// 1, the string to show, or 0 when the box has been shown.
 static int addresswrite(void) {
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbAddress);
-    fieldslock(dbAddress, AdrHandles, AdrFields);
-    const char* key[] = {AdrFields[ADRUSERID], nullptr};
-    int result = STR_USERIDTAKEN;
-    if (isamfind(dbAddress, ixAdrId, key) != 2)
-        result = isamwrite(dbAddress, nullptr, AdrFields) == 1 ? 1 : STR_SAVEFAILED;
-    fieldsunlock(dbAddress, AdrHandles, AdrFields);
-    maildbrelease(dbAddress);
-    maildbclose(DB_ADDRESS);
-    return result;
+    MailAction act({DB_ADDRESS});
+    if (!act) return 0;
+    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
+    const char* key[] = {adr[ADRUSERID], nullptr};
+    if (isamfind(dbAddress, ixAdrId, key) == 2) return STR_USERIDTAKEN;
+    return isamwrite(dbAddress, nullptr, adr.values()) == 1 ? 1 : STR_SAVEFAILED;
 }
 
 static void addresssave(HWND dialog) {
@@ -84,7 +81,7 @@ static void addresssave(HWND dialog) {
     AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
     int result = addresswrite();
     if (result != 1) {
-        errorbox(result, FALSE);
+        if (result != 0) errorbox(result, FALSE);
         return;
     }
     msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);

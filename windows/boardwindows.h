@@ -57,11 +57,14 @@ int listchoose(HWND dialog, int number, const char* id, BOOL quit);
 // the file now, is locked by the logged-on user. Its lock field, and the field keep unless it is
 // -1, are written as the file has them. 1; -1 after the error box (the lock message, 320).
 int recordsave(int number, int keep);
-// Deletes the record the set was read from, under the same lock check. 1; -1 after the box (the
-// lock message, 318).
-int recorddelete(int number);
+// recordsave inside an action that holds the database already: 1, or the string to show once
+// it is released.
+int recordrewrite(int number, int keep);
+// Deletes the record the set was read from, under the same lock check: 1, or the string to show
+// (the lock message, 318). REQUIRES: the database is held.
+int recordremove(int number);
 // Closing in mode Open: the logged-on user's lock on the record goes; nothing else changes.
 void recordunlock(int number);
 // Deletes every record of the link database whose field (the first field of the index) equals
-// id, letter case ignored.
+// id, letter case ignored. REQUIRES: the link database is held.
 void linksdelete(int number, IsamIndex** index, int field, const char* id);

@@ -9,6 +9,7 @@
 #include "boardcontrols.h"
 #include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "print.h"
 
@@ -52,23 +53,23 @@ static void relatedfill(HWND dialog, const std::string& msgid) {
     int r = msgid.empty() ? -3 : isamfind(dbTopMsg, ixMsgTop, key);
     for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixMsgTop)) {
         if (fieldsread(dbTopMsg, ixMsgTop, link.handles.data(), link.ptrs.data()) != 1) break;
-        fieldslock(dbTopMsg, link.handles.data(), link.ptrs.data());
-        bool same = foldequal(link.ptrs[TOPMSGMESSAGEID], msgid.c_str());
-        std::string topicid = link.ptrs[TOPICID];
-        fieldsunlock(dbTopMsg, link.handles.data(), link.ptrs.data());
-        if (!same) break;
+        std::string topicid;
+        {
+            FieldTexts l(link);
+            if (!foldequal(l[TOPMSGMESSAGEID], msgid.c_str())) break;
+            topicid = l[TOPICID];
+        }
         const char* topickey[] = {topicid.c_str(), nullptr};
         if (isamfind(dbTopic, ixTopId, topickey) != 2 ||
             fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1)
             continue;
-        fieldslock(dbTopic, topic.handles.data(), topic.ptrs.data());
-        LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.ptrs[TOPIC]));
+        FieldTexts t(topic);
+        LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t[TOPIC]));
         if (i >= 0) {
-            LPARAM id = atol(topic.ptrs[TOPICID]);
+            LPARAM id = strtol(t[TOPICID], nullptr, 10);
             SendMessage(related, LB_SETITEMDATA, static_cast<WPARAM>(i), id);
-            topicsremove(topics, topic.ptrs[TOPIC], id);
+            topicsremove(topics, t[TOPIC], id);
         }
-        fieldsunlock(dbTopic, topic.handles.data(), topic.ptrs.data());
     }
     setfree(&topic);
     setfree(&link);
@@ -77,20 +78,9 @@ static void relatedfill(HWND dialog, const std::string& msgid) {
 void bulletinshow(HWND dialog) {
     dlgtextset(dialog, MsgHandles[TITLE], ID_TITLE);
     dlgtextset(dialog, MsgHandles[MESSAGE], ID_BODY);
-    maildbopen(DB_MSG);
-    maildbopen(DB_TOPMSG);
-    maildbopen(DB_TOPIC);
-    maildbhold(dbMsg);
-    maildbhold(dbTopMsg);
-    maildbhold(dbTopic);
     SendDlgItemMessage(dialog, ID_RELATED, LB_RESETCONTENT, 0, 0);
-    relatedfill(dialog, blocktext(MsgHandles[MSGMESSAGEID]));
-    maildbrelease(dbMsg);
-    maildbrelease(dbTopMsg);
-    maildbrelease(dbTopic);
-    maildbclose(DB_MSG);
-    maildbclose(DB_TOPMSG);
-    maildbclose(DB_TOPIC);
+    MailAction act({DB_TOPIC, DB_TOPMSG});
+    if (act) relatedfill(dialog, blocktext(MsgHandles[MSGMESSAGEID]));
 }
 
 // Every topic again, then the bulletin of the MssgDB set.
@@ -135,37 +125,27 @@ static void bulletinsetmode(HWND dialog, LPARAM lParam) {
 }
 
 // One link per entry of Related Topics. 1, or the string to show.
+// REQUIRES: TopMsgDB is held.
 static int linkswrite(HWND dialog) {
-    maildbopen(DB_TOPMSG);
-    maildbhold(dbTopMsg);
     TopMsgHandles[TOPMSGMESSAGEID] = handlecopy(TopMsgHandles[TOPMSGMESSAGEID], MsgHandles[MSGMESSAGEID]);
     HWND related = GetDlgItem(dialog, ID_RELATED);
     int n = static_cast<int>(SendMessage(related, LB_GETCOUNT, 0, 0));
-    int result = 1;
-    for (int i = 0; i < n && result == 1; i++) {
+    for (int i = 0; i < n; i++) {
         char id[24];
         snprintf(id, sizeof id, "%8ld", static_cast<long>(SendMessage(related, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
         TopMsgHandles[TOPICID] = handleset(TopMsgHandles[TOPICID], id);
-        fieldslock(dbTopMsg, TopMsgHandles, TopMsgFields);
-        if (isamwrite(dbTopMsg, nullptr, TopMsgFields) != 1) result = STR_ASSOCFAILED;
-        fieldsunlock(dbTopMsg, TopMsgHandles, TopMsgFields);
+        if (isamwrite(dbTopMsg, nullptr, FieldTexts(dbTopMsg, TopMsgHandles, TopMsgFields).values()) != 1)
+            return STR_ASSOCFAILED;
     }
-    maildbrelease(dbTopMsg);
-    maildbclose(DB_TOPMSG);
-    return result;
+    return 1;
 }
 
 // The new bulletin. 1, or the string to show.
+// REQUIRES: MssgDB is held.
 static int bulletinwrite(void) {
-    maildbopen(DB_MSG);
-    maildbhold(dbMsg);
-    MsgHandles[MSGMESSAGEID] = newid(MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId);
+    if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) != 1) return STR_SAVEFAILED;
     MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
-    fieldslock(dbMsg, MsgHandles, MsgFields);
-    int r = isamwrite(dbMsg, nullptr, MsgFields);
-    fieldsunlock(dbMsg, MsgHandles, MsgFields);
-    maildbrelease(dbMsg);
-    maildbclose(DB_MSG);
+    int r = isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values());
     return r == 1 ? 1 : STR_SAVEFAILED;
 }
 
@@ -179,18 +159,18 @@ static void bulletinsave(HWND dialog) {
     MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_TITLE);
     MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_BODY);
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "B");
-    if (mode == CMD_MODE_NEW) {
-        int r = bulletinwrite();
-        if (r != 1) {
-            errorbox(r, FALSE);
-            return;
-        }
-    } else {
+    int r;
+    bool written;
+    {
+        MailAction act({DB_MSG, DB_TOPMSG});
+        if (!act) return;
         // The old links stay unless the bulletin itself was rewritten.
-        if (recordsave(DB_MSG, -1) != 1) return;
-        linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
+        r = mode == CMD_MODE_NEW ? bulletinwrite() : recordrewrite(DB_MSG, -1);
+        written = r == 1;
+        if (written && mode == CMD_MODE_OPEN)
+            linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
+        if (written) r = linkswrite(dialog);
     }
-    int r = linkswrite(dialog);
     if (r == 1)
         msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
     else
@@ -198,7 +178,7 @@ static void bulletinsave(HWND dialog) {
     // A new bulletin is written, with all or some of its links: the window is cleared for the next
     // one once the box is answered (clearing under the box would put the focus, and the window,
     // over it).
-    if (mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+    if (written && mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
 }
 
 static void bulletindelete(HWND dialog) {

@@ -50,7 +50,7 @@ static void fill(HWND dialog) {
 
 // Reads the chosen mail into the MssgDB set and asks for the send-mail window.
 static void choose(HWND dialog) {
-    char id[12];
+    char id[LISTID_SIZE];
     listselid(dialog, id);
     if (!id[0]) {
         errorbox(STR_NOSELECTION, FALSE);

@@ -12,7 +12,7 @@ static void bulletinadd(HWND list, FieldSet* msg) {
     fieldslock(dbMsg, msg->handles.data(), msg->ptrs.data());
     if (msg->ptrs[TYPE][0] == 'B') {
         LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(msg->ptrs[TITLE]));
-        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), atol(msg->ptrs[MSGMESSAGEID]));
+        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(msg->ptrs[MSGMESSAGEID], nullptr, 10));
     }
     fieldsunlock(dbMsg, msg->handles.data(), msg->ptrs.data());
 }
@@ -104,7 +104,7 @@ static void pick(HWND dialog, LPARAM lParam) {
 
 static void bulletinchoose(HWND dialog) {
     if (windowkind(dialog) != CMD_KIND_BULLETIN) return;
-    char id[12];
+    char id[LISTID_SIZE];
     listselid(dialog, id);
     if (listchoose(dialog, DB_MSG, id, FALSE) != 1) return;
     if (windowmode(dialog) == CMD_MODE_READ) {

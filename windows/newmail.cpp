@@ -106,7 +106,7 @@ static int openmail(const char* id) {
 
 // Read (the read-mail window) or Reply (the send-mail window in mode New) for the chosen mail.
 static void inboxopen(HWND dialog, UINT command) {
-    char id[12];
+    char id[LISTID_SIZE];
     listselid(dialog, id);
     if (!id[0]) {
         errorbox(STR_NOSELECTION, FALSE);
@@ -138,7 +138,7 @@ static void inboxopen(HWND dialog, UINT command) {
 
 // Deletes the user's link to the chosen mail; the message and the other recipients' links stay.
 static void inboxdelete(HWND dialog) {
-    char id[12];
+    char id[LISTID_SIZE];
     listselid(dialog, id);
     if (!id[0]) {
         errorbox(STR_NOSELECTION, FALSE);

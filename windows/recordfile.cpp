@@ -8,6 +8,7 @@
 
 #include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailschema.h"
 #include "mailstore.h"
 
@@ -15,12 +16,9 @@ static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle
 
 void recordclear(int number) {
     const MailDbDef* def = maildbdef(number);
-    maildbopen(number);
-    maildbhold(*def->handle);
-    fieldsfree(*def->handle, def->handles, def->ptrs);
-    fieldsalloc(*def->handle, def->handles, def->ptrs);
-    maildbrelease(*def->handle);
-    maildbclose(number);
+    // The set's blocks belong to the program, not to the file: no database is needed.
+    int n = def->nfields;
+    for (int i = 0; i < n; i++) def->handles[i] = handleset(def->handles[i], "");
 }
 
 int recordfind(int number, const char* id, FieldSet* rec) {
@@ -31,80 +29,72 @@ int recordfind(int number, const char* id, FieldSet* rec) {
     // Equal keys differ at most in letter case (user IDs); the record is the one spelt so.
     for (int r = isamfind(db, ix, key); r == 2 || r == 1; r = isamnext(db, ix)) {
         if (fieldsread(db, ix, rec->handles.data(), rec->ptrs.data()) != 1) return -1;
-        fieldslock(db, rec->handles.data(), rec->ptrs.data());
-        bool exact = std::strcmp(rec->ptrs[0], id) == 0;
-        bool same = foldequal(rec->ptrs[0], id);
-        fieldsunlock(db, rec->handles.data(), rec->ptrs.data());
-        if (exact) return 1;
-        if (!same) return -1;
+        FieldTexts texts(*rec);
+        if (std::strcmp(texts[0], id) == 0) return 1;
+        if (!foldequal(texts[0], id)) return -1;
     }
     return -1;
 }
 
-// Opens and holds the database, reads the record of the set's ID from the file into disk and
-// checks its lock. 1; otherwise the string to show (the database stays open: see finish).
+// The record of the set's ID as the file has it, read into disk, and whether its lock is the
+// logged-on user's: 1, or the string to show.
+// REQUIRES: the database is held; disk is a set of it.
 static int ondisk(const MailDbDef* def, int number, FieldSet* disk, int missing) {
-    maildbopen(number);
-    maildbhold(*def->handle);
-    setalloc(disk, *def->handle);
     std::string id = blocktext(def->handles[0]);
     if (recordfind(number, id.c_str(), disk) != 1) return missing;
-    fieldslock(disk->db, disk->handles.data(), disk->ptrs.data());
-    bool mine = foldequal(disk->ptrs[def->lockfield], LogonId);
-    fieldsunlock(disk->db, disk->handles.data(), disk->ptrs.data());
-    return mine ? 1 : def->lockedmsg;
+    FieldTexts texts(*disk);
+    return foldequal(texts[def->lockfield], LogonId) ? 1 : def->lockedmsg;
 }
 
-// Closes what ondisk opened, then tells the user: the database is not held while a box waits.
-static int finish(const MailDbDef* def, int number, FieldSet* disk, int result) {
-    setfree(disk);
-    maildbrelease(*def->handle);
-    maildbclose(number);
+int recordrewrite(int number, int keep) {
+    const MailDbDef* def = maildbdef(number);
+    IsamDb* db = *def->handle;
+    FieldSet disk;
+    setalloc(&disk, db);
+    int result = ondisk(def, number, &disk, STR_SAVEFAILED);
+    if (result == 1) {
+        FieldTexts window(db, def->handles, def->ptrs);
+        FieldTexts file(disk);
+        std::vector<const char*> values(window.values(), window.values() + def->nfields + 1);
+        values[def->lockfield] = file[def->lockfield];
+        if (keep >= 0) values[keep] = file[keep];
+        if (isamrewrite(db, idindex(def), values.data()) != 1) result = STR_SAVEFAILED;
+    }
+    setfree(&disk);
+    return result;
+}
+
+int recordremove(int number) {
+    const MailDbDef* def = maildbdef(number);
+    FieldSet disk;
+    setalloc(&disk, *def->handle);
+    int result = ondisk(def, number, &disk, STR_DELETEFAILED);
+    if (result == 1 && isamdelete(*def->handle, idindex(def)) != 1) result = STR_DELETEFAILED;
+    setfree(&disk);
+    return result;
+}
+
+int recordsave(int number, int keep) {
+    int result;
+    {
+        MailAction act({number});
+        if (!act) return -1;
+        result = recordrewrite(number, keep);
+    }
+    // Once the database is no longer held: nobody waits for it while the box does.
     if (result == 1) return 1;
     errorbox(result, FALSE);
     return -1;
 }
 
-int recordsave(int number, int keep) {
-    const MailDbDef* def = maildbdef(number);
-    FieldSet disk;
-    int result = ondisk(def, number, &disk, STR_SAVEFAILED);
-    if (result == 1) {
-        IsamDb* db = *def->handle;
-        fieldslock(db, def->handles, def->ptrs);
-        fieldslock(db, disk.handles.data(), disk.ptrs.data());
-        std::vector<const char*> values(def->ptrs, def->ptrs + def->nfields + 1);
-        values[def->lockfield] = disk.ptrs[def->lockfield];
-        if (keep >= 0) values[keep] = disk.ptrs[keep];
-        if (isamrewrite(db, idindex(def), values.data()) != 1) result = STR_SAVEFAILED;
-        fieldsunlock(db, disk.handles.data(), disk.ptrs.data());
-        fieldsunlock(db, def->handles, def->ptrs);
-    }
-    return finish(def, number, &disk, result);
-}
-
-int recorddelete(int number) {
-    const MailDbDef* def = maildbdef(number);
-    FieldSet disk;
-    int result = ondisk(def, number, &disk, STR_DELETEFAILED);
-    if (result == 1 && isamdelete(*def->handle, idindex(def)) != 1) result = STR_DELETEFAILED;
-    return finish(def, number, &disk, result);
-}
-
 void recordunlock(int number) {
     const MailDbDef* def = maildbdef(number);
-    maildbopen(number);
-    maildbhold(*def->handle);
-    recordrelease(number, def->handles, LogonId);
-    maildbrelease(*def->handle);
-    maildbclose(number);
+    MailAction act({number});
+    if (act) recordrelease(number, def->handles, LogonId);
 }
 
 void linksdelete(int number, IsamIndex** index, int field, const char* id) {
-    const MailDbDef* def = maildbdef(number);
-    maildbopen(number);
-    IsamDb* db = *def->handle;
-    maildbhold(db);
+    IsamDb* db = *maildbdef(number)->handle;
     FieldSet link;
     setalloc(&link, db);
     const char* key[] = {id, ""};
@@ -113,12 +103,8 @@ void linksdelete(int number, IsamIndex** index, int field, const char* id) {
         int r = isamfind(db, *index, key);
         if (r != 2 && r != 3) break;
         if (fieldsread(db, *index, link.handles.data(), link.ptrs.data()) != 1) break;
-        fieldslock(db, link.handles.data(), link.ptrs.data());
-        bool same = foldequal(link.ptrs[field], id);
-        fieldsunlock(db, link.handles.data(), link.ptrs.data());
+        bool same = foldequal(FieldTexts(link)[field], id);
         if (!same || isamdelete(db, *index) != 1) break;
     }
     setfree(&link);
-    maildbrelease(db);
-    maildbclose(number);
 }

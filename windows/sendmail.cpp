@@ -6,7 +6,9 @@
 //
 // The mail travels in the global field sets: the message in MsgHandles, the link being written in
 // AdrMsgHandles, the addresses read for Send to in AdrHandles.
+#include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
@@ -25,34 +27,18 @@ static void replysubjectfree(void) {
 
 static HWND list(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-static void openall(void) {
-    maildbopen(DB_MSG);
-    maildbopen(DB_ADRMSG);
-    maildbhold(dbAdrMsg);
-    maildbhold(dbMsg);
-}
-
-static void closeall(void) {
-    maildbrelease(dbMsg);
-    maildbrelease(dbAdrMsg);
-    maildbclose(DB_MSG);
-    maildbclose(DB_ADRMSG);
-}
-
 // Deletes every link of the message, the first remaining one on each pass.
-// REQUIRES: the MssgDB set is locked and dbAdrMsg held.
+// REQUIRES: dbAdrMsg is held.
 static void mailunlink(void) {
+    std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
     for (;;) {
-        KeyValues[0] = MsgFields[MSGMESSAGEID];
+        KeyValues[0] = id.c_str();
         KeyValues[1] = "";  // sorts before every user ID: the message's first link
         isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
         // A link that cannot be read is not known to be this message's: stop before deleting it.
         if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) != 1) return;
-        fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        BOOL deleted = foldequal(AdrMsgFields[ADRMSGMESSAGEID], MsgFields[MSGMESSAGEID]) &&
-                       isamdelete(dbAdrMsg, ixMsgAdr) == 1;
-        fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        if (!deleted) return;
+        FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        if (!foldequal(link[ADRMSGMESSAGEID], id.c_str()) || isamdelete(dbAdrMsg, ixMsgAdr) != 1) return;
     }
 }
 
@@ -61,48 +47,32 @@ static void mailunlink(void) {
 static void mailshow(HWND dialog) {
     dlgtextset(dialog, MsgHandles[TITLE], ID_SUBJECT);
     dlgtextset(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
-    maildbopen(DB_MSG);
-    maildbopen(DB_ADRMSG);
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbMsg);
-    maildbhold(dbAdrMsg);
-    maildbhold(dbAddress);
-    fieldslock(dbMsg, MsgHandles, MsgFields);
-    KeyValues[0] = MsgFields[MSGMESSAGEID];
+    listempty(dialog, ID_SENDTO);
+    std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
+    if (id.empty()) return;
+    MailAction act({DB_ADRMSG, DB_ADDRESS});
+    if (!act) return;
+    KeyValues[0] = id.c_str();
     KeyValues[1] = "";
     isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
-    listempty(dialog, ID_SENDTO);
     HWND sendto = list(dialog, ID_SENDTO);
     HWND addresses = list(dialog, ID_ADDRESSES);
     for (;;) {
         if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) == 1) {
-            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            if (!MsgFields[MSGMESSAGEID][0] ||
-                !foldequal(AdrMsgFields[ADRMSGMESSAGEID], MsgFields[MSGMESSAGEID])) {
-                fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-                break;
-            }
+            FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            if (!foldequal(link[ADRMSGMESSAGEID], id.c_str())) break;
             // Only the recipient's own address: a find that lands on the next one names another
             // user.
-            KeyValues[0] = AdrMsgFields[ADRMSGUSERID];
+            KeyValues[0] = link[ADRMSGUSERID];
             if (isamfind(dbAddress, ixAdrId, KeyValues) == 2 &&
                 fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1) {
-                fieldslock(dbAddress, AdrHandles, AdrFields);
-                if (addressadd(sendto, AdrFields[NAME], AdrFields[ADRUSERID]) >= 0)
-                    addressremove(addresses, AdrFields[NAME], AdrFields[ADRUSERID]);
-                fieldsunlock(dbAddress, AdrHandles, AdrFields);
+                FieldTexts adr(dbAddress, AdrHandles, AdrFields);
+                if (addressadd(sendto, adr[NAME], adr[ADRUSERID]) >= 0)
+                    addressremove(addresses, adr[NAME], adr[ADRUSERID]);
             }
-            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
         }
         if (isamnext(dbAdrMsg, ixMsgAdr) != 1) break;
     }
-    fieldsunlock(dbMsg, MsgHandles, MsgFields);
-    maildbrelease(dbMsg);
-    maildbrelease(dbAdrMsg);
-    maildbrelease(dbAddress);
-    maildbclose(DB_MSG);
-    maildbclose(DB_ADRMSG);
-    maildbclose(DB_ADDRESS);
 }
 
 // The focus on Subject, unless a message box is up: focus given to a control brings its window
@@ -116,12 +86,7 @@ static void clearrecord(HWND dialog) {
     replysubjectfree();
     ReplySubject = MsgHandles[TITLE];
     MsgHandles[TITLE] = 0;
-    maildbopen(DB_MSG);
-    maildbhold(dbMsg);
-    fieldsfree(dbMsg, MsgHandles, MsgFields);
-    fieldsalloc(dbMsg, MsgHandles, MsgFields);
-    maildbrelease(dbMsg);
-    maildbclose(DB_MSG);
+    recordclear(DB_MSG);
     listempty(dialog, ID_ADDRESSES);
     addresslistfill(dialog);
     mailshow(dialog);
@@ -135,15 +100,10 @@ static void reply(HWND dialog) {
         dlgtextset(dialog, ReplySubject, ID_SUBJECT);
         replysubjectfree();
     }
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbAddress);
-    fieldslock(dbAddress, AdrHandles, AdrFields);
-    if (AdrFields[ADRUSERID][0] &&
-        addressadd(list(dialog, ID_SENDTO), AdrFields[NAME], AdrFields[ADRUSERID]) >= 0)
-        addressremove(list(dialog, ID_ADDRESSES), AdrFields[NAME], AdrFields[ADRUSERID]);
-    fieldsunlock(dbAddress, AdrHandles, AdrFields);
-    maildbrelease(dbAddress);
-    maildbclose(DB_ADDRESS);
+    std::string userid = blocktext(AdrHandles[ADRUSERID]);
+    std::string name = blocktext(AdrHandles[NAME]);
+    if (!userid.empty() && addressadd(list(dialog, ID_SENDTO), name.c_str(), userid.c_str()) >= 0)
+        addressremove(list(dialog, ID_ADDRESSES), name.c_str(), userid.c_str());
 }
 
 // One link per entry of Send to, each with the moment it is written. 1, or -1 when a write
@@ -162,10 +122,8 @@ static int writelinks(HWND dialog) {
         AdrMsgHandles[ADRMSGUSERID] = handlecopy(AdrMsgHandles[ADRMSGUSERID], user);
         AdrMsgHandles[SENTBYID] = handleset(AdrMsgHandles[SENTBYID], LogonId);
         AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], "*");
-        fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        int written = isamwrite(dbAdrMsg, nullptr, AdrMsgFields);
-        fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        if (written != 1) return -1;
+        if (isamwrite(dbAdrMsg, nullptr, FieldTexts(dbAdrMsg, AdrMsgHandles, AdrMsgFields).values()) != 1)
+            return -1;
     }
     return 1;
 }
@@ -182,63 +140,55 @@ static void sendmail(HWND dialog) {
     MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_SUBJECT);
     MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "M");
-    openall();
-    if (Mode == CMD_MODE_NEW) {
-        MsgHandles[MSGMESSAGEID] = newid(MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId);
-        MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
-        fieldslock(dbMsg, MsgHandles, MsgFields);
-        int written = isamwrite(dbMsg, nullptr, MsgFields);
-        fieldsunlock(dbMsg, MsgHandles, MsgFields);
-        if (written != 1) {
-            closeall();
-            errorbox(STR_SENDFAILED, FALSE);
-            return;
+    int result = STR_SENDFAILED;
+    {
+        MailAction act({DB_MSG, DB_ADRMSG});
+        if (!act) return;
+        if (Mode == CMD_MODE_NEW) {
+            MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
+            if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) == 1 &&
+                isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values()) == 1) {
+                result = 1;
+                // Runs after this command, whatever happens to the links.
+                PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+            }
+        } else {
+            FieldTexts msg(dbMsg, MsgHandles, MsgFields);
+            KeyValues[0] = msg[MSGMESSAGEID];
+            // The message itself or nothing: when it was deleted meanwhile the find stands on the
+            // next message, which is someone else's.
+            if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
+                result = 1;
         }
-        // Runs after this command, whatever happens to the links.
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-    } else {
-        fieldslock(dbMsg, MsgHandles, MsgFields);
-        KeyValues[0] = MsgFields[MSGMESSAGEID];
-        // The message itself or nothing: when it was deleted meanwhile the find stands on the
-        // next message, which is someone else's.
-        if (isamfind(dbMsg, ixMsgId, KeyValues) != 2 || isamrewrite(dbMsg, ixMsgId, MsgFields) != 1) {
-            fieldsunlock(dbMsg, MsgHandles, MsgFields);
-            closeall();
-            errorbox(STR_SENDFAILED, FALSE);
-            return;
-        }
-        mailunlink();
-        fieldsunlock(dbMsg, MsgHandles, MsgFields);
+        if (result == 1 && Mode != CMD_MODE_NEW) mailunlink();
+        if (result == 1 && writelinks(dialog) != 1) result = STR_ASSOCFAILED;
     }
-    int linked = writelinks(dialog);
-    closeall();
-    if (linked == 1)
+    if (result == 1)
         msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
     else
-        errorbox(STR_ASSOCFAILED, FALSE);
+        errorbox(result, FALSE);
     // The clear posted in mode New ran while the box was up, and left the focus alone.
-    if (Mode == CMD_MODE_NEW) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+    if (Mode == CMD_MODE_NEW && result != STR_SENDFAILED) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 static void deletemail(HWND dialog) {
     if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    openall();
-    fieldslock(dbMsg, MsgHandles, MsgFields);
-    KeyValues[0] = MsgFields[MSGMESSAGEID];
-    int found = isamfind(dbMsg, ixMsgId, KeyValues);
-    fieldsunlock(dbMsg, MsgHandles, MsgFields);
-    // Only the message found exactly: a result 3 stands on the next one.
-    if (found != 2 || isamdelete(dbMsg, ixMsgId) != 1) {
-        closeall();
+    BOOL deleted = FALSE;
+    {
+        MailAction act({DB_MSG, DB_ADRMSG});
+        if (!act) return;
+        std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
+        KeyValues[0] = id.c_str();
+        // Only the message found exactly: a result 3 stands on the next one.
+        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamdelete(dbMsg, ixMsgId) == 1;
+        if (deleted) mailunlink();
+    }
+    if (!deleted) {
         errorbox(STR_DELETEFAILED, FALSE);
         return;
     }
-    fieldslock(dbMsg, MsgHandles, MsgFields);
-    mailunlink();
-    fieldsunlock(dbMsg, MsgHandles, MsgFields);
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
-    closeall();
 }
 
 static void setmode(HWND dialog, LPARAM lParam) {

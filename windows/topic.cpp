@@ -2,6 +2,7 @@
 // with the topic's bulletin links (mode Open, the topic locked for the user by the topic list).
 #include "boardcontrols.h"
 #include "boardwindows.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "print.h"
 
@@ -47,14 +48,13 @@ static void topicsave(HWND dialog) {
         return;
     }
     if (mode != CMD_MODE_NEW) return;
-    maildbopen(DB_TOPIC);
-    maildbhold(dbTopic);
-    TopicHandles[TOPICID] = newid(TopicHandles[TOPICID], dbTopic, ixTopId);
-    fieldslock(dbTopic, TopicHandles, TopicFields);
-    int r = isamwrite(dbTopic, nullptr, TopicFields);
-    fieldsunlock(dbTopic, TopicHandles, TopicFields);
-    maildbrelease(dbTopic);
-    maildbclose(DB_TOPIC);
+    int r;
+    {
+        MailAction act({DB_TOPIC});
+        if (!act) return;
+        r = newid(&TopicHandles[TOPICID], dbTopic, ixTopId);
+        if (r == 1) r = isamwrite(dbTopic, nullptr, FieldTexts(dbTopic, TopicHandles, TopicFields).values());
+    }
     if (r != 1) {
         errorbox(STR_SAVEFAILED, FALSE);
         return;

@@ -24,7 +24,7 @@ void topiclistfill(HWND dialog) {
         if (fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1) continue;
         fieldslock(dbTopic, topic.handles.data(), topic.ptrs.data());
         LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.ptrs[TOPIC]));
-        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), atol(topic.ptrs[TOPICID]));
+        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(topic.ptrs[TOPICID], nullptr, 10));
         fieldsunlock(dbTopic, topic.handles.data(), topic.ptrs.data());
     } while (isamnext(dbTopic, ixTopId) == 1);
     SendMessage(list, LB_SETCURSEL, 0, 0);
@@ -34,7 +34,7 @@ void topiclistfill(HWND dialog) {
 }
 
 static void topicchoose(HWND dialog) {
-    char id[12];
+    char id[LISTID_SIZE];
     listselid(dialog, id);
     if (listchoose(dialog, DB_TOPIC, id, FALSE) != 1) return;
     int kind = windowkind(dialog);

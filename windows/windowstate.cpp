@@ -1,6 +1,7 @@
 // What every record and list window keeps of itself, and the protocol with the main window
 // when it closes.
 #include "boardwindows.h"
+#include "mailaction.h"
 
 void windowmodeset(HWND dialog, LPARAM modekind) { SetWindowLong(dialog, DWL_USER, static_cast<LONG>(modekind)); }
 
@@ -40,8 +41,17 @@ void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, I
                         int linkfield, const HLOCAL* idblock) {
     if (windowmode(dialog) != CMD_MODE_OPEN) return;
     if (msgbox(STR_ASKDELETE, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (recorddelete(number) != 1) return;
-    linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str());
+    int result;
+    {
+        MailAction act({number, linknumber});
+        if (!act) return;
+        result = recordremove(number);
+        if (result == 1) linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str());
+    }
+    if (result != 1) {
+        errorbox(result, FALSE);
+        return;
+    }
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
 }

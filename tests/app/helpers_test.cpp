@@ -74,6 +74,12 @@ TEST_F(HelpersTest, ListSelectionGivesTheRecordIdAsStored) {
         SendMessage(list, LB_SETCURSEL, 2, 0);
         listselid(d, id);
         EXPECT_STREQ(id, "12345678");
+        // Past eight digits, or below zero, the data is no ID this system writes.
+        for (LPARAM data : {LPARAM{123456789}, LPARAM{1234567890123}, LPARAM{-1}, LPARAM{-12345678901}}) {
+            SendMessage(list, LB_SETITEMDATA, 2, data);
+            listselid(d, id);
+            EXPECT_STREQ(id, "") << data;
+        }
     });
 }
 

@@ -116,7 +116,10 @@ TEST(HelpFile, NamesEveryMessageInTheProgramsWords) {
         for (int s = 0; s < p.resources->nstrings; s++) {
             const STRINGDEF& str = p.resources->strings[s];
             if (!shownalone(str.id)) continue;
-            EXPECT_NE(helpplain().find(plain(str.text)), std::string::npos)
+            // A message that names a database is named in the help with one of them.
+            std::string text = str.text;
+            if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, "TopicDB");
+            EXPECT_NE(helpplain().find(plain(text)), std::string::npos)
                 << p.name << ": the help does not name message " << str.id << " \"" << str.text << "\"";
         }
 }

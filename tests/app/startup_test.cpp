@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "appfixture.h"
+#include "isam.h"
 #include "helptext.h"
 
 static const std::vector<std::string> databasefiles = {
@@ -141,4 +142,26 @@ TEST_F(AppTest, DBPathOfTheLongestLengthWorks) {
     ASSERT_NE(drvdialog("SC_LOGON"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(longest + "ADRMSGDB.IDX"));
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+}
+
+// A wait outside 0 to 600 seconds, or no number at all, is refused before anything is touched;
+// the bounds themselves and a missing value (10 seconds) are taken.
+TEST_F(AppTest, LockWaitOutsideZeroTo600IsRefusedAtStartUp) {
+    for (const char* value : {"-5", "601", "86400", "ten", "5x"}) {
+        SCOPED_TRACE(value);
+        winini({"DBPath=" + dir, std::string("LockWait=") + value});
+        start(&TestAdmin);
+        answer("LockWait in WIN.INI must be a number of seconds from 0 to 600");
+        EXPECT_FALSE(drvrunning());
+        EXPECT_EQ(drvexitcode(), 1);
+        EXPECT_EQ(files(), std::vector<std::string>{"win.ini"});
+    }
+    for (auto [value, ms] : {std::pair{"0", 0}, {"600", 600000}, {" 7 ", 7000}, {"", 10000}}) {
+        SCOPED_TRACE(value);
+        winini({"DBPath=" + dir, std::string("LockWait=") + value});
+        start(&TestAdmin);
+        ASSERT_NE(drvdialog("SC_LOGON"), nullptr);
+        EXPECT_EQ(isamlockwait, ms);
+        ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
+    }
 }

@@ -240,3 +240,22 @@ TEST_F(BoardTest, TheKeyboardComesBackToTheTopicWindowAfterSave) {
     EXPECT_EQ(rows(DB_TOPIC)[0], (Record{id(0), "Sales", "changed", ""}));
     finish();
 }
+
+// IDs written by another tool, or damaged, may have any number of digits: one past eight is no
+// ID of a record this system wrote, and choosing it opens nothing (in every list that lists IDs).
+TEST_F(BoardTest, ATopicWithAThirteenDigitIdIsNotFound) {
+    put(DB_TOPIC, {"1234567890123", "Huge", "", ""});
+    put(DB_TOPIC, {"-12345678901", "Negative", "", ""});
+    run(&BoardAdmin);
+    for (const char* title : {"Huge", "Negative"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Topic/Open"));
+        HWND list = window("SC_TOPICLIST");
+        choose(list, title);
+        answer("Selection Not Found");
+        EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);
+        click(list, CMD_CLOSE);
+    }
+    EXPECT_EQ(rows(DB_TOPIC)[0][TOPICLOCKID], "");
+    finish();
+}

@@ -58,4 +58,20 @@ out=$("$larkadmin" --repair 2>&1) || fail "--repair exits with $?: $out"
 "$isamtool" find "$db"AddrssDB AdrId mary | grep -q "Mary Major" || fail "the address is not found by AdrId"
 "$isamtool" stats "$db"AddrssDB | grep -q "UsrPswrd" || fail "UsrPswrd was not rebuilt"
 "$isamtool" find "$db"MssgDB MsgAuthor MARY | grep -q Hello || fail "the message is not found by MsgAuthor"
+
+# DBPath and LockWait as the programs take them: a directory longer than 57 characters, or a
+# wait outside 0 to 600 seconds, is refused before any file is looked at.
+long=$dir/$(printf 'x%.0s' $(seq 1 $((59 - ${#dir}))))/  # 61 characters, which the engine takes
+mkdir -p "$long"
+cp "$db"* "$long"
+rm "$long"ADDRSSDB.IDX
+printf '[LARKPOST]\nDBPath=%s\n' "$long" >"$dir/long.ini"
+out=$(WININI=$dir/long.ini "$larkadmin" --repair 2>&1)
+[ $? -eq 1 ] || fail "--repair with a DBPath of ${#long} characters should exit with 1: $out"
+grep -q "longer than 57 characters" <<<"$out" || fail "no word of the long DBPath: $out"
+[ -e "$long"ADDRSSDB.IDX ] && fail "an index file was made under a DBPath the programs refuse"
+printf '[LARKPOST]\nDBPath=%s\nLockWait=-5\n' "$db" >"$dir/wait.ini"
+out=$(WININI=$dir/wait.ini "$larkadmin" --repair 2>&1)
+[ $? -eq 1 ] || fail "--repair with LockWait=-5 should exit with 1: $out"
+grep -q "from 0 to 600" <<<"$out" || fail "no word of the LockWait: $out"
 exit $failed

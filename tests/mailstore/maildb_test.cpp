@@ -109,12 +109,9 @@ TEST_F(MailStoreTest, AdminCreatesExactlyTheDatabasesWhoseDataFileIsMissing) {
     std::filesystem::remove(path("MSSGDB.DB"));
     std::filesystem::remove(path("MSSGDB.IDX"));
     std::filesystem::remove(path("TOPMSGDB.DB"));  // its index file stays behind
-    std::filesystem::remove(path("ADRMSGDB.IDX"));  // the data file is there: not created
     run([] { startall(); });
     EXPECT_EQ(drvboxes().size(), 0u);
-    std::set<std::string> want = allfiles();
-    want.erase("ADRMSGDB.IDX");
-    EXPECT_EQ(files(), want);
+    EXPECT_EQ(files(), allfiles());
     run([&] {
         EXPECT_EQ(recordsin(path("TopicDB")), 1);
         EXPECT_EQ(recordsin(path("AdrMsgDB")), 1);
@@ -153,8 +150,8 @@ TEST_F(MailStoreTest, AdminLeavesADatabaseAloneThatIsInUseByAnotherProcess) {
     auto before = std::filesystem::file_size(path("ADDRSSDB.DB"));
     int result = -9;
     run([&] { result = maildbstart(DB_ADDRESS); });
-    EXPECT_EQ(answer(), "Can't find database files");
-    EXPECT_EQ(answer(), "Database in use; cannot perform operation");
+    EXPECT_EQ(answer(), "AddrssDB is in use on another workstation. Try again in a moment.");
+    EXPECT_EQ(drvboxes().size(), 1u);  // one box says it all
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::filesystem::file_size(path("ADDRSSDB.DB")), before);
     ASSERT_EQ(write(done[1], "x", 1), 1);
@@ -167,11 +164,51 @@ TEST_F(MailStoreTest, AdminLeavesADatabaseAloneWhoseHeaderCannotBeRead) {
     { std::ofstream(path("TOPICDB.DB"), std::ios::binary) << "\x7f"; }
     int result = -9;
     run([&] { result = maildbstart(DB_TOPIC); });
-    EXPECT_EQ(answer(), "Can't find database files");
+    EXPECT_EQ(answer(), "Can't open TopicDB");
     EXPECT_EQ(answer(), "Error reading or writing file");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::filesystem::file_size(path("TOPICDB.DB")), 1u);
     EXPECT_FALSE(std::filesystem::exists(path("TOPICDB.IDX")));
+}
+
+// Without a usable index file the engine would keep only the Physical Index: records written
+// without their index entries, look-ups that find nothing. Such a database is refused, with the
+// engine's reason, at start-up and later, and its files are left as they are.
+TEST_F(MailStoreTest, ADatabaseWhoseIndexFileCannotBeUsedIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(path("ADRMSGDB.IDX")); }},
+        {"empty", [&] { std::ofstream(path("ADRMSGDB.IDX"), std::ios::binary | std::ios::trunc); }},
+        {"garbage", [&] { std::ofstream(path("ADRMSGDB.IDX"), std::ios::binary) << std::string(2048, 'x'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run([] {
+            startall();
+            isamexit();
+        });
+        c.spoil();
+        bool existed = std::filesystem::exists(path("ADRMSGDB.IDX"));
+        std::string before = existed ? readfile(path("ADRMSGDB.IDX")) : "";
+        int started = -9, opened = -9;
+        run([&] { started = maildbstart(DB_ADRMSG); });
+        EXPECT_EQ(answer(), "Can't open AdrMsgDB");
+        EXPECT_EQ(answer(), "Isam index file possibly corrupted");
+        run([&] { opened = maildbopen(DB_ADRMSG); });
+        EXPECT_EQ(answer(), "Can't open AdrMsgDB");
+        EXPECT_EQ(answer(), "Isam index file possibly corrupted");
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(opened, 0);
+        run([] { EXPECT_EQ(dbAdrMsg, nullptr); });
+        EXPECT_EQ(std::filesystem::exists(path("ADRMSGDB.IDX")), existed);
+        if (existed) {
+            EXPECT_EQ(readfile(path("ADRMSGDB.IDX")), before);
+        }
+        for (const std::string& f : files()) std::filesystem::remove(path(f));
+    }
 }
 
 TEST_F(MailStoreTest, OpenDuringTheRunNeverCreates) {

@@ -37,6 +37,8 @@ inline const STRINGDEF teststrings[] = {
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
+    {384, "%s is in use on another workstation. Try again in a moment."},
+    {385, "Can't open %s"},
 };
 
 inline HWND TestMainWindow;

@@ -1,4 +1,5 @@
 // New record IDs: the ID that sorts last in the ID index, plus one.
+#include "fieldset.h"
 #include "mailfixture.h"
 
 namespace {
@@ -6,11 +7,14 @@ namespace {
 // The next ID of the open, held database, as newid gives it.
 std::string nextid(IsamDb* db, IsamIndex* ix) {
     HLOCAL block = LocalAlloc(LHND, 3);
-    HLOCAL id = newid(block, db, ix);
-    EXPECT_EQ(LocalLock(block), nullptr) << "the block passed in is freed";
-    EXPECT_EQ(LocalSize(id), 10u);
-    std::string text = blocktext(id);
-    LocalFree(id);
+    HLOCAL old = block;
+    EXPECT_EQ(newid(&block, db, ix), 1);
+    if (block != old) {
+        EXPECT_EQ(LocalLock(old), nullptr) << "the block passed in is freed";
+    }
+    EXPECT_EQ(LocalSize(block), 10u);
+    std::string text = blocktext(block);
+    LocalFree(block);
     return text;
 }
 
@@ -63,4 +67,28 @@ TEST_F(MailStoreTest, AnIdTextIsReadUpToItsFirstNonDigit) {
         isamrelease(dbTopic);
         maildbclose(DB_TOPIC);
     });
+}
+
+// Without a last record that can be read no ID is made: one taken from nothing is the ID of a
+// record there already. Past eight digits the order of the ID texts breaks, so none is made
+// either. The block keeps what it held.
+TEST_F(MailStoreTest, NoIdWithoutAReadableLastRecordOrPastEightDigits) {
+    run([] {
+        startall();
+        ASSERT_EQ(maildbopen(DB_TOPIC), 1);
+        isamhold(dbTopic);
+        addtopic("       0");
+        HLOCAL block = nullptr;
+        ASSERT_EQ(blockset(&block, "kept"), 1);
+        EXPECT_EQ(newid(&block, dbTopic, nullptr), -1);  // isamlast fails: no index
+        EXPECT_NE(isamerrno, 0);
+        EXPECT_EQ(blocktext(block), "kept");
+        addtopic("99999999");
+        EXPECT_EQ(newid(&block, dbTopic, ixTopId), -1);
+        EXPECT_EQ(blocktext(block), "kept");
+        LocalFree(block);
+        isamrelease(dbTopic);
+        maildbclose(DB_TOPIC);
+    });
+    EXPECT_EQ(drvboxes().size(), 0u);
 }

@@ -1,0 +1,41 @@
+// One user action on the mail store. It names the databases the action needs;
+// they are opened and held together, all of them or none, waiting for the set up
+// to isamlockwait, and released and closed again on every way out of the action.
+//
+//     MailAction act({DB_MSG, DB_ADRMSG});
+//     if (!act) return;  // the box has told the user; nothing was written
+//
+// An action inside another (a helper that takes its own) leaves the databases the
+// outer one opened as they are: only what it opened itself is closed again.
+#pragma once
+
+#include <initializer_list>
+
+#include "mailstore.h"
+
+enum MailWait {
+    MAILWAIT_FULL,   // up to isamlockwait; a failure is told in a box
+    MAILWAIT_QUIET,  // a moment at most, and no box: the new-mail watch tries again later
+};
+
+class MailAction {
+public:
+    explicit MailAction(std::initializer_list<int> numbers, MailWait wait = MAILWAIT_FULL);
+    ~MailAction();
+    MailAction(const MailAction&) = delete;
+    MailAction& operator=(const MailAction&) = delete;
+
+    // Whether every database of the set is open and held.
+    explicit operator bool() const { return failure == MAILOPEN_OK; }
+    MailOpen result() const { return failure; }
+
+private:
+    static constexpr int most = 5;
+    int numbers[most];
+    int count = 0;
+    bool opened[most] = {};  // by this action, so closed by it
+    bool held[most] = {};
+    MailOpen failure = MAILOPEN_OK;
+
+    void end();
+};
