@@ -41,6 +41,22 @@ TEST_F(KernelTest, WsprintfFormatsAsTheCLibraryAndStopsAt1024) {
     EXPECT_EQ(strlen(buf), 1024u);
 }
 
+TEST_F(KernelTest, AnsiUpperAndLowerTakeAStringOrOneCharacterInTheLowWord) {
+    struct Case {
+        LPSTR (*fn)(LPSTR);
+        char in, out;
+    } cases[] = {{AnsiUpper, 'a', 'A'}, {AnsiUpper, 'A', 'A'}, {AnsiUpper, '1', '1'},
+                 {AnsiLower, 'Q', 'q'}, {AnsiLower, 'q', 'q'}, {AnsiLower, '-', '-'}};
+    for (const Case& c : cases) {
+        LPSTR r = c.fn((LPSTR)(UINT_PTR)(BYTE)c.in);
+        EXPECT_EQ((UINT_PTR)r, (UINT_PTR)(BYTE)c.out) << c.in;
+    }
+    char s[] = "Mail 42 to ME";
+    EXPECT_EQ(AnsiUpper(s), s);
+    EXPECT_STREQ(s, "MAIL 42 TO ME");
+    EXPECT_STREQ(AnsiLower(s), "mail 42 to me");
+}
+
 TEST_F(KernelTest, ProcedureInstancesAreCounted) {
     FARPROC a = MakeProcInstance((FARPROC)logproc, nullptr);
     FARPROC b = MakeProcInstance((FARPROC)logproc, nullptr);
