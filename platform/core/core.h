@@ -55,7 +55,9 @@ struct DialogRec {
     HWND lookdefault;   // the button currently drawn as default
     bool modal, ended;
     bool live;          // made: the dialog procedure gets messages from here on
+    bool holdfocus;     // the dialog itself takes the focus: it does not pass it on
     int result;
+    int* modalresult;   // DialogBox's copy of the result, which outlives the window
 };
 
 enum WindowKind { WK_APP, WK_DIALOG, WK_MENUPOPUP, WK_MSGBOX, WK_HELP, WK_MENUSINK };
@@ -292,6 +294,8 @@ void activate(HWND hwnd, int how);        // WA_ACTIVE / WA_CLICKACTIVE
 void activatenext(HWND leaving);          // the active window goes: activate its owner or the next
 void dlgfocuschanged(HWND control);      // the default-button look follows the focus
 void dlgsetfocus(HWND dialog, HWND control);  // as Tab does: an edit's text is selected
+HWND dlgarrival(HWND dialog, HWND control);   // a radio button: the checked one of its group
+HWND dlgfirstfocus(HWND dialog);              // where the focus goes first: 0 no control takes it
 void caretwindowgone(HWND hwnd);
 void caretupdate(void);
 void cursorupdate(void);
