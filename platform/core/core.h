@@ -86,9 +86,11 @@ struct WndRec {
     int flashcount;
     bool destroying;
     bool followscreen; // made with the default size: follows the screen size
+    bool needsize;     // a top-level window not yet shown: WM_SIZE and WM_MOVE wait for its first show
     RECT restorerc;    // the rect before maximising
     HFONT font;
-    ScrollInfo vscroll, hscroll, ctlscroll;  // ctlscroll: the bar of a scroll-bar control
+    ScrollInfo vscroll, hscroll;
+    ScrollInfo ctlscroll{.min = 0, .max = 0};  // the bar of a scroll-bar control: no range at first
     int kind;          // WindowKind
     std::unique_ptr<DialogRec> dlg;
     void* internal;    // the record of a core window (menu pop-up, message box, help viewer)
@@ -289,6 +291,7 @@ void ncscrollclick(HWND hwnd, int hit, POINT screen);
 int cursorshape(void);
 void invalidatewindow(HWND hwnd, const RECT* r, bool erase);  // client coordinates
 void invalidatetree(HWND hwnd);                               // the window and all below it
+void sendgeometry(HWND hwnd);  // WM_SIZE and WM_MOVE with the window's client size and place
 bool nextpaint(HWND filter, HWND* out);
 void activate(HWND hwnd, int how);        // WA_ACTIVE / WA_CLICKACTIVE
 void activatenext(HWND leaving);          // the active window goes: activate its owner or the next
