@@ -947,8 +947,9 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR entry);
 void FreeLibrary(HINSTANCE module);
 HINSTANCE GetModuleHandle(LPCSTR name);
 
-// wsprintf takes the C library's arguments (%ld wants a long), writes at most 1024 characters
-// and knows no floating point.
+// wsprintf takes the C library's arguments (%ld wants a long) and the sizes I64, I32 and I (a
+// pointer's size) as Windows spells them; %p gives the pointer's digits alone, %n writes nothing.
+// At most 1024 characters are written.
 int wsprintf(LPSTR buf, LPCSTR fmt, ...) __attribute__((format(printf, 2, 3)));
 int wvsprintf(LPSTR buf, LPCSTR fmt, va_list args) __attribute__((format(printf, 2, 0)));
 int lstrlen(LPCSTR s);

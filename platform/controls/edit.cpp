@@ -283,13 +283,14 @@ static void change(EDITSTATE* st, int pos, int dellen, const EDITTEXT& ins, int 
     notifyparent(hwnd, EN_CHANGE);
 }
 
-// What an inserted text becomes in this field: one line of a one-line field, line breaks as
-// "\r\n" in a multi-line one, letters converted for ES_UPPERCASE and ES_LOWERCASE.
-static EDITTEXT prepare(const EDITSTATE* st, LPCSTR text, int len) {
+// What an inserted text becomes in this field: one line of a one-line field (all of it, breaks
+// and all, with whole), line breaks as "\r\n" in a multi-line one, letters converted for
+// ES_UPPERCASE and ES_LOWERCASE.
+static EDITTEXT prepare(const EDITSTATE* st, LPCSTR text, int len, BOOL whole) {
     EDITTEXT out;
     for (int i = 0; i < len; i++) {
         char c = text[i];
-        if (isbreak(c)) {
+        if (isbreak(c) && (multiline(st) || !whole)) {
             if (!multiline(st)) break;
             out += "\r\n";
             if (c == '\r' && i + 1 < len && text[i + 1] == '\n') i++;
@@ -316,9 +317,9 @@ static BOOL fits(EDITSTATE* st, const EDITTEXT& t) {
     return (int)lines.size() <= visiblelines(st);
 }
 
-int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
+int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind, BOOL whole) {
     int start = editselstart(st), end = editselend(st);
-    EDITTEXT ins = prepare(st, text ? text : "", text ? len : 0);
+    EDITTEXT ins = prepare(st, text ? text : "", text ? len : 0, whole);
     // The character boundaries of the insertion: it is cut only between characters.
     std::vector<int> cuts;
     for (int i = 0; i < (int)ins.size(); i = utf8next(ins.data(), (int)ins.size(), i))
@@ -343,7 +344,7 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind) {
         k = lo;
     }
     BOOL cut = k < (int)cuts.size() - 1;
-    if (!ins.empty() && k == 0) {
+    if (!ins.empty() && (k == 0 || (whole && cut))) {
         notifyparent(st->hwnd, EN_MAXTEXT);
         return -1;
     }
@@ -402,6 +403,7 @@ void editsettext(EDITSTATE* st, LPCSTR text) {
     st->desiredx = -1;
     relayout(st);
     redraw(st);
+    if (multiline(st)) return;  // a multi-line field tells nothing of a text set from outside
     HWND hwnd = st->hwnd;
     notifyparent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd)) notifyparent(hwnd, EN_CHANGE);
@@ -875,6 +877,10 @@ static int keymods(void) {
 
 static int repeatcount(LPARAM lParam) { return LOWORD(lParam) ? LOWORD(lParam) : 1; }
 
+// A field that holds the focus without its WM_SETFOCUS (a filter swallowed it) takes no keys, so
+// that the filter keeps it from being typed into; one without the focus takes what it is sent.
+static BOOL declinedfocus(const EDITSTATE* st) { return !st->focus && GetFocus() == st->hwnd; }
+
 LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EDITSTATE* st = (EDITSTATE*)GetWindowLongPtr(hwnd, CTL_STATE);
     if (msg == WM_NCCREATE) {
@@ -904,19 +910,17 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: redraw(st); return 0;
     case WM_GETDLGCODE: return editdlgcode(st, (const MSG*)lParam);
     case WM_KEYDOWN:
-        // Keys count only once the field has the focus (a filter that swallows WM_SETFOCUS keeps
-        // the field from being typed into).
-        if (!st->focus) return 0;
+        if (declinedfocus(st)) return 0;
         for (int i = repeatcount(lParam); i > 0 && GetWindowLongPtr(hwnd, CTL_STATE) == (LONG_PTR)st; i--)
             editkey(st, (UINT)wParam, keymods());
         return 0;
     case WM_CHAR:
-        if (!st->focus) return 0;
+        if (declinedfocus(st)) return 0;
         for (int i = repeatcount(lParam); i > 0 && GetWindowLongPtr(hwnd, CTL_STATE) == (LONG_PTR)st; i--)
             editchar(st, (uint32_t)wParam);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_BACK && st->focus) {  // Alt+Backspace
+        if (wParam == VK_BACK && !declinedfocus(st)) {  // Alt+Backspace
             editundo(st);
             return 0;
         }
@@ -960,7 +964,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINEFROMCHAR: return editlinefromchar(st, (int)(LONG_PTR)wParam);
     case EM_REPLACESEL: {
         LPCSTR s = (LPCSTR)lParam;
-        editreplacesel(st, s, s ? (int)std::strlen(s) : 0, UNDO_OTHER);
+        editreplacesel(st, s, s ? (int)std::strlen(s) : 0, UNDO_OTHER, TRUE);
         return 0;
     }
     case EM_GETLINE: {

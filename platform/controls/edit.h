@@ -71,9 +71,10 @@ void editsetsel(EDITSTATE* st, int start, int end);  // past the text: to its en
 int editselstart(const EDITSTATE* st);
 int editselend(const EDITSTATE* st);
 // Replaces the selection by text as typing or pasting would: cut to the limit and, without
-// ES_AUTOHSCROLL (one-line) or ES_AUTOVSCROLL (multi-line), to what fits the field. Result the
-// bytes inserted; -1 when the text could not be inserted at all.
-int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind);
+// ES_AUTOHSCROLL (one-line) or ES_AUTOVSCROLL (multi-line), to what fits the field; a one-line
+// field takes the first line. With whole, as EM_REPLACESEL does: the text goes in with its line
+// breaks, or nothing does. Result the bytes inserted; -1 when the text could not be inserted.
+int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind, BOOL whole = FALSE);
 BOOL editundo(EDITSTATE* st);
 BOOL editcanundo(const EDITSTATE* st);
 void editcopy(EDITSTATE* st);

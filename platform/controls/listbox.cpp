@@ -147,6 +147,11 @@ int lbfindstring(const LISTBOXSTATE* st, int start, LPCSTR prefix) {
         int i = (start + k) % n;
         const std::string& t = st->items[i].text;
         if (ctlfoldprefix(t.data(), (int)t.size(), prefix, plen)) return i;
+        // A directory "[name]" and a drive "[-x-]" are found by their name too.
+        if (t.size() > 1 && t[0] == '[') {
+            size_t from = t[1] == '-' ? 2 : 1;
+            if (ctlfoldprefix(t.data() + from, (int)(t.size() - from), prefix, plen)) return i;
+        }
     }
     return LB_ERR;
 }
@@ -171,7 +176,7 @@ LRESULT lbgetitemdata(const LISTBOXSTATE* st, int index) {
 int lbsetitemdata(LISTBOXSTATE* st, int index, LPARAM data) {
     if (!valid(st, index)) return LB_ERR;
     st->items[index].data = data;
-    return LB_OKAY;
+    return TRUE;
 }
 
 BOOL lbsettabstops(LISTBOXSTATE* st, int nstops, const int* units) {
@@ -197,7 +202,7 @@ int lbgetitemrect(const LISTBOXSTATE* st, int index, RECT* r) {
     r->right = rc.right;
     r->top = (index - st->top) * st->itemheight;
     r->bottom = r->top + st->itemheight;
-    return LB_OKAY;
+    return TRUE;
 }
 
 int lbgetsel(const LISTBOXSTATE* st, int index) {
@@ -348,7 +353,14 @@ void lbscroll(LISTBOXSTATE* st, int code, int pos) {
 
 void lbsetfocus(LISTBOXSTATE* st, BOOL focus) {
     st->focus = focus;
+    // The focus going ends a choice made with the button held, and the parent hears of it.
+    BOOL chose = !focus && st->tracking;
     if (!focus) lbbuttonup(st);
+    if (chose && (st->style & LBS_NOTIFY) && count(st) > 0) {
+        HWND hwnd = st->hwnd;
+        notifyparent(hwnd, LBN_SELCHANGE);
+        if ((LISTBOXSTATE*)GetWindowLongPtr(hwnd, CTL_STATE) != st) return;
+    }
     redraw(st);
     notifyparent(st->hwnd, focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
 }

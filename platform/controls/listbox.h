@@ -48,15 +48,16 @@ int lbsetcursel(LISTBOXSTATE* st, int index);               // -1 selects none (
 int lbgettext(const LISTBOXSTATE* st, int index, LPSTR buf);  // copies text and zero; its length
 int lbgettextlen(const LISTBOXSTATE* st, int index);
 // The first entry after start (from the first when start is -1 or past the end), wrapping round
-// to the start, whose text begins with prefix, letter case ignored; LB_ERR when none.
+// to the start, whose text begins with prefix, letter case ignored (a directory "[name]" or a
+// drive "[-x-]" also when its name does); LB_ERR when none.
 int lbfindstring(const LISTBOXSTATE* st, int start, LPCSTR prefix);
 int lbselectstring(LISTBOXSTATE* st, int start, LPCSTR prefix);  // lbfindstring, then selects it
 LRESULT lbgetitemdata(const LISTBOXSTATE* st, int index);
-int lbsetitemdata(LISTBOXSTATE* st, int index, LPARAM data);
+int lbsetitemdata(LISTBOXSTATE* st, int index, LPARAM data);  // TRUE, LB_ERR
 BOOL lbsettabstops(LISTBOXSTATE* st, int count, const int* units);
 int lbgettopindex(const LISTBOXSTATE* st);
 int lbsettopindex(LISTBOXSTATE* st, int index);
-int lbgetitemrect(const LISTBOXSTATE* st, int index, RECT* r);
+int lbgetitemrect(const LISTBOXSTATE* st, int index, RECT* r);  // TRUE, LB_ERR
 int lbgetsel(const LISTBOXSTATE* st, int index);
 int lbsetsel(LISTBOXSTATE* st, BOOL select, int index);  // LBS_MULTIPLESEL; index -1: all
 

@@ -55,7 +55,9 @@ struct DialogRec {
     HWND lookdefault;   // the button currently drawn as default
     bool modal, ended;
     bool live;          // made: the dialog procedure gets messages from here on
+    bool holdfocus;     // the dialog itself takes the focus: it does not pass it on
     int result;
+    int* modalresult;   // DialogBox's copy of the result, which outlives the window
 };
 
 enum WindowKind { WK_APP, WK_DIALOG, WK_MENUPOPUP, WK_MSGBOX, WK_HELP, WK_MENUSINK };
@@ -84,9 +86,11 @@ struct WndRec {
     int flashcount;
     bool destroying;
     bool followscreen; // made with the default size: follows the screen size
+    bool needsize;     // a top-level window not yet shown: WM_SIZE and WM_MOVE wait for its first show
     RECT restorerc;    // the rect before maximising
     HFONT font;
-    ScrollInfo vscroll, hscroll, ctlscroll;  // ctlscroll: the bar of a scroll-bar control
+    ScrollInfo vscroll, hscroll;
+    ScrollInfo ctlscroll{.min = 0, .max = 0};  // the bar of a scroll-bar control: no range at first
     int kind;          // WindowKind
     std::unique_ptr<DialogRec> dlg;
     void* internal;    // the record of a core window (menu pop-up, message box, help viewer)
@@ -287,11 +291,14 @@ void ncscrollclick(HWND hwnd, int hit, POINT screen);
 int cursorshape(void);
 void invalidatewindow(HWND hwnd, const RECT* r, bool erase);  // client coordinates
 void invalidatetree(HWND hwnd);                               // the window and all below it
+void sendgeometry(HWND hwnd);  // WM_SIZE and WM_MOVE with the window's client size and place
 bool nextpaint(HWND filter, HWND* out);
 void activate(HWND hwnd, int how);        // WA_ACTIVE / WA_CLICKACTIVE
 void activatenext(HWND leaving);          // the active window goes: activate its owner or the next
 void dlgfocuschanged(HWND control);      // the default-button look follows the focus
 void dlgsetfocus(HWND dialog, HWND control);  // as Tab does: an edit's text is selected
+HWND dlgarrival(HWND dialog, HWND control);   // a radio button: the checked one of its group
+HWND dlgfirstfocus(HWND dialog);              // where the focus goes first: 0 no control takes it
 void caretwindowgone(HWND hwnd);
 void caretupdate(void);
 void cursorupdate(void);

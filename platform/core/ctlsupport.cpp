@@ -2,10 +2,12 @@
 #include "../control.h"
 #include "core.h"
 
+// A top-level control tells its owner.
 LRESULT notifyparent(HWND control, UINT code) {
     WndRec* w = wnd(control);
-    if (!w || istoplevel(w)) return 0;
-    return SendMessage(w->parent, WM_COMMAND, w->id, MAKELPARAM(handleword(control), code));
+    HWND to = !w ? nullptr : istoplevel(w) ? w->owner : w->parent;
+    if (!to) return 0;
+    return SendMessage(to, WM_COMMAND, w->id, MAKELPARAM(handleword(control), code));
 }
 
 HDC ctlgetroomdc(HWND hwnd, const RECT* room) {

@@ -65,7 +65,8 @@ static HWND createdialog(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc,
     if (!hdlg) return nullptr;
     for (int i = 0; i < def->count; i++) {
         const DLGITEMDEF& it = def->items[i];
-        HWND c = CreateWindowEx(0, it.className, it.text ? it.text : "", it.style | WS_CHILD | WS_VISIBLE, du_x(it.x),
+        DWORD cstyle = (it.style & ~WS_POPUP) | WS_CHILD | WS_VISIBLE;
+        HWND c = CreateWindowEx(0, it.className, it.text ? it.text : "", cstyle, du_x(it.x),
                                 du_y(it.y), du_x(it.cx), du_y(it.cy), hdlg, (HMENU)(UINT_PTR)(WORD)it.id, inst, nullptr);
         if (!c) {
             DestroyWindow(hdlg);
@@ -78,7 +79,11 @@ static HWND createdialog(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc,
     }
     HWND first = GetNextDlgTabItem(hdlg, nullptr, FALSE);
     d->live = true;
-    if (SendMessage(hdlg, WM_INITDIALOG, (WPARAM)first, init) && first && wnd(first)) dlgsetfocus(hdlg, first);
+    if (SendMessage(hdlg, WM_INITDIALOG, (WPARAM)first, init)) {
+        if (first && wnd(first)) dlgsetfocus(hdlg, dlgarrival(hdlg, first));
+    } else if (wnd(hdlg) && !d->lastfocus && !(core.focus && isdescendant(hdlg, core.focus))) {
+        d->lastfocus = hdlg;  // the procedure declined the focus and placed it nowhere
+    }
     if (!wnd(hdlg)) return nullptr;
     if ((style & WS_VISIBLE) && !modal) ShowWindow(hdlg, SW_SHOWNORMAL);
     return hdlg;
@@ -100,15 +105,16 @@ static bool dialogdone(void* arg) {
 int DialogBoxParam(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc, LPARAM init) {
     HWND hdlg = createdialog(inst, templ, owner, proc, init, true);
     if (!hdlg) return -1;
+    int result = 0;  // a dialog destroyed without EndDialog answers 0
+    wnd(hdlg)->dlg->modalresult = &result;
     bool disabled = false;
     if (owner && wnd(owner) && IsWindowEnabled(owner)) {
         EnableWindow(owner, FALSE);
         disabled = true;
     }
     if (!dialogdone(hdlg)) ShowWindow(hdlg, SW_SHOWNORMAL);
-    int r = modalloop(hdlg, dialogdone, hdlg);
-    WndRec* w = wnd(hdlg);
-    int result = r < 0 || !w || !w->dlg ? -1 : w->dlg->result;
+    if (modalloop(hdlg, dialogdone, hdlg) < 0) result = -1;
+    if (WndRec* w = wnd(hdlg)) w->dlg->modalresult = nullptr;
     // The owner comes back before the dialog goes, so that it is the one activated.
     if (disabled && wnd(owner)) EnableWindow(owner, TRUE);
     if (wnd(hdlg)) DestroyWindow(hdlg);
@@ -124,6 +130,7 @@ void EndDialog(HWND hdlg, int result) {
     if (!w || !w->dlg) return;
     w->dlg->ended = true;
     w->dlg->result = result;
+    if (w->dlg->modalresult) *w->dlg->modalresult = result;
     if (!w->dlg->modal) ShowWindow(hdlg, SW_HIDE);
 }
 
@@ -132,23 +139,25 @@ static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WndRec* w = wnd(hwnd);
     DialogRec* d = w->dlg.get();
     switch (msg) {
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
         if (LOWORD(wp) == WA_INACTIVE) {
-            if (core.focus && core.focus != hwnd && isdescendant(hwnd, core.focus)) d->lastfocus = core.focus;
+            if (core.focus && isdescendant(hwnd, core.focus)) d->lastfocus = core.focus;
             return 0;
         }
-        [[fallthrough]];
-    case WM_SETFOCUS: {
-        if (msg == WM_SETFOCUS && core.focus != hwnd) return 0;
+        // Activation gives the focus back where it was, the dialog itself included.
         HWND f = d->lastfocus;
         if (!(f && wnd(f) && isdescendant(hwnd, f) && iswindowvisibletree(f) && iswindowenabledtree(f)))
-            f = GetNextDlgTabItem(hwnd, nullptr, FALSE);
-        if (f)
-            SetFocus(f);
-        else if (msg == WM_ACTIVATE)
-            SetFocus(hwnd);
+            f = dlgfirstfocus(hwnd);
+        d->holdfocus = !f || f == hwnd;
+        SetFocus(f ? f : hwnd);
+        if (wnd(hwnd)) d->holdfocus = false;
         return 0;
     }
+    case WM_SETFOCUS:
+        // The dialog given the focus passes it to its first control.
+        if (!d->holdfocus)
+            if (HWND f = dlgfirstfocus(hwnd)) dlgsetfocus(hwnd, f);
+        return 0;
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         PostMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(handleword(cancel), BN_CLICKED));
@@ -160,7 +169,11 @@ static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         else if (HWND n = GetNextDlgTabItem(hwnd, core.focus, wp != 0))
             dlgsetfocus(hwnd, n);
         return 0;
-    case DM_GETDEFID: return d->defid ? MAKELONG(d->defid, DC_HASDEFID) : 0;
+    case DM_GETDEFID:
+        if (d->defid) return MAKELONG(d->defid, DC_HASDEFID);
+        for (HWND c : w->children)
+            if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return MAKELONG(GetDlgCtrlID(c), DC_HASDEFID);
+        return 0;
     case DM_SETDEFID:
         d->defid = (int)wp;
         if (core.focus && isdescendant(hwnd, core.focus)) dlgfocuschanged(core.focus);
@@ -180,8 +193,12 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (!w->dlg) return DefWindowProc(hwnd, msg, wp, lp);
     if (w->dlg->live && w->dlg->proc) {
+        // A procedure that handles a message leaves its answer in DWL_MSGRESULT; WM_INITDIALOG's
+        // answer is the procedure's own.
+        SetWindowLongPtr(hwnd, DWL_MSGRESULT, 0);
         BOOL r = w->dlg->proc(hwnd, msg, wp, lp);
-        if (r || !wnd(hwnd)) return r;
+        if (!wnd(hwnd)) return r;
+        if (r) return msg == WM_INITDIALOG ? r : GetWindowLongPtr(hwnd, DWL_MSGRESULT);
     }
     return dlgdefault(hwnd, msg, wp, lp);
 }

@@ -36,23 +36,41 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL prev) {
     return nullptr;
 }
 
+// A group runs from a WS_GROUP child up to the next one, on round the end of the list; without any
+// WS_GROUP the whole dialog is one group.
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL prev) {
     WndRec* d = wnd(dialog);
-    int at = d ? childindex(d, control) : -1;
-    if (at < 0) return nullptr;
+    if (!d || d->children.empty()) return nullptr;
     int n = (int)d->children.size();
-    int first = at;
-    while (first > 0 && !(wnd(d->children[(size_t)first])->style & WS_GROUP)) first--;
-    int last = at;
-    while (last + 1 < n && !(wnd(d->children[(size_t)last + 1])->style & WS_GROUP)) last++;
-    int len = last - first + 1;
+    auto child = [&](int i) { return d->children[(size_t)((i % n + n) % n)]; };
+    auto starts = [&](int i) { return (wnd(child(i))->style & WS_GROUP) != 0; };
+    int at = childindex(d, control);
+    if (at < 0) at = prev ? 0 : n - 1;
+    int first = 0;
+    for (int k = 0; k < n; k++)
+        if (starts(at - k)) {
+            first = at - k;
+            break;
+        }
+    int len = 1;
+    while (len < n && !starts(first + len)) len++;
+    int pos = ((at - first) % n + n) % n;
     for (int k = 1; k <= len; k++) {
-        int i = first + (((at - first) + (prev ? -k : k)) % len + len) % len;
-        HWND c = d->children[(size_t)i];
+        HWND c = child(first + ((pos + (prev ? -k : k)) % len + len) % len);
         if (takesfocus(c)) return c;
     }
-    return d->children[(size_t)at];
+    return child(at);
 }
+
+HWND dlgarrival(HWND dialog, HWND control) {
+    if (!wnd(control) || !(dlgcode(control, nullptr) & DLGC_RADIOBUTTON) || SendMessage(control, BM_GETCHECK, 0, 0))
+        return control;
+    for (HWND c = GetNextDlgGroupItem(dialog, control, FALSE); c && c != control; c = GetNextDlgGroupItem(dialog, c, FALSE))
+        if ((dlgcode(c, nullptr) & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0)) return c;
+    return control;
+}
+
+HWND dlgfirstfocus(HWND dialog) { return dlgarrival(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE)); }
 
 void dlgsetfocus(HWND dialog, HWND control) {
     if (!wnd(control)) return;
@@ -136,7 +154,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         switch (msg->wParam) {
         case VK_TAB:
             if (code & DLGC_WANTTAB) break;
-            if (HWND n = GetNextDlgTabItem(dialog, core.focus, shift)) dlgsetfocus(dialog, n);
+            if (HWND n = GetNextDlgTabItem(dialog, core.focus, shift)) dlgsetfocus(dialog, dlgarrival(dialog, n));
             return TRUE;
         case VK_LEFT:
         case VK_RIGHT:
@@ -149,7 +167,12 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                 if (dlgcode(n, nullptr) & DLGC_RADIOBUTTON) SendMessage(n, BM_CLICK, 0, 0);
             }
             return TRUE;
-        case VK_RETURN: enter(dialog, msg->hwnd, code); return TRUE;
+        case VK_RETURN: {
+            // The focused button, not the window the key names, decides.
+            HWND focus = core.focus && isdescendant(dialog, core.focus) ? core.focus : nullptr;
+            enter(dialog, focus, focus ? dlgcode(focus, msg) : 0);
+            return TRUE;
+        }
         case VK_ESCAPE: pressbutton(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL)); return TRUE;
         }
         break;

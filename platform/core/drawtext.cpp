@@ -58,6 +58,10 @@ int DrawText(HDC dc, LPCSTR s, int len, RECT* r, UINT format) {
     DcRec* d = dcrec(dc);
     if (!d || !s || !r) return 0;
     std::string text(s, len < 0 ? strlen(s) : (size_t)len);
+    if (text.empty()) {  // nothing takes no line
+        if (format & DT_CALCRECT) r->right = r->left, r->bottom = r->top;
+        return 0;
+    }
     int underline = -1;
     if (!(format & DT_NOPREFIX)) {
         std::vector<char> buf(text.size() + 1);

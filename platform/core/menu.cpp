@@ -21,6 +21,16 @@ static HMENU newmenu(bool popup) {
 HMENU CreateMenu(void) { return newmenu(false); }
 HMENU CreatePopupMenu(void) { return newmenu(true); }
 
+// outer is menu or holds it somewhere below.
+static bool menuholds(HMENU outer, HMENU menu) {
+    if (outer == menu) return true;
+    MenuRec* m = menurec(outer);
+    if (!m) return false;
+    for (auto& it : m->items)
+        if (it.sub && menuholds(it.sub, menu)) return true;
+    return false;
+}
+
 BOOL DestroyMenu(HMENU menu) {
     MenuRec* m = menurec(menu);
     if (!m) return FALSE;
@@ -107,7 +117,7 @@ void DrawMenuBar(HWND hwnd) { ncinvalidate(hwnd); }
 
 static MenuItem makeitem(UINT flags, UINT_PTR idorpopup, LPCSTR text) {
     MenuItem it{};
-    it.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    it.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_POPUP | MF_SEPARATOR);
     if (flags & MF_POPUP)
         it.sub = (HMENU)idorpopup;
     else
@@ -116,58 +126,78 @@ static MenuItem makeitem(UINT flags, UINT_PTR idorpopup, LPCSTR text) {
     return it;
 }
 
+// A pop-up item may go into menu unless that would make a menu hold itself.
+static bool canhold(HMENU menu, UINT flags, UINT_PTR idorpopup) {
+    return !(flags & MF_POPUP) || (menurec((HMENU)idorpopup) && !menuholds((HMENU)idorpopup, menu));
+}
+
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idorpopup, LPCSTR text) {
     MenuRec* m = menurec(menu);
-    if (!m || ((flags & MF_POPUP) && !menurec((HMENU)idorpopup))) return FALSE;
+    if (!m || !canhold(menu, flags, idorpopup)) return FALSE;
     m->items.push_back(makeitem(flags, idorpopup, text));
     return TRUE;
 }
 
-// The menu and index of an item, by position in this menu or by command anywhere below it.
-static bool finditem(HMENU menu, UINT item, UINT flags, MenuRec** out, size_t* index) {
+// The menu of an item with a command at or below menu; a pop-up item's command is its handle,
+// looked for only when no item has that command.
+static HMENU findcommand(HMENU menu, UINT item, bool popups, size_t* index) {
     MenuRec* m = menurec(menu);
-    if (!m) return false;
-    if (flags & MF_BYPOSITION) {
-        if (item >= m->items.size()) return false;
-        *out = m;
-        *index = item;
-        return true;
-    }
+    if (!m) return nullptr;
     for (size_t i = 0; i < m->items.size(); i++) {
         const MenuItem& it = m->items[i];
-        if (!it.sub && !(it.flags & MF_SEPARATOR) && it.id == item) {
-            *out = m;
+        bool match = it.sub ? popups && handleword(it.sub) == item : !(it.flags & MF_SEPARATOR) && it.id == item;
+        if (match) {
             *index = i;
-            return true;
+            return menu;
         }
-        if (it.sub && finditem(it.sub, item, flags, out, index)) return true;
+        if (HMENU at = it.sub ? findcommand(it.sub, item, popups, index) : nullptr) return at;
     }
-    return false;
+    return nullptr;
+}
+
+// The menu and index of an item, by position in this menu or by command anywhere below it.
+static HMENU finditem(HMENU menu, UINT item, UINT flags, size_t* index) {
+    if (flags & MF_BYPOSITION) {
+        MenuRec* m = menurec(menu);
+        if (!m || item >= m->items.size()) return nullptr;
+        *index = item;
+        return menu;
+    }
+    if (HMENU at = findcommand(menu, item, false, index)) return at;
+    return item <= 0xFFFF ? findcommand(menu, item, true, index) : nullptr;
+}
+
+static bool itemat(HMENU menu, UINT item, UINT flags, MenuRec** out, size_t* index) {
+    HMENU at = finditem(menu, item, flags, index);
+    *out = menurec(at);
+    return at != nullptr;
 }
 
 BOOL InsertMenu(HMENU menu, UINT pos, UINT flags, UINT_PTR idorpopup, LPCSTR text) {
     MenuRec* m = menurec(menu);
-    if (!m || ((flags & MF_POPUP) && !menurec((HMENU)idorpopup))) return FALSE;
-    if (pos == 0xFFFFFFFFu) return AppendMenu(menu, flags & ~MF_BYPOSITION, idorpopup, text);
-    MenuRec* at;
+    if (!m || !canhold(menu, flags, idorpopup)) return FALSE;
+    // -1, or by position the item count, appends.
+    if (pos == 0xFFFFFFFFu || ((flags & MF_BYPOSITION) && pos == m->items.size()))
+        return AppendMenu(menu, flags & ~MF_BYPOSITION, idorpopup, text);
     size_t i;
-    if (!finditem(menu, pos, flags, &at, &i)) return FALSE;
-    at->items.insert(at->items.begin() + (long)i, makeitem(flags, idorpopup, text));
+    HMENU at = finditem(menu, pos, flags, &i);
+    if (!at || !canhold(at, flags, idorpopup)) return FALSE;
+    menurec(at)->items.insert(menurec(at)->items.begin() + (long)i, makeitem(flags, idorpopup, text));
     return TRUE;
 }
 
 BOOL ModifyMenu(HMENU menu, UINT pos, UINT flags, UINT_PTR idorpopup, LPCSTR text) {
-    MenuRec* at;
     size_t i;
-    if (!finditem(menu, pos, flags, &at, &i)) return FALSE;
-    at->items[i] = makeitem(flags, idorpopup, text);
+    HMENU at = finditem(menu, pos, flags, &i);
+    if (!at || !canhold(at, flags, idorpopup)) return FALSE;
+    menurec(at)->items[i] = makeitem(flags, idorpopup, text);
     return TRUE;
 }
 
 static BOOL removeitem(HMENU menu, UINT pos, UINT flags, bool destroy) {
     MenuRec* at;
     size_t i;
-    if (!finditem(menu, pos, flags, &at, &i)) return FALSE;
+    if (!itemat(menu, pos, flags, &at, &i)) return FALSE;
     if (destroy && at->items[i].sub) DestroyMenu(at->items[i].sub);
     at->items.erase(at->items.begin() + (long)i);
     return TRUE;
@@ -179,7 +209,7 @@ BOOL RemoveMenu(HMENU menu, UINT pos, UINT flags) { return removeitem(menu, pos,
 int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     MenuRec* at;
     size_t i;
-    if (!finditem(menu, item, flags, &at, &i)) return -1;
+    if (!itemat(menu, item, flags, &at, &i)) return -1;
     UINT& f = at->items[i].flags;
     int old = (int)(f & (MF_GRAYED | MF_DISABLED));
     f = (f & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
@@ -189,7 +219,7 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
 int CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     MenuRec* at;
     size_t i;
-    if (!finditem(menu, item, flags, &at, &i)) return -1;
+    if (!itemat(menu, item, flags, &at, &i)) return -1;
     UINT& f = at->items[i].flags;
     int old = (int)(f & MF_CHECKED);
     f = (f & ~MF_CHECKED) | (flags & MF_CHECKED);
@@ -210,7 +240,7 @@ UINT GetMenuItemID(HMENU menu, int pos) {
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     MenuRec* at;
     size_t i;
-    if (!finditem(menu, item, flags, &at, &i)) return 0xFFFFFFFFu;
+    if (!itemat(menu, item, flags, &at, &i)) return 0xFFFFFFFFu;
     const MenuItem& it = at->items[i];
     if (it.sub) return (UINT)(GetMenuItemCount(it.sub) << 8) | it.flags;
     return it.flags;
@@ -219,7 +249,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 int GetMenuString(HMENU menu, UINT item, LPSTR buf, int max, UINT flags) {
     MenuRec* at;
     size_t i;
-    if (!finditem(menu, item, flags, &at, &i) || !buf || max <= 0) return 0;
+    if (!itemat(menu, item, flags, &at, &i) || !buf || max <= 0) return 0;
     const std::string& t = at->items[i].text;
     int n = std::min((int)t.size(), max - 1);
     memcpy(buf, t.data(), (size_t)n);

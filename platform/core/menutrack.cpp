@@ -421,6 +421,8 @@ void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
     WndRec* w = wnd(hwnd);
     if (!w || trk || core.tracking) return;
     HMENU menu = sys ? GetSystemMenu(hwnd, FALSE) : w->menu;
+    // The window still hears of a menu it holds after the menu was destroyed under it.
+    if (menu && !menurec(menu)) SendMessage(hwnd, WM_INITMENU, (WPARAM)menu, 0);
     if (!menurec(menu)) {
         bkbeep();
         return;

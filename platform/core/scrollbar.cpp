@@ -10,7 +10,8 @@ static ScrollInfo* barof(HWND hwnd, int bar) {
     if (!w) return nullptr;
     if (bar == SB_VERT) return &w->vscroll;
     if (bar == SB_HORZ) return &w->hscroll;
-    if (bar == SB_CTL) return &w->ctlscroll;
+    // SB_CTL names the bar of a scroll-bar control, which no other window has.
+    if (bar == SB_CTL && streqi(w->cls->name, "SCROLLBAR")) return &w->ctlscroll;
     return nullptr;
 }
 

@@ -53,12 +53,13 @@ int lstrcmpi(LPCSTR a, LPCSTR b) {
     }
 }
 
-LPSTR AnsiUpper(LPSTR s) {
-    for (char* p = s; p && *p; p++) *p = (char)toupper((unsigned char)*p);
+// Given a pointer whose high bits are 0, both convert the one character in its low byte and
+// return it the same way.
+static LPSTR convert(LPSTR s, int (*fn)(int)) {
+    if ((UINT_PTR)s >> 16 == 0) return (LPSTR)(UINT_PTR)(BYTE)fn((BYTE)(UINT_PTR)s);
+    for (char* p = s; *p; p++) *p = (char)fn((unsigned char)*p);
     return s;
 }
 
-LPSTR AnsiLower(LPSTR s) {
-    for (char* p = s; p && *p; p++) *p = (char)tolower((unsigned char)*p);
-    return s;
-}
+LPSTR AnsiUpper(LPSTR s) { return convert(s, toupper); }
+LPSTR AnsiLower(LPSTR s) { return convert(s, tolower); }

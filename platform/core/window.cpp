@@ -179,14 +179,11 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
         DestroyWindow(hwnd);
         return nullptr;
     }
-    w = wnd(hwnd);
-    RECT c = clientrectof(w);
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-    if (!wnd(hwnd)) return nullptr;
-    POINT o{0, 0};
-    ClientToScreen(hwnd, &o);
-    if (child) ScreenToClient(parent, &o);
-    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+    // A child learns its size and place now, a top-level window when it is first shown.
+    if (child)
+        sendgeometry(hwnd);
+    else
+        wnd(hwnd)->needsize = true;
     if (!wnd(hwnd)) return nullptr;
     if (style & WS_VISIBLE) ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
     return hwnd;
@@ -254,7 +251,10 @@ BOOL DestroyWindow(HWND hwnd) {
         for (HWND o : owned) DestroyWindow(o);
     }
     if (!wnd(hwnd)) return TRUE;
-    if (wnd(hwnd)->style & WS_VISIBLE)
+    // A visible child is hidden as ShowWindow hides it, with WM_SHOWWINDOW.
+    if (!top && (wnd(hwnd)->style & WS_VISIBLE))
+        ShowWindow(hwnd, SW_HIDE);
+    else if (wnd(hwnd)->style & WS_VISIBLE)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!wnd(hwnd)) return TRUE;

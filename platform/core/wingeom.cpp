@@ -260,6 +260,20 @@ void MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
     SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+void sendgeometry(HWND hwnd) {
+    WndRec* w = wnd(hwnd);
+    if (!w) return;
+    w->needsize = false;
+    RECT c = clientrectof(w);
+    UINT kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
+    if (!(w = wnd(hwnd))) return;
+    POINT o{0, 0};
+    ClientToScreen(hwnd, &o);
+    if (!istoplevel(w)) ScreenToClient(w->parent, &o);
+    SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
     WndRec* w = wnd(hwnd);
     if (!w) return FALSE;
@@ -279,6 +293,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->style |= WS_VISIBLE;
         surfacesupdate();
         if (core.active == hwnd) activatenext(hwnd);
+        if (!(w = wnd(hwnd))) return was;
+        w->needsize = false;
         RECT c = clientrectof(w);
         SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(c.right, c.bottom));
         return was;
@@ -305,6 +321,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     } else if (act) {
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
+    if (wnd(hwnd) && wnd(hwnd)->needsize && (wnd(hwnd)->style & WS_VISIBLE)) sendgeometry(hwnd);
     return was;
 }
 

@@ -25,11 +25,22 @@ const DLGITEMDEF choiceitems[] = {
     {"BUTTON", "&Urgent", URGENT, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4, 40, 60, 10},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 4, 54, 36, 14},
 };
+// The first control starts no group: the last group runs on into it.
+enum { TOP = 301, NEXT = 302, RONE = 303, RTWO = 304, PLAIN = 305 };
+const DLGITEMDEF groupitems[] = {
+    {"EDIT", "", TOP, WS_BORDER | WS_TABSTOP, 4, 4, 60, 12},
+    {"EDIT", "", NEXT, WS_BORDER | WS_TABSTOP | WS_POPUP, 4, 18, 60, 12},
+    {"BUTTON", "&One", RONE, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 4, 32, 60, 10},
+    {"BUTTON", "&Two", RTWO, BS_AUTORADIOBUTTON, 4, 44, 60, 10},
+    {"BUTTON", "OK", IDOK, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 4, 56, 36, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 44, 56, 36, 14},
+};
 const DLGTEMPLATEDEF dialogs[] = {
     {"FORM", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 170, 100, "Form", items, 9},
     {"CHOICES", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 80, 74, "Choices", choiceitems, 5},
-    {"ABSOLUTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_ABSALIGN, 10, 10, 80, 74, "Choices", choiceitems, 5}};
-const RESOURCES res{dialogs, 3, nullptr, 0, nullptr, 0};
+    {"ABSOLUTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_ABSALIGN, 10, 10, 80, 74, "Choices", choiceitems, 5},
+    {"GROUPS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 90, 74, "Groups", groupitems, 6}};
+const RESOURCES res{dialogs, 4, nullptr, 0, nullptr, 0};
 
 BOOL formproc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) return TRUE;
@@ -235,6 +246,143 @@ TEST_F(DlgMgrTest, ADisabledWindowTakesNoInput) {
     EnableWindow(dlg, TRUE);
     EXPECT_TRUE(drvtypeinto(dlg, CODE, "42"));
     EXPECT_EQ(drvitemtext(dlg, CODE), "42");
+}
+
+// GetNextDlgTabItem and GetNextDlgGroupItem: a null control or the dialog itself starts from the
+// last control going forward, from the first going back; past the last child a group goes on
+// into the children before the first WS_GROUP.
+TEST_F(DlgMgrTest, NextTabAndGroupItemsFromNothingAndAcrossTheEnd) {
+    DestroyWindow(dlg);
+    dlg = CreateDialog(inst, "GROUPS", main, formproc);
+    ASSERT_TRUE(dlg);
+    struct Case {
+        bool group;
+        int from;  // 0 none, -1 the dialog
+        BOOL prev;
+        int expect;
+    } cases[] = {
+        {false, 0, FALSE, TOP},      {false, 0, TRUE, IDCANCEL}, {false, -1, FALSE, TOP},
+        {false, -1, TRUE, IDCANCEL}, {false, IDCANCEL, FALSE, TOP}, {false, RONE, FALSE, IDOK},
+        {true, 0, FALSE, TOP},       {true, 0, TRUE, IDCANCEL},  {true, -1, FALSE, TOP},
+        {true, -1, TRUE, IDCANCEL},  {true, IDCANCEL, FALSE, TOP}, {true, TOP, TRUE, IDCANCEL},
+        {true, NEXT, FALSE, IDOK},   {true, RTWO, FALSE, RONE},  {true, RONE, TRUE, RTWO},
+    };
+    for (const Case& c : cases) {
+        HWND from = c.from == 0 ? nullptr : c.from < 0 ? dlg : item(c.from);
+        HWND got = c.group ? GetNextDlgGroupItem(dlg, from, c.prev) : GetNextDlgTabItem(dlg, from, c.prev);
+        EXPECT_EQ(got, item(c.expect)) << (c.group ? "group" : "tab") << " from " << c.from << " prev " << c.prev;
+    }
+    LONG style = GetWindowLong(item(NEXT), GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_CHILD), WS_CHILD) << "a control is a child whatever its template says";
+}
+
+// What the dialog procedure answers: with TRUE, the result it left in DWL_MSGRESULT.
+int defid;
+BOOL defidproc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) return TRUE;
+    if (m == DM_GETDEFID && defid) {
+        SetWindowLongPtr(d, DWL_MSGRESULT, MAKELONG(defid, DC_HASDEFID));
+        return TRUE;
+    }
+    if (m == WM_USER) return TRUE;  // handled, no result left
+    return FALSE;
+}
+
+TEST_F(DlgMgrTest, TheProcedureAnswersThroughDwlMsgResult) {
+    DestroyWindow(dlg);
+    defid = DEL;
+    dlg = CreateDialog(inst, "FORM", main, defidproc);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(DEL, DC_HASDEFID));
+    EXPECT_EQ(SendMessage(dlg, WM_USER, 0, 0), 0) << "a result never leaks into the next message";
+    names()[dlg] = "D";
+    SetWindowLongPtr(dlg, GWL_WNDPROC, (LONG_PTR)DefDlgProc);
+    mark();
+    defid = 0;
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "the manager's own answer";
+    // Without a default button there is no answer, until a default push button is made.
+    DestroyWindow(dlg);
+    dlg = CreateDialog(inst, "GROUPS", main, defidproc);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), 0);
+    CreateWindow("BUTTON", "Go", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 40, 20, dlg, (HMENU)77, nullptr, nullptr);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(77, DC_HASDEFID));
+}
+
+// Where the focus goes: as WM_INITDIALOG asks, to the checked button of a radio group, to the
+// first control when the dialog itself is given the focus; Enter presses the focused button.
+HWND initfocus;
+BOOL checkedproc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m != WM_INITDIALOG) return FALSE;
+    CheckDlgButton(d, SECOND, 1);
+    CheckDlgButton(d, RTWO, 1);
+    if (initfocus) SetFocus(GetDlgItem(d, (int)(UINT_PTR)initfocus));
+    return !initfocus;
+}
+BOOL declineproc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(DlgMgrTest, TheFocusGoesWhereTheDialogIsToldAndToTheCheckedRadioButton) {
+    DestroyWindow(dlg);
+    struct Case {
+        const char* templ;
+        DLGPROC proc;
+        int focus;   // the control the procedure focuses in WM_INITDIALOG, 0 none
+        int expect;  // -1 the dialog itself
+    } cases[] = {{"CHOICES", checkedproc, 0, SECOND}, {"GROUPS", checkedproc, IDOK, IDOK}, {"GROUPS", declineproc, 0, -1}};
+    for (const Case& c : cases) {
+        initfocus = (HWND)(UINT_PTR)c.focus;
+        dlg = CreateDialog(inst, c.templ, main, c.proc);
+        ASSERT_TRUE(dlg);
+        drvidle();
+        EXPECT_EQ(drvfocus(), c.expect < 0 ? dlg : item(c.expect)) << c.templ << " " << c.focus;
+        DestroyWindow(dlg);
+    }
+    initfocus = nullptr;
+    dlg = CreateDialog(inst, "GROUPS", main, checkedproc);
+    drvidle();
+    ASSERT_EQ(drvfocus(), item(TOP));
+    drvkey(VK_TAB);
+    drvkey(VK_TAB);
+    EXPECT_EQ(drvfocus(), item(RTWO)) << "Tab into the group reaches its checked button";
+    SetFocus(dlg);
+    EXPECT_EQ(drvfocus(), item(TOP)) << "the dialog given the focus hands it to its first control";
+    SetFocus(main);
+    SendMessage(dlg, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(drvfocus(), item(TOP)) << "even when it did not have the focus";
+}
+
+TEST_F(DlgMgrTest, EnterPressesTheFocusedButtonWhateverWindowTheKeyNames) {
+    drvclick(item(DEL));
+    mark();
+    MSG m{item(NAME), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessage(dlg, &m));
+    EXPECT_EQ(taken(), Seq{"D WM_COMMAND 104"});
+}
+
+// DialogBox answers 0 for a dialog destroyed without EndDialog, else what EndDialog was given.
+int closeresult;
+BOOL closeproc(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) return TRUE;
+    if (m != WM_CLOSE) return FALSE;
+    if (closeresult) EndDialog(d, closeresult);
+    DestroyWindow(d);
+    return TRUE;
+}
+
+TEST(DialogBoxTest, ADialogDestroyedOnCloseEndsWithZeroOrItsEndDialogResult) {
+    for (int given : {0, 5}) {
+        drvbegin();
+        closeresult = given;
+        drvstart([] {
+            HINSTANCE in = CreateProgramInstance("TEST", &res);
+            return DialogBox(in, "GROUPS", nullptr, closeproc);
+        });
+        HWND d = drvdialog("GROUPS");
+        ASSERT_TRUE(d);
+        drvcall([&] { PostMessage(d, WM_CLOSE, 0, 0); });
+        EXPECT_FALSE(drvrunning());
+        EXPECT_EQ(drvexitcode(), given);
+        EXPECT_TRUE(drvend().empty());
+    }
 }
 
 }  // namespace

@@ -375,6 +375,64 @@ TEST_F(EditTest, ChangesAndFocusNotifyTheParent) {
     EXPECT_EQ(count(EN_KILLFOCUS), 1);
 }
 
+// What reaches the parent and what is kept when a program, not a user, changes the text.
+TEST_F(EditTest, ProgramChangesNotifyAndKeepTheTextAsDocumented) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        UINT msg;
+        const char* text;
+        const char* expect;
+        int changes;  // EN_CHANGE notifications, as many EN_UPDATE
+        int maxtext;
+        int limit = 0;
+    } cases[] = {
+        {"one-line WM_SETTEXT", 0, WM_SETTEXT, "new", "new", 1, 0},
+        {"multi-line WM_SETTEXT", ES_MULTILINE, WM_SETTEXT, "new\r\ntext", "new\r\ntext", 0, 0},
+        {"one-line WM_SETTEXT with CR LF", ES_AUTOHSCROLL, WM_SETTEXT, "one\r\ntwo", "one\r\ntwo", 1, 0},
+        {"one-line EM_REPLACESEL with CR LF", ES_AUTOHSCROLL, EM_REPLACESEL, "one\r\ntwo", "one\r\ntwo", 1, 0},
+        {"EM_REPLACESEL that fits", 0, EM_REPLACESEL, "0123456789", "0123456789", 1, 0},
+        {"EM_REPLACESEL too wide", 0, EM_REPLACESEL, "0123456789ABC", "", 0, 1},
+        {"EM_REPLACESEL too many lines", ES_MULTILINE, EM_REPLACESEL, "1\r\n2\r\n3\r\n4\r\n5", "", 0, 1},
+        {"EM_REPLACESEL past the limit", ES_AUTOHSCROLL, EM_REPLACESEL, "abcdef", "", 0, 1, 4},
+    };
+    for (const Case& c : cases) {
+        HWND h = make("EDIT", c.style, 80, 64);
+        send(h, EM_LIMITTEXT, c.limit);
+        notes().clear();
+        send(h, c.msg, 0, (LPARAM)c.text);
+        EXPECT_EQ(text(h), c.expect) << c.what;
+        EXPECT_EQ(count(EN_CHANGE), c.changes) << c.what;
+        EXPECT_EQ(count(EN_UPDATE), c.changes) << c.what;
+        EXPECT_EQ(count(EN_MAXTEXT), c.maxtext) << c.what;
+        DestroyWindow(h);
+    }
+}
+
+// A program may type into a field that does not have the focus; a field that holds the focus
+// without having taken it (its WM_SETFOCUS swallowed) still takes no keys.
+TEST_F(EditTest, SentCharactersReachAFieldWithoutTheFocus) {
+    HWND h = oneline(), other = oneline();
+    SetFocus(other);
+    send(h, WM_CHAR, 'x');
+    send(h, WM_KEYDOWN, VK_HOME);
+    send(h, WM_CHAR, 'y');
+    EXPECT_EQ(text(h), "yx");
+    EXPECT_EQ(text(other), "");
+}
+
+// A top-level edit tells the window that owns it, as a child tells its parent.
+TEST_F(EditTest, AnOwnedTopLevelFieldNotifiesItsOwner) {
+    HWND h = CreateWindow("EDIT", "", WS_POPUP | WS_VISIBLE | WS_BORDER, 50, 50, 80, 20, parent, nullptr, 0, 0);
+    ASSERT_TRUE(h);
+    SetFocus(h);
+    drvtype("a");
+    EXPECT_EQ(text(h), "a");
+    EXPECT_EQ(count(EN_SETFOCUS, 0), 1);
+    EXPECT_EQ(count(EN_CHANGE, 0), 1);
+    DestroyWindow(h);
+}
+
 TEST_F(EditTest, MouseClickDragAndDoubleClick) {
     HWND h = oneline(0, "hello world");
     EDITSTATE* st = ed(h);

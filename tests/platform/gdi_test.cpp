@@ -121,4 +121,26 @@ TEST_F(GdiTest, DrawTextAlignsBreaksAndHidesTheMnemonicMarker) {
     EXPECT_EQ(runs[2].x, 32);
 }
 
+
+TEST_F(GdiTest, DrawTextOfNothingTakesNoLine) {
+    HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 400, 200});
+    drvidle();
+    HDC dc = GetDC(w);
+    struct Case {
+        const char* text;
+        int len;
+        UINT format;
+    } cases[] = {{"abc", 0, 0}, {"abc", 0, DT_CALCRECT}, {"", -1, DT_CALCRECT}, {"", -1, DT_WORDBREAK | DT_CALCRECT}};
+    for (const Case& c : cases) {
+        RECT r{10, 20, 200, 100};
+        EXPECT_EQ(DrawText(dc, c.text, c.len, &r, c.format), 0) << c.len << " " << c.format;
+        if (c.format & DT_CALCRECT) {
+            EXPECT_EQ(r.right, 10);
+            EXPECT_EQ(r.bottom, 20);
+        }
+    }
+    ReleaseDC(w, dc);
+    EXPECT_TRUE(drvruns(w).empty());
+}
+
 }  // namespace

@@ -41,6 +41,48 @@ TEST_F(KernelTest, WsprintfFormatsAsTheCLibraryAndStopsAt1024) {
     EXPECT_EQ(strlen(buf), 1024u);
 }
 
+TEST_F(KernelTest, AnsiUpperAndLowerTakeAStringOrOneCharacterInTheLowWord) {
+    struct Case {
+        LPSTR (*fn)(LPSTR);
+        char in, out;
+    } cases[] = {{AnsiUpper, 'a', 'A'}, {AnsiUpper, 'A', 'A'}, {AnsiUpper, '1', '1'},
+                 {AnsiLower, 'Q', 'q'}, {AnsiLower, 'q', 'q'}, {AnsiLower, '-', '-'}};
+    for (const Case& c : cases) {
+        LPSTR r = c.fn((LPSTR)(UINT_PTR)(BYTE)c.in);
+        EXPECT_EQ((UINT_PTR)r, (UINT_PTR)(BYTE)c.out) << c.in;
+    }
+    char s[] = "Mail 42 to ME";
+    EXPECT_EQ(AnsiUpper(s), s);
+    EXPECT_STREQ(s, "MAIL 42 TO ME");
+    EXPECT_STREQ(AnsiLower(s), "mail 42 to me");
+}
+
+// Sizes named in the format as Win32 spells them, and pointers as bare hexadecimal digits.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+TEST_F(KernelTest, WsprintfKnowsTheWindowsSizesAndPointers) {
+    const unsigned long long big = (0x12345ULL << 32) | 0x67890a;
+    struct Case {
+        const char* fmt;
+        const char* expect;
+    } cases[] = {
+        {"%I64X", "123450067890A"}, {"%I64x", "123450067890a"}, {"%I64u", "320254243211530"},
+        {"%I64d", "320254243211530"}, {"%I32X", "67890A"}, {"%-16I64X|", "123450067890A   |"},
+        {"%018I64X", "00000123450067890A"}, {"%p", "000123450067890A"}, {"%lu%%", "320254243211530%"},
+    };
+    char buf[64];
+    for (const Case& c : cases) {
+        if (strcmp(c.fmt, "%p") == 0)
+            wsprintf(buf, c.fmt, (void*)(uintptr_t)big);
+        else
+            wsprintf(buf, c.fmt, big);
+        EXPECT_STREQ(buf, c.expect) << c.fmt;
+    }
+    EXPECT_EQ(wsprintf(buf, "%d-%s-%c-%5.2s|%ld", -3, "ab", 'x', "xyz", 7L), 15);
+    EXPECT_STREQ(buf, "-3-ab-x-   xy|7");
+}
+#pragma GCC diagnostic pop
+
 TEST_F(KernelTest, ProcedureInstancesAreCounted) {
     FARPROC a = MakeProcInstance((FARPROC)logproc, nullptr);
     FARPROC b = MakeProcInstance((FARPROC)logproc, nullptr);

@@ -85,7 +85,7 @@ TEST_F(ListBoxTest, EntriesSelectionAndItemData) {
         int index;
         LPARAM data;
     } cases[] = {{0, 42}, {1, 0x7FFFFFFF}, {2, -5}};
-    for (const Case& c : cases) EXPECT_EQ(send(h, LB_SETITEMDATA, c.index, c.data), LB_OKAY);
+    for (const Case& c : cases) EXPECT_EQ(send(h, LB_SETITEMDATA, c.index, c.data), TRUE);
     for (const Case& c : cases) EXPECT_EQ(send(h, LB_GETITEMDATA, c.index), c.data);
     // Bad indexes are refused and change nothing.
     for (int bad : {-1, 3, 100}) {
@@ -190,7 +190,7 @@ TEST_F(ListBoxTest, ClickSelectsAndDoubleClickNotifiesInTheHighWord) {
     EXPECT_EQ(send(h, LB_GETTOPINDEX), 1);
     EXPECT_EQ(send(h, LB_GETCURSEL), 3);
     RECT r;
-    EXPECT_EQ(send(h, LB_GETITEMRECT, 3, (LPARAM)&r), LB_OKAY);
+    EXPECT_EQ(send(h, LB_GETITEMRECT, 3, (LPARAM)&r), TRUE);
     EXPECT_EQ(r.top, 32);
     EXPECT_EQ(r.bottom, 48);
     EXPECT_EQ(send(h, LB_GETITEMRECT, 6, (LPARAM)&r), LB_ERR);
@@ -221,6 +221,36 @@ TEST_F(ListBoxTest, TabStopsPlaceTheColumns) {
     // Without LBS_USETABSTOPS the message is refused.
     HWND plain = list();
     EXPECT_FALSE(send(plain, LB_SETTABSTOPS, 4, (LPARAM)stops));
+}
+
+
+// Results as the messages document them, and entries of a directory listing found by name.
+TEST_F(ListBoxTest, ResultsAndDirectoryEntriesAsDocumented) {
+    HWND h = filled(list(LBS_NOTIFY), {"readme.txt", "[abc]", "[-a-]", "[-c-]", "zeta"});
+    RECT r{};
+    EXPECT_EQ(send(h, LB_GETITEMRECT, 1, (LPARAM)&r), TRUE);
+    EXPECT_EQ(r.top, 16);
+    EXPECT_EQ(send(h, LB_GETITEMRECT, 9, (LPARAM)&r), LB_ERR);
+    EXPECT_EQ(send(h, LB_SETITEMDATA, 1, 7), TRUE);
+    struct Case {
+        const char* prefix;
+        int found;
+    } cases[] = {{"ab", 1}, {"[ab", 1}, {"a", 1}, {"[-a", 2}, {"C", 3}, {"r", 0}, {"z", 4}, {"-", LB_ERR}, {"x", LB_ERR}};
+    for (const Case& c : cases) EXPECT_EQ(send(h, LB_FINDSTRING, (WPARAM)-1, (LPARAM)c.prefix), c.found) << c.prefix;
+}
+
+// The focus going while the button is held ends the choice as letting the button go would,
+// and the parent hears of it.
+TEST_F(ListBoxTest, LosingTheFocusWhileTheButtonIsDownTellsTheSelection) {
+    HWND h = filled(list(), {"alpha", "beta", "gamma"}), other = list();
+    send(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    ASSERT_EQ(send(h, LB_GETCURSEL), 1);
+    notes().clear();
+    SetFocus(other);
+    EXPECT_EQ(count(LBN_SELCHANGE), 1);
+    EXPECT_NE(GetCapture(), h);
+    send(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 40));
+    EXPECT_EQ(send(h, LB_GETCURSEL), 1) << "the choice is over";
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(ListBoxRandomTest, MatchesAModel) {
         } else if (op == 6 && n) {
             int j = (int)(rng() % n);
             model[j].data = (LPARAM)rng();
-            ASSERT_EQ(send(h, LB_SETITEMDATA, j, model[j].data), LB_OKAY);
+            ASSERT_EQ(send(h, LB_SETITEMDATA, j, model[j].data), TRUE);
         } else if (op == 7) {
             static const UINT keys[] = {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
             lbkey(st, keys[rng() % 6]);

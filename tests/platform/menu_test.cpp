@@ -178,4 +178,76 @@ TEST_F(MenuTest, MoveAndSizeFromTheSystemMenuOrByTheCaption) {
     EXPECT_EQ(r2.right - r2.left, r.right - r.left);
 }
 
+TEST_F(MenuTest, InsertModifyAndFindItemsAsTheCallsDocument) {
+    HMENU m = CreatePopupMenu();
+    // By position at the item count appends, also on an empty menu; beyond it is refused.
+    EXPECT_TRUE(InsertMenu(m, 0, MF_BYPOSITION | MF_STRING, 1, "One"));
+    EXPECT_TRUE(InsertMenu(m, 1, MF_BYPOSITION | MF_STRING, 3, "Three"));
+    EXPECT_TRUE(InsertMenu(m, 1, MF_BYPOSITION | MF_STRING, 2, "Two"));
+    EXPECT_FALSE(InsertMenu(m, 5, MF_BYPOSITION | MF_STRING, 9, "Nine"));
+    EXPECT_EQ(GetMenuItemCount(m), 3);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(GetMenuItemID(m, i), (UINT)(i + 1));
+    // MF_HILITE stays with the item whichever call makes it.
+    struct Case {
+        const char* call;
+        BOOL (*fn)(HMENU);
+    } cases[] = {
+        {"AppendMenu", [](HMENU h) { return AppendMenu(h, MF_STRING | MF_HILITE, 4, "Four"); }},
+        {"InsertMenu", [](HMENU h) { return InsertMenu(h, 4, MF_BYCOMMAND | MF_HILITE | MF_CHECKED, 5, "Five"); }},
+        {"ModifyMenu", [](HMENU h) { return ModifyMenu(h, 1, MF_BYCOMMAND | MF_HILITE, 1, "Uno"); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.fn(m)) << c.call;
+    }
+    EXPECT_EQ(GetMenuState(m, 4, MF_BYCOMMAND), (UINT)MF_HILITE) << "AppendMenu";
+    EXPECT_EQ(GetMenuState(m, 5, MF_BYCOMMAND), (UINT)(MF_HILITE | MF_CHECKED)) << "InsertMenu";
+    EXPECT_EQ(GetMenuState(m, 1, MF_BYCOMMAND), (UINT)MF_HILITE) << "ModifyMenu";
+    // A pop-up item's command is its menu's handle.
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 7, "Seven");
+    ASSERT_TRUE(AppendMenu(m, MF_POPUP, (UINT_PTR)sub, "&Sub"));
+    char buf[16] = "";
+    EXPECT_EQ(GetMenuString(m, (UINT)(UINT_PTR)sub, buf, sizeof buf, MF_BYCOMMAND), 4);
+    EXPECT_STREQ(buf, "&Sub");
+    EXPECT_EQ(GetMenuState(m, (UINT)(UINT_PTR)sub, MF_BYCOMMAND), (UINT)(MF_POPUP | (1 << 8)));
+    EXPECT_TRUE(DestroyMenu(m));
+    EXPECT_EQ(GetMenuItemCount(sub), -1) << "the pop-up goes with its menu";
+}
+
+TEST_F(MenuTest, AMenuCannotBecomeItsOwnPopup) {
+    HMENU top = CreateMenu(), sub = CreatePopupMenu(), inner = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(top, MF_POPUP, (UINT_PTR)sub, "Sub"));
+    ASSERT_TRUE(AppendMenu(sub, MF_POPUP, (UINT_PTR)inner, "Inner"));
+    AppendMenu(inner, MF_STRING, 1, "One");
+    struct Case {
+        const char* what;
+        BOOL ok;
+    } cases[] = {
+        {"modify into itself", ModifyMenu(top, 0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)top, "Top")},
+        {"modify into an ancestor", ModifyMenu(inner, 1, MF_BYCOMMAND | MF_POPUP, (UINT_PTR)top, "Top")},
+        {"append itself", AppendMenu(sub, MF_POPUP, (UINT_PTR)sub, "Sub")},
+        {"insert an ancestor", InsertMenu(inner, 0, MF_BYPOSITION | MF_POPUP, (UINT_PTR)sub, "Sub")},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.ok) << c.what;
+    EXPECT_EQ(GetMenuItemID(inner, 0), 1u) << "a refused change leaves the item";
+    EXPECT_TRUE(DestroyMenu(top));
+    EXPECT_EQ(GetMenuItemCount(inner), -1);
+}
+
+TEST_F(MenuTest, AWindowWhoseMenuWasDestroyedStillGetsInitMenu) {
+    HMENU m = nullptr;
+    drvcall([&] {
+        m = CreateMenu();
+        AppendMenu(m, MF_STRING, 5, "&Test");
+        SetMenu(main, m);
+        DestroyMenu(m);
+    });
+    EXPECT_EQ(GetMenu(main), m) << "the window keeps what it was given";
+    mark();
+    drvkey(VK_F10);
+    EXPECT_EQ(menulog(), (Seq{"M WM_SYSKEYDOWN " + std::to_string(VK_F10), "M WM_SYSCOMMAND " + std::to_string(SC_KEYMENU),
+                              "M WM_INITMENU"}));
+    EXPECT_TRUE(drvclick(main)) << "no menu stays open";
+}
+
 }  // namespace

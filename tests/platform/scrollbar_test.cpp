@@ -93,4 +93,20 @@ TEST_F(ScrollBarTest, HeldArrowRepeats) {
     EXPECT_EQ(scrolls(), want);
 }
 
+
+TEST_F(ScrollBarTest, ANewBarHasNoRangeAndOtherWindowsHaveNoControlBar) {
+    HWND fresh = make("SCROLLBAR", SBS_HORZ, 120, 16, 301);
+    int lo = -1, hi = -1;
+    GetScrollRange(fresh, SB_CTL, &lo, &hi);
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(0, 0));
+    EXPECT_EQ(SetScrollPos(fresh, SB_CTL, 3, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(fresh, SB_CTL), 0) << "held inside the empty range";
+    HWND label = make("STATIC", SS_LEFT, 60, 16, 302);
+    EXPECT_FALSE(SetScrollRange(label, SB_CTL, 0, 10, TRUE));
+    EXPECT_EQ(SetScrollPos(label, SB_CTL, 5, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(label, SB_CTL), 0);
+    GetScrollRange(label, SB_CTL, &lo, &hi);
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(0, 0));
+}
+
 }  // namespace

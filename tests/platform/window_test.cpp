@@ -148,4 +148,51 @@ TEST_F(WindowTest, TextLongsAndWordsOfAWindow) {
     EXPECT_EQ(GetWindowWord(a, 0), 0) << "a window without extra bytes has none to read";
 }
 
+
+// A top-level window learns its size and place when it is first shown; a child at creation.
+int sizes, moves;
+bool countgeometry(HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    sizes += m == WM_SIZE;
+    moves += m == WM_MOVE;
+    return false;
+}
+
+TEST_F(WindowTest, TopLevelWindowsGetSizeAndMoveOnTheirFirstShow) {
+    hook() = countgeometry;
+    struct Case {
+        DWORD style;
+        bool child;
+        int atcreate;  // WM_SIZE and WM_MOVE each, at creation
+    } cases[] = {{WS_OVERLAPPED, false, 0}, {WS_POPUP | WS_VISIBLE, false, 1}, {WS_CHILD, true, 1}};
+    HWND top = make("T", WS_OVERLAPPED | WS_VISIBLE);
+    for (const Case& c : cases) {
+        sizes = moves = 0;
+        HWND h = make("H", c.style, c.child ? top : nullptr, RECT{0, 0, 50, 20});
+        EXPECT_EQ(sizes, c.atcreate) << c.style;
+        EXPECT_EQ(moves, c.atcreate) << c.style;
+        ShowWindow(h, SW_SHOW);
+        ShowWindow(h, SW_HIDE);
+        ShowWindow(h, SW_SHOW);
+        EXPECT_EQ(sizes, 1) << "once, whenever it comes " << c.style;
+        EXPECT_EQ(moves, 1) << c.style;
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(WindowTest, DestroyingAVisibleChildHidesItFirst) {
+    HWND top = make("T", WS_OVERLAPPED | WS_VISIBLE);
+    HWND shown = make("S", WS_CHILD | WS_VISIBLE, top, RECT{0, 0, 50, 20});
+    HWND hidden = make("N", WS_CHILD, top, RECT{0, 30, 50, 50});
+    HWND inner = make("I", WS_CHILD | WS_VISIBLE, shown, RECT{0, 0, 10, 10});
+    (void)hidden;
+    (void)inner;
+    mark();
+    DestroyWindow(shown);
+    DestroyWindow(hidden);
+    Seq got;
+    for (auto& s : taken())
+        if (s.find("WM_SHOWWINDOW") != std::string::npos || s.find("WM_DESTROY") != std::string::npos) got.push_back(s);
+    EXPECT_EQ(got, (Seq{"S WM_SHOWWINDOW 0", "S WM_DESTROY", "I WM_DESTROY", "N WM_DESTROY"}));
+}
+
 }  // namespace
