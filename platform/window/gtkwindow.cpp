@@ -138,13 +138,21 @@ void destroyed(GtkWidget*, gpointer) {
     platformendsession();
 }
 
-guint signalsources[3];
+// The sources stay for the life of the process: removing them would put back the default
+// action, and a signal that comes late (a second one, or one passed on to the whole group)
+// would then kill a program that is already ending.
+bool signalsinstalled = false;
+bool sessionended = false;
 const int endsignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 gboolean endsignal(gpointer which) {
     int sig = endsignals[GPOINTER_TO_INT(which)];
+    if (!gtkbe.open || sessionended) return G_SOURCE_CONTINUE;
     gtkbe.inputseen = true;
-    if (platformendsession()) return G_SOURCE_CONTINUE;
+    if (platformendsession()) {
+        sessionended = true;
+        return G_SOURCE_CONTINUE;
+    }
     if (sig == SIGHUP) {
         gtkclose();
         std::exit(128 + SIGHUP);
@@ -207,7 +215,10 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     gtk_widget_get_allocation(gtkbe.area, &a);
     if (a.width > 1 && a.height > 1) gtkbe.cx = std::max(a.width, 320), gtkbe.cy = std::max(a.height, 240);
     gtkbe.blinktimer = g_timeout_add(BLINK_MS, blink, nullptr);
-    for (int i = 0; i < 3; i++) signalsources[i] = g_unix_signal_add(endsignals[i], endsignal, GINT_TO_POINTER(i));
+    sessionended = false;
+    if (!signalsinstalled)
+        for (int i = 0; i < 3; i++) g_unix_signal_add(endsignals[i], endsignal, GINT_TO_POINTER(i));
+    signalsinstalled = true;
 
     *be = BACKEND{};
     be->screensize = screensize;
@@ -233,10 +244,6 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
 void gtkclose(void) {
     if (gtkbe.blinktimer) g_source_remove(gtkbe.blinktimer);
     gtkbe.blinktimer = 0;
-    for (guint& source : signalsources) {
-        if (source) g_source_remove(source);
-        source = 0;
-    }
     gtkbe.open = false;
     // The input method goes after the window: destroying it still hands the context a focus-out.
     if (gtkbe.window) gtk_widget_destroy(gtkbe.window);

@@ -199,6 +199,18 @@ TEST_F(Window, EndSignalsEndTheSession) {
     }
 }
 
+// A desktop that is going sends its signal more than once; the copies that come while the
+// program is already ending do not kill it.
+TEST_F(Window, SignalsThatComeWhileTheProgramEndsDoNotKillIt) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ASSERT_TRUE(logon());
+        ASSERT_TRUE(xvfbsignal(&x, sig));
+        while (xvfbended(&x, 0) < 0) xvfbsignal(&x, sig);
+        EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+    }
+}
+
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.
 TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
     const struct {

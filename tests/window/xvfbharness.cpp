@@ -174,6 +174,7 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
     std::vector<std::string> line{"timeout", "-k", "5", "120"};
     line.insert(line.end(), argv.begin(), argv.end());
     x->window.clear();
+    x->child = -1;
     x->status = -1;
     x->scale = 1;
     for (const std::string& e : env)
@@ -221,7 +222,38 @@ int xvfbended(XVFB* x, int timeoutms) {
 
 std::string xvfbstderr(XVFB* x) { return readfile(x->dir + "/stderr"); }
 
-bool xvfbsignal(XVFB* x, int sig) { return x->program > 0 && kill(x->program, sig) == 0; }
+namespace {
+
+// A process's parent from /proc, 0 when it is gone or has ended (a zombie).
+long liveparent(const std::string& pid) {
+    // The state and parent follow the command in parentheses (which may hold blanks).
+    std::string stat = readfile("/proc/" + pid + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    return rest >> state >> parent && state != "Z" ? parent : 0;
+}
+
+}  // namespace
+
+// The program runs under `timeout`, which would pass a signal on twice (to its child, then to
+// the whole group): the signal goes to the child itself, found by its parent in /proc once.
+bool xvfbsignal(XVFB* x, int sig) {
+    if (x->program <= 0) return false;
+    if (x->child <= 0 || liveparent(std::to_string(x->child)) != x->program) {
+        x->child = -1;
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos && liveparent(name) == x->program) {
+                x->child = (pid_t)std::stol(name);
+                break;
+            }
+        }
+    }
+    return x->child > 0 && kill(x->child, sig) == 0;
+}
 
 std::vector<SHOWNLINE> xvfblines(const std::string& shown) {
     std::vector<SHOWNLINE> lines;

@@ -19,6 +19,7 @@ struct XVFB {
     std::string display;   // ":N"
     pid_t server = -1;     // the process groups of the server and of the program
     pid_t program = -1;
+    pid_t child = -1;      // the program itself, under `timeout` (found by xvfbsignal)
     int status = -1;       // the program's exit status once it ended
     std::string window;    // the program's X window, found on the first input
     int originx = 0, originy = 0;  // its top-left on the X screen
@@ -44,7 +45,7 @@ bool xvfbwait(XVFB* x, const std::string& text, int timeoutms = 20000, bool gone
 // The program's exit status once it ended within timeoutms, else -1.
 int xvfbended(XVFB* x, int timeoutms = 20000);
 std::string xvfbstderr(XVFB* x);
-// Sends a signal to the program (through timeout, which passes it on).
+// Sends a signal to the program itself (not to the `timeout` that runs it).
 bool xvfbsignal(XVFB* x, int sig);
 
 // A line of the shown file, split at its tabs, with the rect its last field gives (none: all 0).
