@@ -31,6 +31,15 @@ enum FaceKind {
 #define SM_CXTEXTMARGIN 0x100
 #define SM_CYTEXTMARGIN 0x101
 #define SM_CYMENUSEP 0x102
+// The width of a caption's minimize and maximize boxes (default SM_CXSIZE, the system-menu box's).
+#define SM_CXCAPTIONBOX 0x103
+// 1 when the back end can put a minimized main window where the user gets it back (a window
+// manager's icon or task bar); 0 (the default): the main window has no minimize box and its
+// Minimize is greyed.
+#define SM_MINIMIZE 0x104
+// 1 when the desktop frames the main window (a window manager draws its caption, its boxes and
+// its border): the main window then fills the screen with its menu bar and client area only.
+#define SM_DESKTOPFRAME 0x105
 
 // Face states, combined as bits.
 constexpr UINT FS_ACTIVE = 0x0001;

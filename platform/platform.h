@@ -276,6 +276,16 @@ struct TEXTMETRIC {
 #define HTVSCROLL 6
 #define HTBORDER 7
 #define HTCLOSE 8
+#define HTMINBUTTON 9
+#define HTMAXBUTTON 10
+#define HTLEFT 11
+#define HTRIGHT 12
+#define HTTOP 13
+#define HTTOPLEFT 14
+#define HTTOPRIGHT 15
+#define HTBOTTOM 16
+#define HTBOTTOMLEFT 17
+#define HTBOTTOMRIGHT 18
 
 #define SB_LINEUP 0
 #define SB_LINEDOWN 1

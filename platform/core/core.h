@@ -87,6 +87,7 @@ struct WndRec {
     bool destroying;
     bool followscreen; // made with the default size: follows the screen size
     bool needsize;     // a top-level window not yet shown: WM_SIZE and WM_MOVE wait for its first show
+    bool desktopframe; // the main window framed by the desktop (SM_DESKTOPFRAME): no caption or border
     RECT restorerc;    // the rect before maximising
     HFONT font;
     ScrollInfo vscroll, hscroll;
@@ -117,6 +118,8 @@ void windowsurface(HWND hwnd, HWND* surface, POINT* origin);  // origin of the w
 void clientsurface(HWND hwnd, HWND* surface, POINT* origin);  // origin of the client area
 RECT clientrectof(const WndRec* w);  // 0,0-based
 int nchittest(HWND hwnd, POINT screen);
+// The caption shows a minimize box: the style asks for one and the back end can minimize.
+bool hasminbox(const WndRec* w);
 
 // ---- queue ----------------------------------------------------------------------------------
 struct InputEvent {
@@ -311,7 +314,8 @@ void trackstart(void);
 void trackstop(void);
 // One message: true for input to the sink (in *out); anything else is dispatched, false.
 bool trackfetch(MSG* out);
-void trackmovesize(HWND hwnd, bool size, POINT* mouse);           // mouse: a drag of the caption
+// mouse: a drag of the caption (moving) or of a frame's edge (sizing, hit its HT* area)
+void trackmovesize(HWND hwnd, bool size, POINT* mouse, int hit = HTNOWHERE);
 HWND menutarget(HWND hwnd, bool sys);
 HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens
 void menubarlayout(HWND hwnd, std::vector<RECT>* items);  // window-relative item rects

@@ -30,8 +30,14 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
         if (istoplevel(w)) trackmovesize(hwnd, cmd == SC_SIZE, lp ? &p : nullptr);
         return 0;
     }
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+    case SC_MINIMIZE:
+        // Without a place to get it back from, a minimized window would be lost.
+        if (!metric(SM_MINIMIZE)) bkbeep();
+        else ShowWindow(hwnd, SW_MINIMIZE);
+        return 0;
     case SC_MAXIMIZE:
+        if (w->style & WS_MINIMIZE) ShowWindow(hwnd, SW_RESTORE);
+        if (!(w = wnd(hwnd))) return 0;
         if (!(w->style & WS_MAXIMIZE)) w->restorerc = w->rc;
         ShowWindow(hwnd, SW_SHOWMAXIMIZED);
         return 0;
@@ -155,8 +161,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SendMessage(hwnd, WM_SYSCOMMAND, msg == WM_NCLBUTTONDBLCLK ? SC_CLOSE : SC_MOUSEMENU, lp);
             break;
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
+        case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0); break;
         case HTCAPTION:
-            if (msg == WM_NCLBUTTONDOWN) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, lp);
+            // A maximized window stays where it is; a double-click maximizes or restores.
+            if (msg == WM_NCLBUTTONDBLCLK && (w->style & WS_MAXIMIZEBOX))
+                SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
+            else if (msg == WM_NCLBUTTONDOWN && !IsZoomed(hwnd))
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, lp);
+            break;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTBOTTOM:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            if (msg == WM_NCLBUTTONDOWN && istoplevel(w)) {
+                POINT p = lpoint(lp);
+                trackmovesize(hwnd, true, &p, (int)wp);
+            }
             break;
         case HTVSCROLL:
         case HTHSCROLL: ncscrollclick(hwnd, (int)wp, lpoint(lp)); break;

@@ -86,18 +86,29 @@ HMENU GetSubMenu(HMENU menu, int pos) {
     return m->items[(size_t)pos].sub;
 }
 
+// The standard items follow the window's state: Restore only when minimized or maximized,
+// Move and Size only when neither (and never where the desktop frames the window).
+static void sysmenustates(const WndRec* w, HMENU m) {
+    bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
+    auto set = [m](UINT cmd, bool on) { EnableMenuItem(m, cmd, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    set(SC_RESTORE, iconic || zoomed);
+    set(SC_MINIMIZE, !iconic && metric(SM_MINIMIZE));
+    set(SC_MAXIMIZE, !zoomed);
+    set(SC_MOVE, !iconic && !zoomed && !w->desktopframe);
+    set(SC_SIZE, !iconic && !zoomed && !w->desktopframe);
+}
+
 HMENU makesysmenu(const WndRec* w) {
     HMENU m = CreatePopupMenu();
     menurec(m)->sysmenu = true;
-    bool iconic = w->style & WS_MINIMIZE, zoomed = w->style & WS_MAXIMIZE;
-    if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
-        AppendMenu(m, iconic || zoomed ? MF_ENABLED : MF_GRAYED, SC_RESTORE, "&Restore");
-    if (w->style & WS_MINIMIZEBOX) AppendMenu(m, iconic ? MF_GRAYED : MF_ENABLED, SC_MINIMIZE, "Mi&nimize");
-    if (w->style & WS_MAXIMIZEBOX) AppendMenu(m, zoomed ? MF_GRAYED : MF_ENABLED, SC_MAXIMIZE, "Ma&ximize");
+    if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) AppendMenu(m, MF_ENABLED, SC_RESTORE, "&Restore");
+    if (w->style & WS_MINIMIZEBOX) AppendMenu(m, MF_ENABLED, SC_MINIMIZE, "Mi&nimize");
+    if (w->style & WS_MAXIMIZEBOX) AppendMenu(m, MF_ENABLED, SC_MAXIMIZE, "Ma&ximize");
     if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(m, iconic || zoomed ? MF_GRAYED : MF_ENABLED, SC_MOVE, "&Move");
-    if (w->style & WS_THICKFRAME) AppendMenu(m, iconic || zoomed ? MF_GRAYED : MF_ENABLED, SC_SIZE, "&Size");
+    AppendMenu(m, MF_ENABLED, SC_MOVE, "&Move");
+    if (w->style & WS_THICKFRAME) AppendMenu(m, MF_ENABLED, SC_SIZE, "&Size");
     AppendMenu(m, MF_ENABLED, SC_CLOSE, "&Close\tAlt+F4");
+    sysmenustates(w, m);
     return m;
 }
 
@@ -109,7 +120,9 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         w->sysmenu = nullptr;
         return nullptr;
     }
+    // Asked for each time the menu opens, so its states are those of the moment.
     if (!w->sysmenu) w->sysmenu = makesysmenu(w);
+    else sysmenustates(w, w->sysmenu);
     return w->sysmenu;
 }
 

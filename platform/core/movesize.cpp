@@ -1,10 +1,30 @@
 // Moving and sizing a top-level window: from the system menu with the arrow keys (a cell at a
-// time, Enter keeps, Escape puts it back), or by dragging the caption with the mouse.
+// time, Enter keeps, Escape puts it back), or by dragging the caption or a thick frame's edge
+// with the mouse. A window the user placed no longer follows the screen's size.
 #include <algorithm>
 
 #include "core.h"
 
-void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
+// Which edges a drag from a frame's hit-test area moves.
+struct Edges {
+    bool left, top, right, bottom;
+};
+
+static Edges edgesof(int hit) {
+    switch (hit) {
+    case HTLEFT: return {true, false, false, false};
+    case HTRIGHT: return {false, false, true, false};
+    case HTTOP: return {false, true, false, false};
+    case HTBOTTOM: return {false, false, false, true};
+    case HTTOPLEFT: return {true, true, false, false};
+    case HTTOPRIGHT: return {false, true, true, false};
+    case HTBOTTOMLEFT: return {true, false, false, true};
+    case HTBOTTOMRIGHT: return {false, false, true, true};
+    }
+    return {false, false, true, true};  // from the keyboard: the bottom-right corner moves
+}
+
+void trackmovesize(HWND hwnd, bool size, POINT* mouse, int hit) {
     WndRec* w = wnd(hwnd);
     if (!w || core.tracking) return;
     TEXTMETRIC tm;
@@ -13,11 +33,22 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
     RECT start = w->rc, cur = start;
     POINT grab = mouse ? *mouse : POINT{0, 0};
     trackstart();
+    Edges e = edgesof(hit);
+    bool followed = w->followscreen;
     bool done = false, restore = false;
     auto place = [&](RECT r) {
+        // Too small: the edge that moves stops, the other stays.
         int minw = metric(SM_CXMIN), minh = metric(SM_CYMIN);
-        if (r.right - r.left < minw) r.right = r.left + minw;
-        if (r.bottom - r.top < minh) r.bottom = r.top + minh;
+        if (r.right - r.left < minw) {
+            if (size && e.left) r.left = r.right - minw;
+            else r.right = r.left + minw;
+        }
+        if (r.bottom - r.top < minh) {
+            if (size && e.top) r.top = r.bottom - minh;
+            else r.bottom = r.top + minh;
+        }
+        if (r.left != cur.left || r.top != cur.top || r.right != cur.right || r.bottom != cur.bottom)
+            w->followscreen = false;
         cur = r;
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     };
@@ -46,12 +77,24 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse) {
             }
         } else if (mouse && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)) {
             POINT p{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
-            place(rectoffset(start, p.x - grab.x, p.y - grab.y));
+            int mx = p.x - grab.x, my = p.y - grab.y;
+            RECT r = rectoffset(start, mx, my);
+            if (size) {
+                r = start;
+                if (e.left) r.left += mx;
+                if (e.right) r.right += mx;
+                if (e.top) r.top += my;
+                if (e.bottom) r.bottom += my;
+            }
+            place(r);
             if (m.message == WM_LBUTTONUP) done = true;
         } else if (m.message == WM_LBUTTONDOWN && !mouse) {
             done = true;
         }
     }
     trackstop();
-    if (restore && wnd(hwnd)) place(start);
+    if (restore && wnd(hwnd)) {
+        place(start);
+        if ((w = wnd(hwnd))) w->followscreen = followed;
+    }
 }

@@ -81,7 +81,7 @@ void drawnc(HWND hwnd) {
     }
     if (!rectempty(l.caption)) {
         UINT st = (drawnactive ? FS_ACTIVE : 0) | (w->style & WS_SYSMENU ? FS_SYSMENU : 0);
-        if (w->style & WS_SYSMENU) st |= (w->style & WS_MINIMIZEBOX ? FS_MINBOX : 0) | (w->style & WS_MAXIMIZEBOX ? FS_MAXBOX : 0);
+        if (w->style & WS_SYSMENU) st |= (hasminbox(w) ? FS_MINBOX : 0) | (w->style & WS_MAXIMIZEBOX ? FS_MAXBOX : 0);
         FACE f{};
         f.kind = FACE_CAPTION;
         f.state = st;

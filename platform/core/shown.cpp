@@ -1,6 +1,7 @@
 // What the screen shows, as lines of text for tests that drive a real back end from outside:
 //
 //   title   TAB text                       the main window's title (the bottom visible window)
+//   state   TAB normal|minimized|maximized the main window's
 //   active  TAB caption                    the active window
 //   box     TAB caption TAB text           the message box in front, when one is open
 //   focus   TAB id TAB text TAB rect       the control with the focus
@@ -75,7 +76,8 @@ int platformshown(LPSTR buf, int max) {
     if (WndRec* b = wnd(bottom)) {
         out += "title\t";
         put(&out, textof(b->hwnd));
-        out += "\n";
+        out += std::string("\nstate\t") +
+               (b->style & WS_MINIMIZE ? "minimized" : b->style & WS_MAXIMIZE ? "maximized" : "normal") + "\n";
     }
     HWND active = GetActiveWindow();
     if (WndRec* a = wnd(active)) {

@@ -137,6 +137,9 @@ int metric(int index) {
     case SM_CXTEXTMARGIN:
     case SM_CYTEXTMARGIN: d = 0; break;
     case SM_CYMENUSEP: d = metric(SM_CYMENU); break;
+    case SM_CXCAPTIONBOX: d = metric(SM_CXSIZE); break;
+    case SM_MINIMIZE:
+    case SM_DESKTOPFRAME: d = 0; break;
     case SM_CXFULLSCREEN: return metric(SM_CXSCREEN);
     case SM_CYFULLSCREEN: return metric(SM_CYSCREEN) - metric(SM_CYCAPTION);
     default: return 0;

@@ -147,9 +147,15 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
                 w->menu = LoadMenu(inst, cls->wc.lpszMenuName);
         }
     }
-    // Default placement: cascade the position, fill the rest of the screen with the size.
+    // Default placement: cascade the position, fill the rest of the screen with the size. The
+    // program's first overlapped window is the main window; when the desktop frames it, it
+    // fills the screen and the desktop's caption is its caption.
     if (!child) {
         if (x == CW_USEDEFAULT) x = 0, y = 0;
+        w->desktopframe = !parent && (style & WS_CAPTION) == WS_CAPTION && metric(SM_DESKTOPFRAME) &&
+                          std::none_of(core.toplevels.begin(), core.toplevels.end(),
+                                       [](HWND t) { return wnd(t)->desktopframe; });
+        if (w->desktopframe) x = 0, y = 0, cx = CW_USEDEFAULT;
         if (cx == CW_USEDEFAULT) {
             cx = std::max(core.screencx - x, metric(SM_CXMIN));
             cy = std::max(core.screency - y, metric(SM_CYMIN));

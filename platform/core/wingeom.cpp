@@ -11,7 +11,9 @@ void nclayout(const WndRec* w, NcLayout* out) {
     UINT state = 0;
     DWORD cap = w->style & WS_CAPTION;
     bool modalframe = (w->kind == WK_DIALOG && (w->style & DS_MODALFRAME)) || w->kind == WK_MSGBOX;
-    if (w->style & WS_THICKFRAME) {
+    if (w->desktopframe) {
+        cap = 0;
+    } else if (w->style & WS_THICKFRAME) {
         bx = metric(SM_CXFRAME), by = metric(SM_CYFRAME), state = FS_THICK;
     } else if (cap == WS_DLGFRAME || modalframe) {
         bx = metric(SM_CXDLGFRAME), by = metric(SM_CYDLGFRAME), state = FS_DLGFRAME;
@@ -196,8 +198,20 @@ static void hidewindow(HWND hwnd) {
     }
 }
 
+// A window that would lie partly beyond the right or bottom of the screen is moved in, as far
+// as it fits: its caption and as much of the rest as the screen has room for stay reachable.
+static void keeponscreen(WndRec* w) {
+    if (w->kind == WK_MENUPOPUP || w->kind == WK_MENUSINK || (w->style & WS_MAXIMIZE) || w->desktopframe) return;
+    int cx = w->rc.right - w->rc.left, cy = w->rc.bottom - w->rc.top;
+    int x = std::max(0, std::min((int)w->rc.left, core.screencx - cx));
+    int y = std::max(0, std::min((int)w->rc.top, core.screency - cy));
+    if (x != w->rc.left || y != w->rc.top)
+        SetWindowPos(w->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 static void showwindow(HWND hwnd) {
     WndRec* w = wnd(hwnd);
+    if (istoplevel(w)) keeponscreen(w);
     w->style |= WS_VISIBLE;
     invalidatetree(hwnd);
     if (istoplevel(w)) surfacesupdate();
@@ -417,14 +431,36 @@ int nchittest(HWND hwnd, POINT screen) {
     nclayout(w, &l);
     if (rectcontains(l.client, p)) return HTCLIENT;
     if (rectcontains(l.caption, p)) {
-        if ((w->style & WS_SYSMENU) && p.x < l.caption.left + metric(SM_CXSIZE)) return HTSYSMENU;
+        // The boxes are drawn only beside a system-menu box: the maximize box at the right end,
+        // the minimize box left of it, a line between them.
+        if (!(w->style & WS_SYSMENU)) return HTCAPTION;
+        if (p.x < l.caption.left + metric(SM_CXSIZE)) return HTSYSMENU;
+        int box = metric(SM_CXCAPTIONBOX), right = l.caption.right;
+        if (w->style & WS_MAXIMIZEBOX) {
+            if (p.x >= right - box) return HTMAXBUTTON;
+            right -= box + 1;
+        }
+        if (hasminbox(w) && p.x >= right - box) return HTMINBUTTON;
         return HTCAPTION;
     }
     if (rectcontains(l.menubar, p)) return HTMENU;
     if (rectcontains(l.vscroll, p)) return HTVSCROLL;
     if (rectcontains(l.hscroll, p)) return HTHSCROLL;
-    return HTBORDER;
+    if (l.borderstate != FS_THICK || (w->style & WS_MAXIMIZE)) return HTBORDER;
+    // A thick frame sizes from the edge pointed at; near a corner (a caption box's length) from
+    // both edges that meet there.
+    int cx = wr.right - wr.left, cy = wr.bottom - wr.top, corner = metric(SM_CXSIZE);
+    bool left = p.x < l.inner.left, right = p.x >= l.inner.right;
+    bool top = p.y < l.inner.top, bottom = p.y >= l.inner.bottom;
+    if (!left && !right && !top && !bottom) return HTBORDER;
+    if (top || bottom) left = p.x < corner, right = p.x >= cx - corner;
+    else top = p.y < corner, bottom = p.y >= cy - corner;
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : HTRIGHT;
 }
+
+bool hasminbox(const WndRec* w) { return (w->style & WS_MINIMIZEBOX) && metric(SM_MINIMIZE); }
 
 void platformresize(int cx, int cy) {
     core.screencx = std::max(cx, 1);
@@ -440,5 +476,7 @@ void platformresize(int cx, int cy) {
             SetWindowPos(t, nullptr, 0, 0, std::max(core.screencx - w->rc.left, metric(SM_CXMIN)),
                          std::max(core.screency - w->rc.top, metric(SM_CYMIN)),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (w->style & WS_VISIBLE)
+            keeponscreen(w);
     }
 }

@@ -17,6 +17,7 @@ static struct {
     DWORD now = 0;
     int cx = 640, cy = 480;
     std::map<HWND, Surface> surfaces;
+    std::map<int, int> metrics;
     int beeps = 0;
     void (*hook)(DWORD) = nullptr;
 } hl;
@@ -26,7 +27,15 @@ void headlessreset(int cx, int cy) {
     hl.cx = cx;
     hl.cy = cy;
     hl.surfaces.clear();
+    hl.metrics.clear();
     hl.beeps = 0;
+}
+
+void headlessmetric(int index, int value) { hl.metrics[index] = value; }
+
+static int hlmetric(void*, int index, int dflt) {
+    auto it = hl.metrics.find(index);
+    return it == hl.metrics.end() ? dflt : it->second;
 }
 
 DWORD headlessnow(void) { return hl.now; }
@@ -191,5 +200,6 @@ BACKEND headlessbackend(void) {
     b.line = hlline;
     b.face = hlface;
     b.beep = hlbeep;
+    b.metric = hlmetric;
     return b;
 }

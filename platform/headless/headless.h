@@ -29,6 +29,8 @@ DWORD headlessnow(void);
 void headlesssetnow(DWORD ms);
 // What wait() does: the test driver parks the program there.
 void headlesswaithook(void (*hook)(DWORD timeout));
+// A system metric the back end gives instead of the core's default, until the next reset.
+void headlessmetric(int index, int value);
 // The drawing still visible on a surface, oldest first.
 std::vector<HLOP> headlessops(HWND surface);
 int headlessbeeps(void);

@@ -404,10 +404,24 @@ void icon(cairo_t* cr, const FACE* f) {
     gtextat(cr, font, cx - w / 2.0, cy - font->bk.height / 2.0 + dy, sym, n, fg, -1);
 }
 
+// Without the keyboard every caption and frame is inactive, except that one the core shows
+// inverted by FlashWindow lights up: the program in the background asks for attention.
+FACE shownface(const BKTARGET* t, const FACE* f) {
+    FACE shown = *f;
+    if (!gtkbe.focused && (f->kind == FACE_CAPTION || f->kind == FACE_BORDER)) {
+        bool active = GetActiveWindow() == t->surface && IsWindow(t->surface);
+        bool flashed = ((f->state & FS_ACTIVE) != 0) != active;
+        shown.state = flashed ? f->state | FS_ACTIVE : f->state & ~FS_ACTIVE;
+    }
+    return shown;
+}
+
 }  // namespace
 
 int gmetric(void*, int index, int dflt) {
     switch (index) {
+    case SM_MINIMIZE:
+    case SM_DESKTOPFRAME: return gtkbe.managed;
     case SM_CYCAPTION: return 20;
     case SM_CYMENU: return 20;
     case SM_CXFRAME:
@@ -429,9 +443,11 @@ int gmetric(void*, int index, int dflt) {
     }
 }
 
-void gface(void*, const BKTARGET* t, const FACE* f) {
+void gface(void*, const BKTARGET* t, const FACE* given) {
     cairo_t* cr = gbegin(t);
     if (!cr) return;
+    FACE shown = shownface(t, given);
+    const FACE* f = &shown;
     switch (f->kind) {
     case FACE_BORDER: border(cr, f); break;
     case FACE_CAPTION: caption(cr, f); break;

@@ -53,7 +53,17 @@ struct GTKBE {
     bool flashing = false;      // the urgency hint is set
     int cursor = BKC_ARROW;
 
+    bool managed = false;       // a window manager frames the window (gtkdesktop.cpp)
+    bool focused = true;        // the window has the keyboard: captions as the core says, a caret
+    HWND mainwnd = nullptr;     // the main window: the bottom of the first surfaces the core showed
+    bool xiconic = false, xzoomed = false;          // the window's state, as last reported
+    bool askediconic = false, askedzoomed = false;  // what was last asked of the window manager
+    bool closewanted = false;   // closed during a modal box: the main window closes once it is back
+
     std::string clipowned;      // the text this program put on GTK's clipboard
+    std::string primaryowned;   // the selection this program offers as the X PRIMARY selection
+    std::string primarypaste;   // the PRIMARY text a middle click pastes once its click is taken
+    bool primarypending = false;
 };
 
 extern GTKBE gtkbe;
@@ -104,6 +114,14 @@ void ginputconnect(GtkWidget* area);
 void gclipboard(void* ctx, LPCSTR text);
 // Before a paste key: GTK's clipboard text, when another program owns it, becomes the core's.
 void gclipboardtake(void);
+
+// ---- the desktop (gtkdesktop.cpp) --------------------------------------------------------------
+bool gwindowmanaged(void);
+// The size the window opens at: 800x600, or less when the monitor's work area is smaller.
+void gdefaultsize(int* cx, int* cy);
+void gdesktopconnect(GtkWidget* window);
+// Before a wait: the window's state follows the main window's (minimized, maximized).
+void gdesktopsync(void);
 
 // ---- what the core shows, for tests (gtkprobe.cpp) ---------------------------------------------
 void gprobewrite(void);

@@ -59,9 +59,24 @@ cairo_t* gbegin(const BKTARGET* t) {
     return cr;
 }
 
+// A window larger than the screen (the core has moved it to the top-left corner) makes the
+// window grow, as far as the monitor allows, so that its buttons can be reached.
+void growtoshow(const BKSURFACE* list, int n) {
+    int cx = gtkbe.cx, cy = gtkbe.cy;
+    for (int i = 0; i < n; i++)
+        if (list[i].hwnd != gtkbe.mainwnd)
+            cx = std::max(cx, (int)list[i].rc.right), cy = std::max(cy, (int)list[i].rc.bottom);
+    GdkWindow* w = gtkbe.window ? gtk_widget_get_window(gtkbe.window) : nullptr;
+    if ((cx == gtkbe.cx && cy == gtkbe.cy) || !w) return;
+    GdkRectangle wa{0, 0, cx, cy};
+    if (GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_display_get_default(), w)) gdk_monitor_get_workarea(m, &wa);
+    gtk_window_resize(GTK_WINDOW(gtkbe.window), std::min(cx, (int)wa.width), std::min(cy, (int)wa.height));
+}
+
 void gsurfaces(void*, const BKSURFACE* list, int n) {
     gtkbe.order.clear();
     for (GSURF& s : gtkbe.surfs) s.visible = false;
+    if (n > 0 && !IsWindow(gtkbe.mainwnd)) gtkbe.mainwnd = list[n - 1].hwnd;
     for (int i = 0; i < n; i++) {
         GSURF* s = gsurf(list[i].hwnd, true);
         s->rc = list[i].rc;
@@ -69,6 +84,7 @@ void gsurfaces(void*, const BKSURFACE* list, int n) {
         fit(s);
         gtkbe.order.push_back(list[i].hwnd);
     }
+    growtoshow(list, n);
     gtkbe.changed = true;
 }
 
@@ -105,7 +121,7 @@ void gcompose(cairo_t* cr) {
         cairo_set_source_surface(cr, s->img, s->rc.left, s->rc.top);
         cairo_paint(cr);
         // The caret belongs to its surface: a window above it covers it.
-        if (s->hwnd == gtkbe.caretsurf && gtkbe.caretlit) {
+        if (s->hwnd == gtkbe.caretsurf && gtkbe.caretlit && gtkbe.focused) {
             const RECT& c = gtkbe.caret;
             cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
             cairo_set_source_rgb(cr, 1, 1, 1);

@@ -53,7 +53,16 @@ bool anyflashed(void) {
     return false;
 }
 
+// Closed while a modal box was up: once the boxes have gone, the main window closes.
+void closewhenback(void) {
+    if (!gtkbe.closewanted || !IsWindow(gtkbe.mainwnd) || !IsWindowEnabled(gtkbe.mainwnd)) return;
+    gtkbe.closewanted = false;
+    PostMessage(gtkbe.mainwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void flush(void*) {
+    gdesktopsync();
+    closewhenback();
     bool flashing = anyflashed();
     if (flashing != gtkbe.flashing) {
         gtkbe.flashing = flashing;
@@ -62,10 +71,10 @@ void flush(void*) {
     if (!gtkbe.changed) return;
     gtkbe.changed = false;
     gtk_widget_queue_draw(gtkbe.area);
-    // The bottom surface is the main window: its title is the window's.
-    if (!gtkbe.order.empty()) {
+    // The main window's title is the window's.
+    if (IsWindow(gtkbe.mainwnd)) {
         char title[256];
-        GetWindowText(gtkbe.order.back(), title, sizeof title);
+        GetWindowText(gtkbe.mainwnd, title, sizeof title);
         if (title[0]) gtk_window_set_title(GTK_WINDOW(gtkbe.window), title);
     }
     gprobewrite();
@@ -116,16 +125,31 @@ void sizeallocate(GtkWidget*, GdkRectangle* a, gpointer) {
 
 void scalechanged(GObject*, GParamSpec*, gpointer) { rescale(); }
 
-// Closing the window is closing the main window, as its system menu would; while a dialog
-// or message box has the main window disabled, it waits for them.
+// Closing the window is closing the main window, as its system menu would (the program asks
+// there what it asks before it ends). While a dialog or message box has the main window
+// disabled, the box in front is cancelled as Escape would (a box without a way to cancel
+// waits for its answer), and the main window closes once the boxes are gone.
 gboolean deleteevent(GtkWidget*, GdkEvent*, gpointer) {
-    if (!gtkbe.order.empty()) {
-        HWND main = gtkbe.order.back();
-        if (IsWindowEnabled(main)) PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-        else gdk_window_beep(gtk_widget_get_window(gtkbe.window));
-        gtkbe.inputseen = true;
+    HWND main = gtkbe.mainwnd;
+    if (!IsWindow(main)) return TRUE;
+    if (IsWindowEnabled(main)) {
+        PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        gtkbe.closewanted = true;
+        platformkeypress(VK_ESCAPE, 0);
     }
+    gtkbe.inputseen = true;
     return TRUE;
+}
+
+// The window that has the keyboard shows it: elsewhere captions are drawn inactive and the
+// caret is not shown.
+void activechanged(GObject*, GParamSpec*, gpointer) {
+    bool focused = gtk_window_is_active(GTK_WINDOW(gtkbe.window));
+    if (focused == gtkbe.focused) return;
+    gtkbe.focused = focused;
+    platformredrawall();
+    gtkbe.inputseen = true;
 }
 
 // The window went without gtkclose (the display closed it): the session ends.
@@ -138,13 +162,21 @@ void destroyed(GtkWidget*, gpointer) {
     platformendsession();
 }
 
-guint signalsources[3];
+// The sources stay for the life of the process: removing them would put back the default
+// action, and a signal that comes late (a second one, or one passed on to the whole group)
+// would then kill a program that is already ending.
+bool signalsinstalled = false;
+bool sessionended = false;
 const int endsignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 gboolean endsignal(gpointer which) {
     int sig = endsignals[GPOINTER_TO_INT(which)];
+    if (!gtkbe.open || sessionended) return G_SOURCE_CONTINUE;
     gtkbe.inputseen = true;
-    if (platformendsession()) return G_SOURCE_CONTINUE;
+    if (platformendsession()) {
+        sessionended = true;
+        return G_SOURCE_CONTINUE;
+    }
     if (sig == SIGHUP) {
         gtkclose();
         std::exit(128 + SIGHUP);
@@ -180,11 +212,14 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     }
     gtkbe = GTKBE{};
     gtkbe.startus = g_get_monotonic_time();
+    gtkbe.managed = gwindowmanaged();
     gfontsinit();
 
+    int cx, cy;
+    gdefaultsize(&cx, &cy);
     gtkbe.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(gtkbe.window), title && *title ? title : "Larkpost");
-    gtk_window_set_default_size(GTK_WINDOW(gtkbe.window), 800, 600);
+    gtk_window_set_default_size(GTK_WINDOW(gtkbe.window), cx, cy);
     gtkbe.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(gtkbe.area, 320, 240);
     gtk_widget_set_can_focus(gtkbe.area, TRUE);
@@ -194,20 +229,25 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     g_signal_connect(gtkbe.area, "notify::scale-factor", G_CALLBACK(scalechanged), nullptr);
     g_signal_connect(gtkbe.window, "delete-event", G_CALLBACK(deleteevent), nullptr);
     g_signal_connect(gtkbe.window, "destroy", G_CALLBACK(destroyed), nullptr);
+    g_signal_connect(gtkbe.window, "notify::is-active", G_CALLBACK(activechanged), nullptr);
+    gdesktopconnect(gtkbe.window);
     ginputconnect(gtkbe.area);
     gtk_widget_show_all(gtkbe.window);
     gtk_widget_grab_focus(gtkbe.area);
     gtkbe.open = true;
     gtkbe.scale = std::max(1, gtk_widget_get_scale_factor(gtkbe.area));
     // The first size comes before the program starts, so that its main window fills the window.
-    gtkbe.cx = 800;
-    gtkbe.cy = 600;
+    gtkbe.cx = cx;
+    gtkbe.cy = cy;
     for (int guard = 0; guard < 200 && !gtk_widget_get_realized(gtkbe.area); guard++) g_main_context_iteration(nullptr, FALSE);
     GtkAllocation a;
     gtk_widget_get_allocation(gtkbe.area, &a);
     if (a.width > 1 && a.height > 1) gtkbe.cx = std::max(a.width, 320), gtkbe.cy = std::max(a.height, 240);
     gtkbe.blinktimer = g_timeout_add(BLINK_MS, blink, nullptr);
-    for (int i = 0; i < 3; i++) signalsources[i] = g_unix_signal_add(endsignals[i], endsignal, GINT_TO_POINTER(i));
+    sessionended = false;
+    if (!signalsinstalled)
+        for (int i = 0; i < 3; i++) g_unix_signal_add(endsignals[i], endsignal, GINT_TO_POINTER(i));
+    signalsinstalled = true;
 
     *be = BACKEND{};
     be->screensize = screensize;
@@ -233,10 +273,6 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
 void gtkclose(void) {
     if (gtkbe.blinktimer) g_source_remove(gtkbe.blinktimer);
     gtkbe.blinktimer = 0;
-    for (guint& source : signalsources) {
-        if (source) g_source_remove(source);
-        source = 0;
-    }
     gtkbe.open = false;
     // The input method goes after the window: destroying it still hands the context a focus-out.
     if (gtkbe.window) gtk_widget_destroy(gtkbe.window);

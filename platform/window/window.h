@@ -24,3 +24,5 @@ BOOL gtkdisplayavailable(void);
 // display or it cannot be opened.
 BOOL gtkopen(LPCSTR title, BACKEND* be);
 void gtkclose(void);
+// The window's icon, an SVG image, for the windows opened after it (0: none).
+void gtkicon(LPCSTR svg);

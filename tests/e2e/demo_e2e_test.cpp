@@ -264,12 +264,13 @@ TEST_F(Demo, FlashingCaptionTogglesAndStops) {
 TEST_F(Demo, FollowsTheTerminalsSizeAndCopesWithASmallOne) {
     start();
     tmuxresize(&t, 100, 30);
-    // The main window fills the larger terminal: its caption ends in the last column and the
-    // status line is on the last row.
+    // The main window fills the larger terminal: its caption ends in the last column (with a
+    // maximize box and no minimize box: the terminal has nowhere to put a minimized program)
+    // and the status line is on the last row.
     EXPECT_TRUE(tmuxwaitfor(
         &t,
         [](const std::vector<std::string>& rows, void*) {
-            return rows.size() == 30 && rows[0].size() > 100 && rows[0].rfind("▼▲┐") == rows[0].size() - 9 &&
+            return rows.size() == 30 && rows[0].size() > 100 && rows[0].rfind("▲┐") == rows[0].size() - 6 &&
                    rows[29].find("│ Ready") == 0;
         },
         nullptr))
@@ -284,7 +285,7 @@ TEST_F(Demo, FollowsTheTerminalsSizeAndCopesWithASmallOne) {
         &t,
         [](const std::vector<std::string>& rows, void*) {
             return rows.size() == 24 && rows[23].find("│ Controls: cancelled") == 0 &&
-                   rows[0].rfind("▼▲┐") == rows[0].size() - 9;
+                   rows[0].rfind("▲┐") == rows[0].size() - 6;
         },
         nullptr))
         << tmuxdump(&t);

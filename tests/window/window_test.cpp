@@ -199,6 +199,119 @@ TEST_F(Window, EndSignalsEndTheSession) {
     }
 }
 
+// A desktop that is going sends its signal more than once; the copies that come while the
+// program is already ending do not kill it.
+TEST_F(Window, SignalsThatComeWhileTheProgramEndsDoNotKillIt) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ASSERT_TRUE(logon());
+        ASSERT_TRUE(xvfbsignal(&x, sig));
+        while (xvfbended(&x, 0) < 0) xvfbsignal(&x, sig);
+        EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+    }
+}
+
+// The rect of a line of the shown file: the first of that kind whose second field is what.
+SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::string& what) {
+    for (const SHOWNLINE& l : xvfblines(shown))
+        if (l.fields.size() > 1 && l.fields[0] == kind && l.fields[1] == what) return l;
+    return SHOWNLINE{};
+}
+
+// Under a window manager its title bar is the main window's caption: the main window shows its
+// menu bar from the window's top-left corner, and minimizing and maximizing are the window's,
+// whether the program or the window manager asks.
+TEST_F(Window, UnderAWindowManagerItsCaptionIsTheMainWindows) {
+    ASSERT_TRUE(xvfbwm(&x));
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(see("state\tnormal\n"));
+    SHOWNLINE file = lineof(xvfbshown(&x), "menubar", "&File");
+    EXPECT_EQ(file.left, 0) << xvfbshown(&x);
+    EXPECT_EQ(file.top, 0) << "no caption or frame of its own above the menu bar";
+    xvfbscreenshot(&x, x.dir + "/../wm-main.png");
+    // The program's system menu: Minimize iconifies the window.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
+    ASSERT_TRUE(see("menu\t0\tMi&nimize\te\t"));
+    ASSERT_TRUE(see("menu\t0\t&Move\t-\t")) << "the window manager moves the window";
+    ASSERT_TRUE(xvfbkeys(&x, {"n"}));
+    ASSERT_TRUE(see("state\tminimized\n"));
+    EXPECT_TRUE(xvfbwaitfor([&] { return !xvfbmapped(&x); }));
+    // The window manager gives it back.
+    ASSERT_TRUE(xvfbcommand(&x, {"xdotool", "windowactivate", "--sync", x.window}));
+    ASSERT_TRUE(see("state\tnormal\n"));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    // The window manager minimizes it; the main window follows.
+    ASSERT_TRUE(xvfbcommand(&x, {"xdotool", "windowminimize", "--sync", x.window}));
+    ASSERT_TRUE(see("state\tminimized\n"));
+    ASSERT_TRUE(xvfbcommand(&x, {"xdotool", "windowactivate", "--sync", x.window}));
+    ASSERT_TRUE(see("state\tnormal\n"));
+    // Maximize makes the window fill the screen; Restore, then greyed, is offered and undoes it.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
+    ASSERT_TRUE(see("menu\t0\t&Restore\t-\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"x"}));
+    ASSERT_TRUE(see("state\tmaximized\n"));
+    std::string geometry;
+    EXPECT_TRUE(xvfbwaitfor([&] {
+        return xvfbcommand(&x, {"xdotool", "getwindowgeometry", x.window}, &geometry) &&
+               geometry.find("Geometry: 1024x") != std::string::npos;
+    })) << geometry;
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
+    ASSERT_TRUE(see("menu\t0\t&Restore\te\t"));
+    ASSERT_TRUE(see("menu\t0\tMa&ximize\t-\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"r"}));
+    ASSERT_TRUE(see("state\tnormal\n"));
+    EXPECT_TRUE(xvfbwaitfor([&] {
+        return xvfbcommand(&x, {"xdotool", "getwindowgeometry", x.window}, &geometry) &&
+               geometry.find("Geometry: 1024x") == std::string::npos;
+    })) << geometry;
+}
+
+// The window manager's close ends the program the way Cancel and Exit do: during the logon it
+// cancels the logon (which ends the program), afterwards it closes the main window.
+TEST_F(Window, TheWindowManagersCloseCancelsTheModalBoxAndEnds) {
+    ASSERT_TRUE(xvfbwm(&x));
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+F4"}));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+F4"}));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+}
+
+// On a bare X server nobody could give a minimized window back: Minimize is greyed, and the
+// main window keeps its own caption.
+TEST_F(Window, WithoutAWindowManagerMinimizeIsGreyed) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
+    ASSERT_TRUE(see("menu\t0\tMi&nimize\t-\t"));
+    ASSERT_TRUE(see("menu\t0\tMa&ximize\te\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Escape"}));
+    EXPECT_GT(lineof(xvfbshown(&x), "menubar", "&File").top, 20) << xvfbshown(&x);
+}
+
+// With two programs side by side the one without the keyboard shows it: its captions are
+// drawn inactive (no navy above the logon's first field) until it has the keyboard again.
+TEST_F(Window, TheWindowWithoutTheKeyboardShowsAnInactiveCaption) {
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbtype(&x, "t"));  // the window has the keyboard
+    ASSERT_TRUE(see("focus\t1013\tt\t"));
+    SHOWNLINE field = lineof(xvfbshown(&x), "focus", "1013");
+    auto navy = [&] {
+        std::vector<std::string> column = xvfbcolumn(&x, field.left + 4, field.top);
+        return std::count(column.begin(), column.end(), "#000080");
+    };
+    EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; })) << "the logon's caption is active";
+    ASSERT_TRUE(xvfbother(&x));
+    EXPECT_TRUE(xvfbwaitfor([&] { return navy() == 0; })) << "the caption is drawn inactive";
+    xvfbscreenshot(&x, x.dir + "/../unfocused.png");
+    ASSERT_TRUE(xvfbtype(&x, "alvo"));
+    EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; }));
+    ASSERT_TRUE(see("focus\t1013\ttalvo\t"));
+}
+
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.
 TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
     const struct {

@@ -115,7 +115,7 @@ bool run(XVFB* x, const std::vector<std::string>& argv, std::string* out = nullp
 bool findwindow(XVFB* x) {
     if (!x->window.empty()) return true;
     std::string id, geometry;
-    if (!xvfbwaitfor([&] { return run(x, {"xdotool", "search", "--onlyvisible", "--name", "."}, &id) && !id.empty(); }))
+    if (!xvfbwaitfor([&] { return run(x, {"xdotool", "search", "--onlyvisible", "--class", "lark"}, &id) && !id.empty(); }))
         return false;
     id.resize(id.find('\n'));
     if (!run(x, {"xdotool", "getwindowgeometry", "--shell", id}, &geometry)) return false;
@@ -164,6 +164,23 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
     return true;
 }
 
+bool xvfbwm(XVFB* x) {
+    if (x->server <= 0 || x->wm > 0) return false;
+    std::ofstream(x->dir + "/rc.xml")
+        << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+           "<keyboard><keybind key=\"A-F4\"><action name=\"Close\"/></keybind></keyboard>\n"
+           "<mouse><context name=\"Frame\"><mousebind button=\"Left\" action=\"Press\">"
+           "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context>\n"
+           "<context name=\"Client\"><mousebind button=\"Left\" action=\"Press\">"
+           "<action name=\"Focus\"/><action name=\"Raise\"/></mousebind></context></mouse>\n"
+           "</openbox_config>\n";
+    x->wm = spawn({"timeout", "-k", "5", "300", "openbox", "--config-file", x->dir + "/rc.xml"},
+                  environment({"DISPLAY=" + x->display, "HOME=" + x->dir, "XDG_CONFIG_HOME=" + x->dir}), -1,
+                  x->dir + "/wm.log");
+    // An EWMH window manager names the current desktop once it manages the screen.
+    return x->wm > 0 && xvfbwaitfor([&] { return run(x, {"xdotool", "get_desktop"}); }, 10000);
+}
+
 bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     if (x->server <= 0 || x->program > 0) return false;
     std::vector<std::string> changes{"DISPLAY=" + x->display, "WAYLAND_DISPLAY", "WININI=" + x->dir + "/win.ini",
@@ -174,6 +191,7 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
     std::vector<std::string> line{"timeout", "-k", "5", "120"};
     line.insert(line.end(), argv.begin(), argv.end());
     x->window.clear();
+    x->child = -1;
     x->status = -1;
     x->scale = 1;
     for (const std::string& e : env)
@@ -185,6 +203,8 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
 
 void xvfbend(XVFB* x) {
     stop(&x->program);
+    stop(&x->other);
+    stop(&x->wm);
     stop(&x->server);
     if (!x->dir.empty()) std::filesystem::remove_all(x->dir);
     x->dir.clear();
@@ -221,7 +241,38 @@ int xvfbended(XVFB* x, int timeoutms) {
 
 std::string xvfbstderr(XVFB* x) { return readfile(x->dir + "/stderr"); }
 
-bool xvfbsignal(XVFB* x, int sig) { return x->program > 0 && kill(x->program, sig) == 0; }
+namespace {
+
+// A process's parent from /proc, 0 when it is gone or has ended (a zombie).
+long liveparent(const std::string& pid) {
+    // The state and parent follow the command in parentheses (which may hold blanks).
+    std::string stat = readfile("/proc/" + pid + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    return rest >> state >> parent && state != "Z" ? parent : 0;
+}
+
+}  // namespace
+
+// The program runs under `timeout`, which would pass a signal on twice (to its child, then to
+// the whole group): the signal goes to the child itself, found by its parent in /proc once.
+bool xvfbsignal(XVFB* x, int sig) {
+    if (x->program <= 0) return false;
+    if (x->child <= 0 || liveparent(std::to_string(x->child)) != x->program) {
+        x->child = -1;
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") == std::string::npos && liveparent(name) == x->program) {
+                x->child = (pid_t)std::stol(name);
+                break;
+            }
+        }
+    }
+    return x->child > 0 && kill(x->child, sig) == 0;
+}
 
 std::vector<SHOWNLINE> xvfblines(const std::string& shown) {
     std::vector<SHOWNLINE> lines;
@@ -273,6 +324,39 @@ bool xvfbclick(XVFB* x, int px, int py) {
 }
 
 bool xvfbfindwindow(XVFB* x) { return findwindow(x); }
+
+bool xvfbmapped(XVFB* x) {
+    std::string ids;
+    return findwindow(x) && run(x, {"xdotool", "search", "--onlyvisible", "--class", "lark"}, &ids) &&
+           ids.find(x->window) != std::string::npos;
+}
+
+bool xvfbcommand(XVFB* x, const std::vector<std::string>& argv, std::string* out) { return run(x, argv, out); }
+
+std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y) {
+    std::string png = x->dir + "/column.png", out;
+    std::vector<std::string> pixels;
+    if (y <= 0 || !xvfbscreenshot(x, png) ||
+        !run(x, {"convert", png, "-crop", "1x" + std::to_string(y) + "+" + std::to_string(sx) + "+0", "-depth", "8", "txt:-"}, &out))
+        return pixels;
+    // Lines "0,12: (0,0,128)  #000080  navy"; the first is a header.
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (size_t hash = line.find('#'); line[0] != '#' && hash != std::string::npos) pixels.push_back(line.substr(hash, 7));
+    return pixels;
+}
+
+bool xvfbother(XVFB* x) {
+    if (x->server <= 0 || x->other > 0) return false;
+    x->other = spawn({"timeout", "-k", "5", "120", "xmessage", "-geometry", "+900+600", "other"},
+                     environment({"DISPLAY=" + x->display}), -1, x->dir + "/helpers.log");
+    std::string id;
+    if (x->other <= 0 ||
+        !xvfbwaitfor([&] { return run(x, {"xdotool", "search", "--onlyvisible", "--class", "xmessage"}, &id) && !id.empty(); }))
+        return false;
+    id.resize(id.find('\n'));
+    return run(x, {"xdotool", "windowfocus", "--sync", id});
+}
 
 std::string xvfbtitle(XVFB* x) {
     std::string name;

@@ -17,8 +17,11 @@
 struct XVFB {
     std::string dir;       // private: win.ini, db/, shown, stderr
     std::string display;   // ":N"
-    pid_t server = -1;     // the process groups of the server and of the program
+    pid_t server = -1;     // the process groups of the server, the window manager and the program
+    pid_t wm = -1;
+    pid_t other = -1;      // another program's window (xvfbother)
     pid_t program = -1;
+    pid_t child = -1;      // the program itself, under `timeout` (found by xvfbsignal)
     int status = -1;       // the program's exit status once it ended
     std::string window;    // the program's X window, found on the first input
     int originx = 0, originy = 0;  // its top-left on the X screen
@@ -30,6 +33,9 @@ struct XVFB {
 // Makes the private directory (win.ini naming db/ as DBPath) and starts the server with a
 // screen of cx x cy. False when the server did not come up within ten seconds.
 bool xvfbstart(XVFB* x, int cx = 1024, int cy = 768);
+// Starts a window manager (openbox) on the server, bound to only Alt+F4 (close), so that every
+// other key reaches the program; false when it did not take the screen within ten seconds.
+bool xvfbwm(XVFB* x);
 // Starts a program (an argv) on the display with WININI, LARK_SHOWN and HOME in the private
 // directory and its stderr in a file there. env adds "NAME=value" or, without "=", removes NAME.
 bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
@@ -44,7 +50,7 @@ bool xvfbwait(XVFB* x, const std::string& text, int timeoutms = 20000, bool gone
 // The program's exit status once it ended within timeoutms, else -1.
 int xvfbended(XVFB* x, int timeoutms = 20000);
 std::string xvfbstderr(XVFB* x);
-// Sends a signal to the program (through timeout, which passes it on).
+// Sends a signal to the program itself (not to the `timeout` that runs it).
 bool xvfbsignal(XVFB* x, int sig);
 
 // A line of the shown file, split at its tabs, with the rect its last field gives (none: all 0).
@@ -62,5 +68,13 @@ bool xvfbkeys(XVFB* x, const std::vector<std::string>& keys);
 bool xvfbtype(XVFB* x, const std::string& utf8);
 bool xvfbclick(XVFB* x, int px, int py);  // left button; pixels of the program's window (times scale on X)
 bool xvfbfindwindow(XVFB* x);             // waits for the program's X window: window, origin, size
+bool xvfbmapped(XVFB* x);                 // the program's window is shown (not iconified)
+// A helper command on the display (xdotool, xclip ...); its stdout in *out.
+bool xvfbcommand(XVFB* x, const std::vector<std::string>& argv, std::string* out = nullptr);
+// The pixels of a column of the screen from the top down to y (ImageMagick's names for them,
+// "srgb(0,0,128)" or "navy"), empty when they cannot be read.
+std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y);
+// Shows another program's window (xmessage) at the screen's right and gives it the keyboard.
+bool xvfbother(XVFB* x);
 std::string xvfbtitle(XVFB* x);           // the X window's title
 bool xvfbscreenshot(XVFB* x, const std::string& png);  // the whole screen
