@@ -1,9 +1,18 @@
 // The database directory. It is a plain prefix: "/srv/mail/" names files in
 // /srv/mail, "/srv/m" names files beside it ("/srv/MTOPICDB.DB") as far as the
 // engine's file names of 8 characters reach; start-up checks every name first.
+#include <climits>
 #include <cstring>
+#include <unistd.h>
 
 #include "mailstore.h"
+
+std::string dbdirdefault(void) {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return "./";
+    std::string dir = std::string(cwd) + "/";
+    return dir.size() > static_cast<size_t>(DBDIRMAX) ? "./" : dir;
+}
 
 int dbdirset(const char* dir) {
     size_t n = std::strlen(dir);

@@ -10,7 +10,7 @@ static void showbox(HWND owner, const char* text, const char* caption) {
 }
 
 void errorbox(int number, BOOL quit) {
-    char text[80] = "";
+    char text[256] = "";
     char caption[80] = "";
     LoadString(MailInstance, number, text, sizeof text);
     LoadString(MailInstance, IDS_ERROR, caption, sizeof caption);

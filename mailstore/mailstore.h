@@ -7,6 +7,8 @@
 // maildbclose each. No database stays open between two actions.
 #pragma once
 
+#include <string>
+
 #include "isam.h"
 #include "platform.h"
 
@@ -35,7 +37,7 @@ enum {
     IDS_CONFIRMATION = 340,    // caption " CONFIRMATION "
     IDS_REINDEXED = 346,
     IDS_NODATABASE = 350,
-    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long"
+    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long: ..." with the limit
     IDS_CANTCREATE = 381,      // "Can't create database files"
     IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
 };
@@ -54,6 +56,9 @@ constexpr int DBDIRMAX = 57;
 // Sets DbDir. A directory longer than DBDIRMAX is refused (error box, DbDir
 // empty) rather than cut to one that names other files. 1 or -1.
 int dbdirset(const char* dir);
+// The directory when DBPath names none: the current one, spelled "./" when its
+// full name is longer than DBDIRMAX (or cannot be had; the open then reports).
+std::string dbdirdefault(void);
 
 // Access state: none while the database is closed; the index handles are valid
 // only while their database is open.

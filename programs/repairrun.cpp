@@ -2,10 +2,8 @@
 // WIN.INI, else the current directory) repaired with the mail store's index
 // definitions, after all five are locked: nothing is repaired while a program
 // has any of them open.
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "isamrepair.h"
@@ -38,8 +36,7 @@ static std::vector<IsamRepairDb> mailset(const std::string& dir) {
 }
 
 int repairrun(LPCSTR name) {
-    char cwd[PATH_MAX];
-    std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    std::string dflt = dbdirdefault();
     char dir[512];
     GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
     lockwaitread();

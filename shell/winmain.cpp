@@ -1,10 +1,8 @@
 // The entry of both programs: the main window, the database directory, the databases and their
 // field sets, the logon request, and the message loop until the quit request.
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "isam.h"
 #include "mailstore.h"
@@ -42,10 +40,7 @@ static BOOL registerclass(HINSTANCE inst) {
 }
 
 static int dbdirread(void) {
-    // The default is the current directory as a prefix; a directory that has gone away leaves
-    // the relative prefix, which the open then reports.
-    char cwd[PATH_MAX];
-    std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    std::string dflt = dbdirdefault();
     // Read into more room than DbDir has, so that a longer value is refused, never cut.
     char dir[512];
     GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
