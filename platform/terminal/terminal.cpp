@@ -97,7 +97,15 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         return FALSE;
     }
     cursesscreen = newterm(nullptr, stdout, stdin);
-    if (!cursesscreen) {
+    // A terminal that cannot place the cursor (TERM=dumb) would show a blank screen and take
+    // keys blindly: refused like one that is not known at all.
+    const char* cup = cursesscreen ? tigetstr("cup") : nullptr;
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        if (cursesscreen) {
+            endwin();
+            delscreen(cursesscreen);
+            cursesscreen = nullptr;
+        }
         std::fprintf(stderr, "Cannot use the terminal \"%s\".\n", std::getenv("TERM") ? std::getenv("TERM") : "");
         tsignalsremove();
         return FALSE;
