@@ -86,10 +86,10 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "This program needs a terminal.\n");
         return FALSE;
     }
-    // Texts are UTF-8 whatever the locale says about other things.
+    // The terminal speaks the locale's character set; texts inside stay UTF-8.
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     term = TTERM{};
+    term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term.settings = *settings;
     // Our handlers go in before ncurses starts, so that it leaves suspending and ending to us.
     if (!tsignalsinstall()) {

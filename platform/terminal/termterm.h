@@ -10,6 +10,7 @@
 struct TTERM {
     bool open = false;
     TERMSETTINGS settings{};
+    bool utf8 = true;          // the locale's character set is UTF-8; else line drawing is ACS
     TSCREEN screen;
     std::vector<TCELL> shown;  // what the terminal shows now; empty: everything is redrawn
     bool redraw = true;
