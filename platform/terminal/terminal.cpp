@@ -66,6 +66,11 @@ void atexitclose(void) { terminalclose(); }
 
 }  // namespace
 
+bool talternate(void) {
+    const char* s = tigetstr("rmcup");
+    return s && s != reinterpret_cast<char*>(-1) && *s;
+}
+
 void terminalsettings(TERMSETTINGS* out) {
     char buf[32];
     GetProfileString("Terminal", "Mouse", "", buf, sizeof buf);
@@ -145,6 +150,11 @@ void terminalclose(void) {
     if (!term.open) return;
     term.open = false;
     tmodes(false);
+    if (!talternate()) {
+        // No screen of its own to leave: the last frame would stay under the shell's prompt.
+        erase();
+        refresh();
+    }
     curs_set(1);
     endwin();
     delscreen(cursesscreen);

@@ -28,6 +28,9 @@ struct TTERM {
 
 extern TTERM term;
 
+// terminal.cpp
+bool talternate(void);  // the terminal has a screen of its own that leaving gives back
+
 // termoutput.cpp
 int toutputinit(void);  // starts colours; the colours the screen gets
 void tflush(void* ctx);

@@ -65,6 +65,18 @@ TEST_F(TerminalType, ATerminalThatCannotPlaceTheCursorIsRefused) {
     }
 }
 
+// Terminals without a screen of their own to leave: the last frame is cleared on the way out.
+TEST_F(TerminalType, NoFrameStaysAfterTheEndOnATerminalWithoutAnAlternateScreen) {
+    for (const char* name : {"vt100", "linux"}) {
+        ASSERT_TRUE(tmuxstart(&t, {DEMO_PATH}, 80, 24, {std::string("TERM=") + name}));
+        ASSERT_TRUE(wait("Ready")) << name << tmuxdump(&t);
+        tmuxkeys(&t, {"M-f", "x"});
+        EXPECT_TRUE(wait("[exited 0]")) << name << tmuxdump(&t);
+        EXPECT_TRUE(gone("Ready")) << name << tmuxdump(&t);
+        EXPECT_TRUE(gone("File  Edit")) << name << tmuxdump(&t);
+    }
+}
+
 // vt100 in the C locale: frames in the terminal's line-drawing set, not one byte of UTF-8.
 TEST_F(TerminalType, WithoutUtf8FramesUseTheLineDrawingSet) {
     recorded({"TERM=vt100", "LANG=C", "LC_ALL=C"});
