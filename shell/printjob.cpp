@@ -169,6 +169,7 @@ void printrecord(HWND dialog, LPCSTR templ) {
     for (const PRINTCONTENT& k : contents)
         if (strcasecmp(k.templ, templ) == 0) c = &k;
     if (!c) return;
+    FOCUSKEPT focus;  // disabling the dialog takes the focus from it
     EnableWindow(hwndMain, FALSE);
     EnableWindow(dialog, FALSE);
     printjob(dialog, *c);
