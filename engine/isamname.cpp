@@ -2,18 +2,19 @@
 // against the current directory ("." and ".." dropped, "\" taken as "/") and
 // keeps its letter case; the file name and extension are upper-cased; then the
 // extension is replaced by ".DB" or ".IDX". Every spelling of one database thus
-// gives one name. Limits: directory as given 63 characters, resolved 64 (with
-// its final "/"), file name 8, extension 4 (with its dot), the whole 77.
+// gives one name. Limits: directory as given 63 characters, file name 8,
+// extension 4 (with its dot); the resolved name only has to be a path the
+// system takes, so a short relative directory works in a deep current one.
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
 #include "isamint.h"
 
 static constexpr size_t maxgivendir = 63;
-static constexpr size_t maxdir = 64;
 static constexpr size_t maxfile = 8;
 static constexpr size_t maxext = 4;
-static constexpr size_t maxwhole = 77;
+static constexpr size_t maxwhole = PATH_MAX - 1;
 
 static std::string upper(std::string s) {
     for (char& c : s)
@@ -25,7 +26,7 @@ static std::string upper(std::string s) {
 static bool resolvedir(const std::string& dir, std::string* out) {
     std::string path = dir;
     if (path.empty() || path[0] != '/') {
-        char cwd[4096];
+        char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) return false;
         path = std::string(cwd) + "/" + path;
     }
@@ -71,9 +72,8 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname) 
     if (ext == ".") ext.clear();
 
     std::string resolved;
-    if (dir.size() > maxgivendir || !resolvedir(dir, &resolved) || resolved.size() > maxdir ||
-        file.size() > maxfile || ext.size() > maxext ||
-        resolved.size() + file.size() + ext.size() > maxwhole) {
+    if (dir.size() > maxgivendir || !resolvedir(dir, &resolved) || file.size() > maxfile ||
+        ext.size() > maxext || resolved.size() + file.size() + std::strlen(".IDX") > maxwhole) {
         isamerrno = 16;
         return -1;
     }

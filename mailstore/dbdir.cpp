@@ -1,8 +1,10 @@
 // The database directory. It is a plain prefix: "/srv/mail/" names files in
 // /srv/mail, "/srv/m" names files beside it ("/srv/MTOPICDB.DB") as far as the
 // engine's file names of 8 characters reach; start-up checks every name first.
+#include <climits>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "mailschema.h"
 #include "mailstore.h"
@@ -15,6 +17,13 @@ int dbdircheck(const char* dir) {
             return IDS_BADDBNAME;
     }
     return 1;
+}
+
+std::string dbdirdefault(void) {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return "./";
+    std::string dir = std::string(cwd) + "/";
+    return dir.size() > static_cast<size_t>(DBDIRMAX) ? "./" : dir;
 }
 
 int dbdirset(const char* dir) {

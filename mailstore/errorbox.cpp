@@ -25,13 +25,13 @@ static void report(const char* text, BOOL quit) {
 }
 
 void errorbox(int number, BOOL quit) {
-    char text[80] = "";
+    char text[256] = "";
     LoadString(MailInstance, number, text, sizeof text);
     report(text, quit);
 }
 
 void errorboxfor(int number, const char* name, BOOL quit) {
-    char format[80] = "";
+    char format[256] = "";
     LoadString(MailInstance, number, format, sizeof format);
     std::string text = format;
     size_t at = text.find("%s");

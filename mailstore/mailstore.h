@@ -8,6 +8,8 @@
 // between two actions.
 #pragma once
 
+#include <string>
+
 #include "isam.h"
 #include "platform.h"
 
@@ -36,7 +38,7 @@ enum {
     IDS_CONFIRMATION = 340,    // caption " CONFIRMATION "
     IDS_REINDEXED = 346,
     IDS_NODATABASE = 350,
-    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long"
+    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long: ..." with the limit
     IDS_CANTCREATE = 381,      // "Can't create database files"
     IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
     IDS_DBBUSY = 384,          // "%s is in use on another workstation..."
@@ -60,6 +62,9 @@ int dbdirset(const char* dir);
 // Whether dir may be the database directory: 1, or the string that tells why not
 // (IDS_DBDIRTOOLONG, IDS_BADDBNAME). Nothing on disk is looked at.
 int dbdircheck(const char* dir);
+// The directory when DBPath names none: the current one, spelled "./" when its
+// full name is longer than DBDIRMAX (or cannot be had; the open then reports).
+std::string dbdirdefault(void);
 
 // Access state: none while the database is closed; the index handles are valid
 // only while their database is open.

@@ -48,7 +48,7 @@ inline constexpr std::array<STRINGDEF, 47> SharedStrings = {{
     {358, "Invalid password."},
     {361, "Office Mail"},
     {362, "User ID already in use"},
-    {380, "Database directory name too long"},
+    {380, "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/)."},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
     {383, "LockWait in WIN.INI must be a number of seconds from 0 to 600"},

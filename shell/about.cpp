@@ -12,6 +12,7 @@ BOOL ABOUTBOXWINDOWPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
 }
 
 void aboutbox(void) {
+    FOCUSKEPT focus;
     FARPROC proc = procinstance(ABOUTBOXWINDOWPROC);
     DialogBox(hInst, "AboutBox", hwndMain, dlgproc(proc));
     FreeProcInstance(proc);

@@ -1,8 +1,10 @@
 // Printer set-up: the driver of the default printer, loaded by name, shows its own dialog.
 #include "print.h"
 #include "printdrv.h"
+#include "shell.h"
 
 void printersetup(HWND owner) {
+    FOCUSKEPT focus;
     PRINTERENTRY e;
     if (printerentry(&e) < 0) return;
     char name[PRINTERENTRY_SIZE + 4];

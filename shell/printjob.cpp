@@ -21,7 +21,7 @@ struct PRINTCONTENT {
 };
 static const PRINTCONTENT contents[] = {
     {"SC_ADDRESS", {{2008, 1013}, {2009, 1014}}, 2, 0, 1015},
-    {"SC_MESSAGE", {{2000, 1001}, {2010, 0}}, 2, 1000, 1002},
+    {"SC_MESSAGE", {{2000, 1001}, {2010, 0}}, 2, 1019, 1002},  // the related topics
     {"SC_READMAIL", {{2003, 1007}, {2004, 1008}, {2005, 1009}, {2000, 1001}}, 4, 0, 1002},
     {"SC_MAIL", {{2000, 1001}}, 1, 0, 1002},
     {"SC_TOPIC", {{2006, 1001}}, 1, 0, 1005},
@@ -169,6 +169,7 @@ void printrecord(HWND dialog, LPCSTR templ) {
     for (const PRINTCONTENT& k : contents)
         if (strcasecmp(k.templ, templ) == 0) c = &k;
     if (!c) return;
+    FOCUSKEPT focus;  // disabling the dialog takes the focus from it
     EnableWindow(hwndMain, FALSE);
     EnableWindow(dialog, FALSE);
     printjob(dialog, *c);

@@ -119,6 +119,17 @@ LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 // The focus target and the Edit menu
 void focustargetset(HWND lost);
+// Hands the focus back, on every way out, to the window that had it: after a dialog box or a
+// print job the keys go on where the user was typing.
+struct FOCUSKEPT {
+    HWND had = GetFocus();
+    FOCUSKEPT() = default;
+    FOCUSKEPT(const FOCUSKEPT&) = delete;
+    FOCUSKEPT& operator=(const FOCUSKEPT&) = delete;
+    ~FOCUSKEPT() {
+        if (IsWindow(had) && IsWindowEnabled(had) && IsWindowVisible(had)) SetFocus(had);
+    }
+};
 void editmenuopen(void);
 void editcommand(UINT command);
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "isam.h"
 #include "mailstore.h"
@@ -45,8 +44,7 @@ static BOOL registerclass(HINSTANCE inst) {
 void dbpathread(char* dir, int size) {
     // The default is the current directory as a prefix; a directory that has gone away leaves
     // the relative prefix, which the open then reports.
-    char cwd[PATH_MAX];
-    std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    std::string dflt = dbdirdefault();
     GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, size);
 }
 

@@ -27,8 +27,7 @@ static std::string expandtabs(const std::string& s) {
     return r;
 }
 
-// Breaks one paragraph at blanks so that every line fits width, or at the character when a word
-// alone is wider.
+// Breaks one paragraph at blanks so that every line fits width; only between words.
 static void wrap(HDC dc, const std::string& para, int underline, int width, std::vector<Line>* out) {
     size_t start = 0;
     while (start < para.size() || (start == 0 && para.empty())) {
@@ -38,14 +37,15 @@ static void wrap(HDC dc, const std::string& para, int underline, int width, std:
         }
         size_t end = para.size();
         if (dctextwidth(dc, para.data() + start, (int)(end - start)) > width) {
-            size_t fit = start, lastblank = std::string::npos;
+            size_t lastblank = std::string::npos;
             for (size_t i = start; i < para.size(); i = (size_t)utf8next(para.data(), (int)para.size(), (int)i)) {
                 size_t nx = (size_t)utf8next(para.data(), (int)para.size(), (int)i);
                 if (dctextwidth(dc, para.data() + start, (int)(nx - start)) > width) break;
                 if (para[i] == ' ') lastblank = i;
-                fit = nx;
             }
-            end = lastblank != std::string::npos && lastblank > start ? lastblank : std::max(fit, start + 1);
+            // A word wider than the line stays whole and runs over the edge.
+            if (lastblank != std::string::npos && lastblank > start) end = lastblank;
+            else end = std::min(para.find(' ', start), para.size());
         }
         int u = underline >= (int)start && underline < (int)end ? underline - (int)start : -1;
         out->push_back(Line{para.substr(start, end - start), u});

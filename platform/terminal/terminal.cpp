@@ -66,6 +66,11 @@ void atexitclose(void) { terminalclose(); }
 
 }  // namespace
 
+bool talternate(void) {
+    const char* s = tigetstr("rmcup");
+    return s && s != reinterpret_cast<char*>(-1) && *s;
+}
+
 void terminalsettings(TERMSETTINGS* out) {
     char buf[32];
     GetProfileString("Terminal", "Mouse", "", buf, sizeof buf);
@@ -86,10 +91,10 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         std::fprintf(stderr, "This program needs a terminal.\n");
         return FALSE;
     }
-    // Texts are UTF-8 whatever the locale says about other things.
+    // The terminal speaks the locale's character set; texts inside stay UTF-8.
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     term = TTERM{};
+    term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term.settings = *settings;
     // Our handlers go in before ncurses starts, so that it leaves suspending and ending to us.
     if (!tsignalsinstall()) {
@@ -97,7 +102,15 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
         return FALSE;
     }
     cursesscreen = newterm(nullptr, stdout, stdin);
-    if (!cursesscreen) {
+    // A terminal that cannot place the cursor (TERM=dumb) would show a blank screen and take
+    // keys blindly: refused like one that is not known at all.
+    const char* cup = cursesscreen ? tigetstr("cup") : nullptr;
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        if (cursesscreen) {
+            endwin();
+            delscreen(cursesscreen);
+            cursesscreen = nullptr;
+        }
         std::fprintf(stderr, "Cannot use the terminal \"%s\".\n", std::getenv("TERM") ? std::getenv("TERM") : "");
         tsignalsremove();
         return FALSE;
@@ -137,6 +150,11 @@ void terminalclose(void) {
     if (!term.open) return;
     term.open = false;
     tmodes(false);
+    if (!talternate()) {
+        // No screen of its own to leave: the last frame would stay under the shell's prompt.
+        erase();
+        refresh();
+    }
     curs_set(1);
     endwin();
     delscreen(cursesscreen);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include <curses.h>
@@ -41,6 +43,47 @@ bool lookup(int code, UINT* vk, UINT* mods) {
 }
 
 void press(UINT vk, UINT mods) { platformkeypress(vk, mods); }
+
+// Bytes from the terminal become characters of the locale's character set here rather than in
+// ncurses, which drops the rest of a read at an invalid byte: a byte that starts no character
+// is dropped alone. Like get_wch: OK with a character, KEY_CODE_YES with a key, ERR for none
+// yet (the start of a character may wait in bytes for its rest).
+std::string bytes;
+
+int nextchar(wint_t* ch) {
+    for (;;) {
+        if (!bytes.empty()) {
+            mbstate_t state{};
+            wchar_t wc = 0;
+            size_t n = mbrtowc(&wc, bytes.data(), bytes.size(), &state);
+            if (n == (size_t)-1) {
+                bytes.erase(0, 1);
+                continue;
+            }
+            if (n != (size_t)-2) {
+                bytes.erase(0, n == 0 ? 1 : n);
+                *ch = (wint_t)wc;
+                return OK;
+            }
+        }
+        int c = wgetch(stdscr);
+        if (c == ERR) return ERR;
+        if (c > 0xFF) {
+            bytes.clear();  // a character cut off by a key is no character
+            *ch = (wint_t)c;
+            return KEY_CODE_YES;
+        }
+        bytes += (char)c;
+    }
+}
+
+// A raw byte, for the X10 mouse report, whose coordinates are bytes and no characters.
+int nextbyte(void) {
+    if (bytes.empty()) return wgetch(stdscr);
+    int c = (unsigned char)bytes[0];
+    bytes.erase(0, 1);
+    return c;
+}
 
 // A character typed, with Alt when an Escape came before it.
 void typed(uint32_t cp, UINT mods) {
@@ -104,7 +147,7 @@ void cursesmouse(void) {
 int readsequence(std::string* params) {
     for (int guard = 0; guard < 64; guard++) {
         wint_t ch;
-        if (get_wch(&ch) != OK) return 0;
+        if (nextchar(&ch) != OK) return 0;
         if (ch >= 0x40 && ch <= 0x7E) return (int)ch;
         if (ch < 0x20 || ch > 0x3F) return 0;
         params->push_back((char)ch);
@@ -135,8 +178,8 @@ void csi(const std::string& params, int final, UINT extra) {
     }
     if (final == 'M' && params.empty()) {
         // An X10 mouse report ncurses did not take: three bytes of button, column and row.
-        wint_t b, c, r;
-        if (get_wch(&b) != OK || get_wch(&c) != OK || get_wch(&r) != OK) return;
+        int b = nextbyte(), c = nextbyte(), r = nextbyte();
+        if (b < 0 || b > 0xFF || c < 0 || c > 0xFF || r < 0 || r > 0xFF) return;
         int code = (int)b - 32;
         UINT m = (code & 4 ? KM_SHIFT : 0) | (code & 8 ? KM_ALT : 0) | (code & 16 ? KM_CTRL : 0);
         if (code & 64) mouse(BKM_WHEEL, (int)c - 33, (int)r - 33, m, (code & 1) ? -1 : 1);
@@ -182,7 +225,7 @@ void csi(const std::string& params, int final, UINT extra) {
 // After an Escape: a sequence ncurses did not know, Alt with a key, or the Escape key itself.
 void escape(void) {
     wint_t ch;
-    int rc = get_wch(&ch);
+    int rc = nextchar(&ch);
     if (rc == ERR) {
         press(VK_ESCAPE, 0);
         return;
@@ -218,7 +261,7 @@ void pastechar(int rc, wint_t ch) {
         // Only the closing bracket ends a paste; any other sequence in it is dropped.
         wint_t next;
         std::string params;
-        if (get_wch(&next) == OK && next == '[' && readsequence(&params) == '~' && params == "201") {
+        if (nextchar(&next) == OK && next == '[' && readsequence(&params) == '~' && params == "201") {
             term.pasting = false;
             tdeliverpaste();
         }
@@ -251,6 +294,7 @@ void key(int rc, wint_t ch) {
 
 void tinputinit(void) {
     keycodes.clear();
+    bytes.clear();
     const struct {
         int code;
         UINT vk, mods;
@@ -305,7 +349,7 @@ void tresized(void) {
 bool tinputpending(void) {
     bool any = false;
     wint_t ch;
-    for (int rc; (rc = get_wch(&ch)) != ERR;) {
+    for (int rc; (rc = nextchar(&ch)) != ERR;) {
         any = true;
         key(rc, ch);
     }

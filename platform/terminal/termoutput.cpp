@@ -1,5 +1,8 @@
 // Showing the composed screen: only the cells that differ from what the terminal shows are
 // written, then one update, so nothing flickers. Colours become ncurses pairs made on first use.
+#include <climits>
+#include <cwchar>
+
 #include <curses.h>
 
 #include "termterm.h"
@@ -28,11 +31,53 @@ short pairof(int fg, int bg) {
     return pair;
 }
 
+// Where the locale's character set is not UTF-8: the terminal's line-drawing set for the frames,
+// arrows and shades, the locale's own characters for text, and "?" for what it lacks.
+chtype linedrawing(char32_t ch) {
+    switch (ch) {
+    case U'─': case U'═': case U'╴': case U'╶': return ACS_HLINE;
+    case U'│': case U'║': case U'╵': case U'╷': case U'▌': case U'▐': return ACS_VLINE;
+    case U'┌': case U'╔': return ACS_ULCORNER;
+    case U'┐': case U'╗': return ACS_URCORNER;
+    case U'└': case U'╚': return ACS_LLCORNER;
+    case U'┘': case U'╝': return ACS_LRCORNER;
+    case U'├': case U'╟': case U'╠': return ACS_LTEE;
+    case U'┤': case U'╢': case U'╣': return ACS_RTEE;
+    case U'┴': case U'╧': case U'╩': return ACS_BTEE;
+    case U'┬': case U'╤': case U'╦': return ACS_TTEE;
+    case U'┼': return ACS_PLUS;
+    case U'▲': return ACS_UARROW;
+    case U'▼': return ACS_DARROW;
+    case U'◄': return ACS_LARROW;
+    case U'►': return ACS_RARROW;
+    case U'░': case U'▒': return ACS_CKBOARD;
+    case U'█': return ACS_BLOCK;
+    case U'▀': return ACS_S1;
+    case U'▄': return ACS_S9;
+    case U'•': return ACS_BULLET;
+    }
+    return 0;
+}
+
+bool inlocale(char32_t ch) {
+    char mb[MB_LEN_MAX];
+    mbstate_t state{};
+    return wcrtomb(mb, (wchar_t)ch, &state) != (size_t)-1;
+}
+
 void putcell(int col, int row, const TCELL& c) {
     TLOOK l = tlook(c, term.screen.colours);
     wchar_t text[3] = {(wchar_t)c.ch, (wchar_t)c.mark, 0};
+    attr_t a = attrs(l.attr);
+    if (!term.utf8) {
+        text[1] = 0;  // a combining mark the locale may lack is left out
+        if (c.ch == 0) text[0] = L' ';
+        else if (chtype acs = linedrawing(c.ch)) text[0] = (wchar_t)(acs & A_CHARTEXT), a |= acs & A_ALTCHARSET;
+        else if (c.ch == U'✓') text[0] = L'*';
+        else if (!inlocale(c.ch)) text[0] = L'?';
+    }
     cchar_t cc;
-    setcchar(&cc, text, attrs(l.attr), pairof(l.fg, l.bg), nullptr);
+    setcchar(&cc, text, a, pairof(l.fg, l.bg), nullptr);
     mvadd_wch(row, col, &cc);  // the last cell of the screen reports an error, yet is drawn
 }
 
@@ -67,7 +112,8 @@ void tflush(void*) {
             const TCELL& cell = s->comp[i];
             if (cell == term.shown[i]) continue;
             term.shown[i] = cell;
-            if (cell.ch == 0) continue;  // the right half of a wide character
+            // The right half of a wide character; blanked when the character showed as "?".
+            if (cell.ch == 0 && (term.utf8 || c == 0 || inlocale(s->comp[i - 1].ch))) continue;
             putcell(c, r, cell);
         }
     if (s->caretcol >= 0) {

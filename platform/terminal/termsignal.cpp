@@ -142,7 +142,8 @@ void tsignalspoll(void) {
 void tresetprepare(void) {
     // What restores the terminal from a signal handler, made now while that is safe.
     term.resetseq = "\033[?2004l\033[?1000l\033[?1002l\033[?1003l\033[?1006l\033[0m";
-    for (const char* cap : {"rmcup", "cnorm", "sgr0"})
+    // Without a screen of its own to leave (vt100, linux) the last frame is cleared away.
+    for (const char* cap : {talternate() ? "rmcup" : "clear", "cnorm", "sgr0"})
         if (const char* s = tigetstr(cap); s && s != reinterpret_cast<char*>(-1)) term.resetseq += s;
     term.resetseq += "\r\n";
 }

@@ -10,6 +10,7 @@
 struct TTERM {
     bool open = false;
     TERMSETTINGS settings{};
+    bool utf8 = true;          // the locale's character set is UTF-8; else line drawing is ACS
     TSCREEN screen;
     std::vector<TCELL> shown;  // what the terminal shows now; empty: everything is redrawn
     bool redraw = true;
@@ -26,6 +27,9 @@ struct TTERM {
 };
 
 extern TTERM term;
+
+// terminal.cpp
+bool talternate(void);  // the terminal has a screen of its own that leaving gives back
 
 // termoutput.cpp
 int toutputinit(void);  // starts colours; the colours the screen gets

@@ -89,6 +89,26 @@ TEST_F(AppTest, WithoutDBPathTheCurrentDirectoryIsUsed) {
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
 }
 
+// A checkout deep in a home directory: its full name is past the limit, yet a relative DBPath,
+// or none, names the databases there. The logon reads AddrssDB through the same relative name.
+TEST_F(AppTest, RelativeOrMissingDBPathWorksInADeepCurrentDirectory) {
+    std::string deep = dir + std::string(40, 'p') + "/" + std::string(40, 'q') + "/";
+    for (const std::string& dbpath : {std::string("db/"), std::string()}) {
+        SCOPED_TRACE("DBPath=" + dbpath);
+        std::filesystem::create_directories(deep + "db");
+        winini(dbpath.empty() ? std::vector<std::string>{} : std::vector<std::string>{"DBPath=" + dbpath});
+        std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(dbpath.empty() ? deep + "db" : deep);
+        start(&TestAdmin);
+        logon("talvo", "any");
+        EXPECT_EQ(drvbox(), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(deep + "db/ADDRSSDB.IDX"));
+        finish();
+        std::filesystem::current_path(before);
+        std::filesystem::remove_all(deep);
+    }
+}
+
 // DBPath is a prefix, used as it is: without the final "/" the base names run into the last
 // directory name, and a file name has at most 8 characters. With "d" the first two names would
 // still fit ("DTOPICDB") and "dAddrssDB" not: all five are checked before any is made, so
@@ -124,7 +144,7 @@ TEST_F(AppTest, DBPathTooLongIsRefusedAndNothingIsTouched) {
     std::filesystem::create_directory(longdir);
     winini({"DBPath=" + longdir});
     start(&TestAdmin);
-    answer("Database directory name too long");
+    answer("Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/).");
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(drvexitcode(), 1);
     // Neither in the directory nor beside it under a cut name.

@@ -161,6 +161,8 @@ bool tmuxkeys(TMUX* t, const std::vector<std::string>& keys) {
 
 bool tmuxtype(TMUX* t, const std::string& utf8) { return run(cmd(t, {"send-keys", "-t", "e2e", "-l", utf8})); }
 
+bool tmuxsendbytes(TMUX* t, const std::string& bytes) { return sendhex(t, bytes); }
+
 bool tmuxpaste(TMUX* t, const std::string& text) {
     return run(cmd(t, {"set-buffer", "-b", "e2e", text})) && run(cmd(t, {"paste-buffer", "-p", "-d", "-b", "e2e", "-t", "e2e"}));
 }

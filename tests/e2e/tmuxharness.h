@@ -31,6 +31,7 @@ void tmuxend(TMUX* t);
 bool tmuxkeys(TMUX* t, const std::vector<std::string>& keys);
 bool tmuxtype(TMUX* t, const std::string& utf8);     // literally, character by character
 bool tmuxpaste(TMUX* t, const std::string& text);    // as the terminal pastes (bracketed)
+bool tmuxsendbytes(TMUX* t, const std::string& bytes);  // as they stand, valid UTF-8 or not
 // Mouse reports as an xterm sends them (X10 encoding); columns and rows from 0.
 bool tmuxclick(TMUX* t, int col, int row, int clicks = 1);
 bool tmuxwheel(TMUX* t, int col, int row, int lines);  // lines > 0: away from the user

@@ -83,6 +83,29 @@ TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
     ASSERT_EQ(chdir(old), 0);
 }
 
+TEST(IsamNames, AShortRelativeDirectoryWorksInADeepCurrentOne) {
+    TempDir dir;
+    std::string deep = dir.path + "/" + std::string(60, 'p') + "/" + std::string(60, 'q');
+    ASSERT_TRUE(std::filesystem::create_directories(deep + "/data/db"));
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    std::string dat, idx;
+    EXPECT_EQ(isamfilenames("data/db/TopicDB", &dat, &idx), 1);
+    EXPECT_EQ(dat, deep + "/data/db/TOPICDB.DB");
+    IsamDb* db = create("data/db/TopicDB", {"ID"});
+    EXPECT_NE(db, nullptr) << isamerrmsg(isamerrno);
+    if (db) {
+        EXPECT_EQ(isamclose(db), 1);
+    }
+    db = isamopen("./data/db/../db/topicdb");
+    EXPECT_NE(db, nullptr) << isamerrmsg(isamerrno);
+    if (db) {
+        EXPECT_EQ(isamclose(db), 1);
+    }
+    ASSERT_EQ(chdir(old), 0);
+}
+
 struct IsamDbTest : IsamTest {};
 
 TEST_F(IsamDbTest, CreateWritesTheHeaderAndThePhysicalIndex) {

@@ -34,7 +34,7 @@ inline const STRINGDEF teststrings[] = {
     {340, " CONFIRMATION "},
     {346, "Database has been reindexed"},
     {350, "Can't find database files"},
-    {380, "Database directory name too long"},
+    {380, "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/)."},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
     {384, "%s is in use on another workstation. Try again in a moment."},

@@ -143,4 +143,34 @@ TEST_F(GdiTest, DrawTextOfNothingTakesNoLine) {
     EXPECT_TRUE(drvruns(w).empty());
 }
 
+// A word wider than the rectangle is never broken inside: it takes a line of its own and runs
+// over the right edge; the words around it wrap as usual.
+TEST_F(GdiTest, DrawTextBreaksOnlyBetweenWords) {
+    HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 400, 200});
+    drvidle();
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"/srv/larkpost/mail/", {"/srv/larkpost/mail/"}},
+        {"ID: ABCDEFGHIJKLMNOP is long", {"ID:", "ABCDEFGHIJKLMNOP", "is long"}},
+        {"a b\nABCDEFGHIJKL", {"a b", "ABCDEFGHIJKL"}},
+    };
+    for (const auto& c : cases) {
+        HDC dc = GetDC(w);
+        RECT r{0, 0, 80, 200};  // ten characters
+        InvalidateRect(w, nullptr, TRUE);
+        drvidle();
+        int lines = (int)c.lines.size();
+        EXPECT_EQ(DrawText(dc, c.text, -1, &r, DT_WORDBREAK | DT_NOPREFIX), 16 * lines) << c.text;
+        RECT calc{0, 0, 80, 0};
+        DrawText(dc, c.text, -1, &calc, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        EXPECT_EQ(calc.bottom, 16 * lines) << c.text;
+        ReleaseDC(w, dc);
+        std::vector<std::string> got;
+        for (const DRVRUN& run : drvruns(w)) got.push_back(run.text);
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}
+
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(BoardPrintTest, TopicBulletinAndAddressWindowsPrintWhatTheyShow) {
     ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Bulletin/Open"));
     choose(window("SC_MESSAGELIST"), "Fire drill");
     d = window("SC_MESSAGE");
-    // "Topics List:" is the list of the topics the bulletin is not filed under.
-    EXPECT_EQ(print(d), (Pages{{"Larkpost", "Subject: Fire drill", "Topics List:", "Sales", "Friday at ten."}}));
+    // Under "Topics List:" the topics the bulletin is filed under, not the ones it could be.
+    EXPECT_EQ(print(d), (Pages{{"Larkpost", "Subject: Fire drill", "Topics List:", "Safety", "Friday at ten."}}));
     click(d, CMD_CLOSE);
 
     ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));

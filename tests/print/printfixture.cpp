@@ -29,6 +29,7 @@ static const DLGITEMDEF messageItems[] = {
     {"EDIT", "", 1001, ES_AUTOHSCROLL | WS_BORDER, 50, 4, 90, 12},
     {"STATIC", "Topics List:", 2010, SS_LEFT, 4, 20, 50, 8},
     {"LISTBOX", "", 1000, WS_BORDER, 4, 30, 100, 40},
+    {"LISTBOX", "", 1019, WS_BORDER, 110, 30, 100, 40},
     {"EDIT", "", 1002, TEXTSTYLE, 4, 74, 200, 60},
 };
 static const DLGITEMDEF readmailItems[] = {
@@ -105,7 +106,9 @@ HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values,
     HWND d = CreateDialog(hInst, templ, nullptr, recordproc);
     EXPECT_NE(d, nullptr) << templ;
     for (auto& [id, text] : values) SetDlgItemText(d, id, text.c_str());
-    for (auto& item : items) SendDlgItemMessage(d, 1000, LB_ADDSTRING, 0, (LPARAM)item.c_str());
+    for (auto& item : items) SendDlgItemMessage(d, 1019, LB_ADDSTRING, 0, (LPARAM)item.c_str());
+    // The topics a bulletin could be filed under, which it does not print.
+    if (!items.empty()) SendDlgItemMessage(d, 1000, LB_ADDSTRING, 0, (LPARAM) "Not filed here");
     return d;
 }
 

@@ -23,7 +23,7 @@ struct PrintTest : ::testing::Test {
     void winini(const std::vector<std::string>& lines);
     std::string wininitext();
     // A record window of the test's own from a template of the real windows' names, with the
-    // values of its controls by id and the items of its list.
+    // values of its controls by id and the items of its printed list (a bulletin's topics).
     HWND window(LPCSTR templ, const std::map<int, std::string>& values,
                 const std::vector<std::string>& items = {});
     // The names of the files in a directory, sorted (WIN.INI left out).
