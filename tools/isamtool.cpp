@@ -13,6 +13,7 @@ const char* const helptext = R"(NAME
 
 SYNOPSIS
     isamtool [--wait SECONDS] COMMAND BASE [ARGUMENT...]
+    isamtool fscheck DIR [OTHER]
     isamtool --help | --version
 
 DESCRIPTION
@@ -74,6 +75,18 @@ COMMANDS
         record whose key is too long for an index stays as it is. The old index
         file is kept (its name with .BAK added) until the new one has been
         checked. No other program may have the database open.
+    fscheck DIR [OTHER]
+        Checks that the file system DIR lies on keeps what workstations sharing
+        it need: a lock held through one open is refused to another open and
+        to another process and is freed when its holder closes or dies; what
+        one open writes or appends, and a file renamed or made, the next open
+        sees at once. Given OTHER, the same directory as another mount (another
+        workstation) shows it, every look is taken through OTHER. Also names
+        the mount options that are known to be unsafe (NFS nolock, nocto or
+        soft; SMB nobrl or cache other than strict; a GlusterFS client with
+        caches on). Prints "ok" or "FAILED" and what was seen for each check,
+        "warning" for each unsafe option, and exits with 1 on any of them.
+        Works in a scratch directory of its own inside DIR.
     batch BASE
         Reads one operation per line from standard input and runs them all on
         the database, which stays locked until the end of the input. A line is
@@ -194,6 +207,11 @@ int main(int argc, char** argv) {
         return isamclose(db) == 1 ? TOOL_DONE : dberror(base);
     }
     if (command == "repair") return toolrepair(base, args);
+    if (command == "fscheck") {
+        Strings dirs(argv + at + 1, argv + argc);
+        int r = toolfscheck(dirs);
+        return r == TOOL_USAGE ? usageerror("fscheck takes a directory, and perhaps the same one through another mount") : r;
+    }
     if (command == "check") {
         int status = TOOL_DONE;
         for (int i = at + 1; i < argc; ++i) {

@@ -41,5 +41,8 @@ bool tooldbcommand(const std::string& command);
 // Prints the check's problems prefixed with the base name; TOOL_FAILED when any.
 int toolcheck(IsamDb* db, const std::string& base, FILE* out);
 
+// isamtool fscheck DIR [OTHER]: the exit code (TOOL_USAGE for a wrong count of directories).
+int toolfscheck(const Strings& dirs);
+
 // isamtool repair BASE [--index NAME FIELD...]...: the exit code.
 int toolrepair(const std::string& base, const Strings& args);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,6 +42,10 @@ size_t column(const std::string& row, size_t at) {
 class Office : public ::testing::Test {
 protected:
     std::string dir, wininit, pdf;
+    // The database directory as alice (and the administrator) and as bob see it: one
+    // directory, or, with LARK_SHARED_DIRS=DIR/:OTHER/, one shared directory through two
+    // mounts (scripts/shared-dir runs the test so).
+    std::string dbdir, bobdbdir, bobwinini;
 
     void SetUp() override {
         if (!tmuxavailable()) GTEST_SKIP() << "no tmux";
@@ -48,21 +53,30 @@ protected:
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         std::filesystem::create_directory(dir + "/db");
+        dbdir = bobdbdir = dir + "/db/";
+        if (const char* shared = std::getenv("LARK_SHARED_DIRS")) {
+            std::string both = shared;
+            size_t colon = both.find(':');
+            ASSERT_NE(colon, std::string::npos) << "LARK_SHARED_DIRS is DIR/:OTHER/";
+            dbdir = both.substr(0, colon);
+            bobdbdir = both.substr(colon + 1);
+        }
         pdf = dir + "/mail.pdf";
         wininit = dir + "/win.ini";
+        bobwinini = dir + "/bob.ini";
         // Under the sanitizers: fontconfig keeps its caches to the end of a process that printed,
         // behind pointers the leak checker does not follow; not leaks of ours.
         std::ofstream(dir + "/lsan.supp") << "leak:libfontconfig.so\n";
-        std::ofstream(wininit) << "[LARKPOST]\nDBPath=" << dir << "/db/\n\n[windows]\ndevice=PDF Printer,PDF," << pdf
-                               << "\n";
+        for (const auto& [ini, db] : {std::pair{wininit, dbdir}, std::pair{bobwinini, bobdbdir}})
+            std::ofstream(ini) << "[LARKPOST]\nDBPath=" << db << "\n\n[windows]\ndevice=PDF Printer,PDF," << pdf << "\n";
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    bool start(TMUX* t, const std::string& program) {
+    bool start(TMUX* t, const std::string& program, bool bob = false) {
         return tmuxstart(t, {std::string(BINDIR) + "/" + program}, 80, 24,
-                         {"WININI=" + wininit, "TERM=xterm-256color", "HOME=" + dir,
+                         {"WININI=" + (bob ? bobwinini : wininit), "TERM=xterm-256color", "HOME=" + dir,
                           "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"});
     }
     // Waits up to ten seconds for text (or for it to go).
@@ -154,7 +168,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     // The administrator on the empty directory: the databases, then two addresses.
     ASSERT_TRUE(start(&admin, "larkadmin"));
     ASSERT_TRUE(logon(&admin, "TALVO", ""));
-    EXPECT_TRUE(std::filesystem::exists(dir + "/db/ADDRSSDB.IDX"));
+    EXPECT_TRUE(std::filesystem::exists(dbdir + "ADDRSSDB.IDX"));
     const struct {
         const char *id, *name, *misc;
     } users[] = {{"alice", "Alice Archer", "Room 1"}, {"bob", "Bob Baker", "Room 2"}};
@@ -177,7 +191,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     // Each user's first logon, with the password changed.
     ASSERT_TRUE(start(&a, "larkpost"));
     ASSERT_TRUE(logon(&a, "alice", "", "apple1"));
-    ASSERT_TRUE(start(&b, "larkpost"));
+    ASSERT_TRUE(start(&b, "larkpost", true));
     ASSERT_TRUE(logon(&b, "bob", "", "pear22"));
     // No mail for alice: her caption stays still (what makes bob's flashing mean something).
     EXPECT_EQ(captionforms(&a, 2500), 1u) << tmuxdump(&a);
@@ -198,7 +212,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
 
     // bob logs on again with his new password: the look-up right after the logon finds the mail
     // and the caption flashes.
-    ASSERT_TRUE(start(&b, "larkpost"));
+    ASSERT_TRUE(start(&b, "larkpost", true));
     ASSERT_TRUE(logon(&b, "bob", "pear22"));
     EXPECT_GE(captionforms(&b, 3000), 2u) << "the caption did not flash:\n" << tmuxdump(&b);
     tmuxkeys(&b, {"M-f", "m", "r"});
@@ -319,7 +333,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     ASSERT_TRUE(saved(&b, "M-s", "Save Successful"));
     tmuxkeys(&b, {"M-c"});
     ASSERT_TRUE(see(&b, "All about Sales", true));
-    std::string topics = run(std::string(BINDIR) + "/isamtool dump '" + dir + "/db/TopicDB' 2>&1");
+    std::string topics = run(std::string(BINDIR) + "/isamtool dump '" + dbdir + "TopicDB' 2>&1");
     EXPECT_NE(topics.find("All about Sales and more"), std::string::npos) << topics;
 
     // Help and About.
@@ -336,8 +350,8 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     ASSERT_TRUE(exitprogram(&a));
     ASSERT_TRUE(exitprogram(&b));
     int status = -1;
-    std::string check = run(std::string(BINDIR) + "/isamtool check '" + dir + "/db/AddrssDB' '" + dir + "/db/AdrMsgDB' '" +
-                                dir + "/db/MssgDB' '" + dir + "/db/TopicDB' '" + dir + "/db/TopMsgDB' 2>&1",
+    std::string check = run(std::string(BINDIR) + "/isamtool check '" + dbdir + "AddrssDB' '" + dbdir + "AdrMsgDB' '" +
+                                dbdir + "MssgDB' '" + dbdir + "TopicDB' '" + dbdir + "TopMsgDB' 2>&1",
                             &status);
     EXPECT_EQ(status, 0) << check;
 }
