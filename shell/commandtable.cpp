@@ -168,6 +168,10 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         break;
     }
     case CMD_START_WATCH:
+        if (LogonTask) {
+            PostQuitMessage(LogonTask());
+            break;
+        }
         watchstart();
         setstatus(STR_STATUS_CHOOSEMENU);
         break;

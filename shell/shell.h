@@ -63,6 +63,9 @@ void helpfilewrite(void);  // the help file beside the databases, when it is mis
 // [LARKPOST] LockWait, in seconds (default 10).
 void lockwaitread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
+// Run in place of the session once the logon has succeeded (the mail export, for one): the
+// program then ends with its result as the exit code. Null for the ordinary session.
+extern int (*LogonTask)(void);
 
 // The request from outside the program: re-index (SIGUSR1 from the same user)
 void shellsignalsinstall(void);
