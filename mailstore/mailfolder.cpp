@@ -8,56 +8,9 @@
 
 #include "fold.h"
 #include "mailstore.h"
+#include "recordvalues.h"
 
 namespace {
-
-// The current record of the index, field by field; false when it cannot be read.
-bool readrecord(IsamDb* db, IsamIndex* index, std::vector<std::string>* fields) {
-    int16_t len = 0;
-    if (isamreclen(db, index, &len) != 1 || len < 0) return false;
-    std::vector<char> buffer(static_cast<size_t>(len) + 2);
-    std::vector<char*> ptrs(static_cast<size_t>(isamnfields(db)) + 1);
-    if (isamread(db, index, ptrs.data(), buffer.data(), len + 1) != 1) return false;
-    fields->assign(ptrs.begin(), ptrs.end() - 1);
-    return true;
-}
-
-// Opens and holds the databases for the length of one reader; closes them on every path.
-class Action {
-public:
-    explicit Action(std::initializer_list<int> numbers) {
-        for (int n : numbers) {
-            if (maildbopen(n) != 1) {
-                ok_ = false;
-                break;
-            }
-            opened_.push_back(n);
-            maildbhold(handle(n));
-        }
-    }
-    ~Action() {
-        for (int n : opened_) {
-            maildbrelease(handle(n));
-            maildbclose(n);
-        }
-    }
-    Action(const Action&) = delete;
-    Action& operator=(const Action&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    static IsamDb* handle(int n) {
-        switch (n) {
-        case DB_TOPIC: return dbTopic;
-        case DB_MSG: return dbMsg;
-        case DB_ADDRESS: return dbAddress;
-        case DB_ADRMSG: return dbAdrMsg;
-        default: return dbTopMsg;
-        }
-    }
-    std::vector<int> opened_;
-    bool ok_ = true;
-};
 
 // The NAME of each user ID asked for, looked up once.
 class Names {
@@ -68,7 +21,7 @@ public:
         std::string name;
         const char* key[2] = {user.c_str(), ""};
         std::vector<std::string> f;
-        if (isamfind(dbAddress, ixAdrId, key) == 2 && readrecord(dbAddress, ixAdrId, &f)) name = f[NAME];
+        if (isamfind(dbAddress, ixAdrId, key) == 2 && recordvalues(dbAddress, ixAdrId, &f)) name = f[NAME];
         return names_[user] = name;
     }
 
@@ -80,7 +33,7 @@ private:
 bool readmail(const std::string& id, MailItem* item) {
     const char* key[2] = {id.c_str(), ""};
     std::vector<std::string> f;
-    if (isamfind(dbMsg, ixMsgId, key) != 2 || !readrecord(dbMsg, ixMsgId, &f) || f[TYPE] != "M") return false;
+    if (isamfind(dbMsg, ixMsgId, key) != 2 || !recordvalues(dbMsg, ixMsgId, &f) || f[TYPE] != "M") return false;
     item->id = f[MSGMESSAGEID];
     item->title = f[TITLE];
     item->text = f[MESSAGE];
@@ -95,7 +48,7 @@ std::vector<std::vector<std::string>> linksto(const std::string& id) {
     isamfind(dbAdrMsg, ixMsgAdr, key);
     std::vector<std::string> f;
     do {
-        if (!readrecord(dbAdrMsg, ixMsgAdr, &f)) continue;
+        if (!recordvalues(dbAdrMsg, ixMsgAdr, &f)) continue;
         if (f[ADRMSGMESSAGEID] != id) break;
         links.push_back(f);
     } while (isamnext(dbAdrMsg, ixMsgAdr) == 1);
@@ -127,7 +80,7 @@ std::string mailsortdate(const std::string& date, const std::string& time) {
 
 int mailfolderread(const char* user, std::vector<MailItem>* out) {
     out->clear();
-    Action action{DB_MSG, DB_ADRMSG, DB_ADDRESS};
+    HeldDatabases action{DB_MSG, DB_ADRMSG, DB_ADDRESS};
     if (!action.ok()) return -1;
     Names names;
     std::map<std::string, size_t> seen;  // message ID -> its entry
@@ -138,7 +91,7 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
     isamfind(dbAdrMsg, ixAdrMsg, key);
     std::vector<std::string> f;
     do {
-        if (!readrecord(dbAdrMsg, ixAdrMsg, &f)) continue;
+        if (!recordvalues(dbAdrMsg, ixAdrMsg, &f)) continue;
         if (!foldequal(f[ADRMSGUSERID].c_str(), user)) break;
         inbox.push_back({f[ADRMSGMESSAGEID], f});
     } while (isamnext(dbAdrMsg, ixAdrMsg) == 1);
@@ -158,7 +111,7 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
     std::vector<std::string> written;
     isamfind(dbMsg, ixMsgAuthor, key);
     do {
-        if (!readrecord(dbMsg, ixMsgAuthor, &f)) continue;
+        if (!recordvalues(dbMsg, ixMsgAuthor, &f)) continue;
         if (!foldequal(f[AUTHORID].c_str(), user)) break;
         if (f[TYPE] == "M") written.push_back(f[MSGMESSAGEID]);
     } while (isamnext(dbMsg, ixMsgAuthor) == 1);
@@ -180,11 +133,11 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
 
 int bulletinsread(std::vector<BulletinItem>* out) {
     out->clear();
-    Action action{DB_MSG};
+    HeldDatabases action{DB_MSG};
     if (!action.ok()) return -1;
     std::vector<std::string> f;
     for (int r = isamfirst(dbMsg, ixMsgId); r == 1; r = isamnext(dbMsg, ixMsgId))
-        if (readrecord(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
+        if (recordvalues(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
             out->push_back({f[MSGMESSAGEID], f[TITLE], f[MESSAGE], f[AUTHORID]});
     return 1;
 }

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 48> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -51,4 +51,8 @@ inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
     {380, "Database directory name too long"},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
+    {390, "Reset the password? Until the user logs on, anyone gets in without one."},
+    {391, "Password reset: the user logs on with none and types a New Password."},
+    {392, "No address has this user ID"},
+    {393, "No record is locked"},
 }};

@@ -45,3 +45,7 @@
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
 #define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses
+#define STR_ASKRESET 390      // the administrator's password reset
+#define STR_RESETDONE 391
+#define STR_NOSUCHUSER 392
+#define STR_NOLOCKS 393
