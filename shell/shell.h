@@ -107,6 +107,8 @@ void titleuser(HWND window);
 void centerwindow(HWND window);
 void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing
 void editfilterset(HWND dialog, int controlId);
+// The dialog's push buttons scroll the text control with PgUp, PgDn, Up, Down, Home and End.
+void scrollkeysset(HWND dialog, int textId);
 LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The focus target and the Edit menu
