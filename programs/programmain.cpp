@@ -8,7 +8,7 @@
 
 static void usage(const PROGRAMDEF* program, FILE* out) {
     fprintf(out, "Usage: %s [--window | --terminal] [--help] [--version]%s\n\n", program->name,
-            program->admin ? " [--reindex PID] [--repair]" : "");
+            program->admin ? " [--reindex PID] [--repair]\n       [--export-mbox USER FILE]" : " [--export-mbox FILE]");
     fprintf(out, "%s\n\n",
             program->admin
                 ? "The administrator program of Larkpost, the office mail and bulletin board:\n"
@@ -25,13 +25,21 @@ static void usage(const PROGRAMDEF* program, FILE* out) {
             "  --terminal     runs in the terminal\n"
             "  --help         this text\n"
             "  --version      the version\n");
+    if (!program->admin)
+        fprintf(out,
+                "  --export-mbox FILE\n"
+                "                 after the logon, writes your in-tray and the mail you sent to FILE\n"
+                "                 as an mbox, which any mail client opens (mutt -f FILE), and ends\n");
     if (program->admin)
         fprintf(out,
                 "  --reindex PID  has the running larkadmin or larkpost with process number PID\n"
                 "                 (one of your own) add the indexes its databases lack\n"
                 "  --repair       rebuilds the index files of the five databases from their data\n"
                 "                 files, when no program has them open (see the administrator's\n"
-                "                 guide)\n");
+                "                 guide)\n"
+                "  --export-mbox USER FILE\n"
+                "                 after your logon, writes USER's in-tray and the mail USER sent to\n"
+                "                 FILE as an mbox, which any mail client opens (mutt -f FILE)\n");
 }
 
 int programmain(const PROGRAMDEF* program, int argc, char** argv) {
@@ -46,6 +54,10 @@ int programmain(const PROGRAMDEF* program, int argc, char** argv) {
     if (program->admin && argc == 2 && strcmp(argv[1], "--repair") == 0) return repairrun(program->name);
     if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0)
         return reindexsend(program->name, argv[2]);
+    if (!program->admin && argc == 3 && strcmp(argv[1], "--export-mbox") == 0)
+        return mboxrun(program, nullptr, argv[2]);
+    if (program->admin && argc == 4 && strcmp(argv[1], "--export-mbox") == 0)
+        return mboxrun(program, argv[2], argv[3]);
     int where = RUN_DEFAULT;
     if (argc == 2 && strcmp(argv[1], "--window") == 0) where = RUN_WINDOW;
     else if (argc == 2 && strcmp(argv[1], "--terminal") == 0) where = RUN_TERMINAL;

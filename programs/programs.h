@@ -16,6 +16,10 @@ int reindexsend(LPCSTR name, LPCSTR pid);
 // or a program has one open.
 int repairrun(LPCSTR name);
 
+// Has the user log on, then writes the mail of user (null: the one who logged on) to path as an
+// mbox instead of running the session: 0, or 1 with the reason on stderr.
+int mboxrun(const PROGRAMDEF* program, const char* user, const char* path);
+
 // Runs WinMain on a back end: RUN_TERMINAL, RUN_WINDOW, or RUN_DEFAULT for the one WIN.INI names
 // ([LARKPOST] Interface=terminal or window), else the terminal when the program has one, else the
 // window. Returns its exit code.

@@ -60,6 +60,8 @@
 #define CMD_ADDRESS_NEW 233
 #define CMD_ADDRESS_OPEN 234
 #define CMD_PRINTER_SETUP 235
+#define CMD_ADDRESS_RESETPASSWORD 236  // the administrator's help for users
+#define CMD_ADDRESS_LOCKS 237
 
 // Windows asking the main window for other windows
 #define CMD_SHOW_TOPIC_LIST 300
@@ -91,4 +93,6 @@
 #define ID_USERID 1013          // logon: user ID
 #define ID_PASSWORD 1016        // logon: password
 #define ID_NEWPASSWORD 1017     // logon and confirmation: new password
+#define ID_LOCKRECORDLABEL 2030 // record locks: the column headings
+#define ID_LOCKHOLDERLABEL 2031
 #define ID_ABOUTOK IDOK

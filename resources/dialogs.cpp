@@ -32,6 +32,20 @@ static const DLGITEMDEF aboutItems[] = {
     {"BUTTON", "Ok", ID_ABOUTOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 59, 115, 36, 14},
 };
 
+static const DLGITEMDEF resetItems[] = {
+    {"STATIC", "User ID:", -1, SS_LEFT, 5, 10, 35, 8},
+    {"EDIT", "", ID_USERID, EDITSTYLE, 43, 8, 90, 12},
+    {"BUTTON", "&Reset", CMD_CONTINUE, BS_DEFPUSHBUTTON | WS_TABSTOP, 23, 28, 49, 14},
+    {"BUTTON", "&Cancel", CMD_CANCEL, BS_PUSHBUTTON | WS_TABSTOP, 102, 28, 49, 14},
+};
+
+static const DLGITEMDEF lockListItems[] = {
+    {"STATIC", "Record", ID_LOCKRECORDLABEL, SS_LEFT, 6, 4, 60, 8},
+    {"STATIC", "Held by", ID_LOCKHOLDERLABEL, SS_LEFT, 200, 4, 40, 8},
+    {"LISTBOX", "", ID_LIST, LBS_USETABSTOPS | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 4, 14, 268, 81},
+    {"BUTTON", "&Close", CMD_CANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, 112, 99, 52, 14},
+};
+
 #define COUNT(a) static_cast<int>(sizeof(a) / sizeof((a)[0]))
 
 const DLGTEMPLATEDEF Dialogs[] = {
@@ -41,6 +55,8 @@ const DLGTEMPLATEDEF Dialogs[] = {
      COUNT(confirmItems)},
     {"AboutBox", 0, WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 85, 26, 154, 137, "", aboutItems,
      COUNT(aboutItems)},
+    {"SC_RESETPASSWORD", 0, POPUPCAPTION, 68, 61, 174, 48, " Reset Password ", resetItems, COUNT(resetItems)},
+    {"SC_LOCKLIST", 0, POPUPCAPTION, 20, 20, 276, 117, " Record Locks ", lockListItems, COUNT(lockListItems)},
     SendMailDialog, NewMailDialog, ReadMailDialog, MailListDialog,
     MessageDialog, TopicDialog, AddressDialog, TopicListDialog, MessageListDialog, AddressListDialog,
 };

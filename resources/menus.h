@@ -35,10 +35,13 @@ inline constexpr std::array<MENUITEMDEF, 16> MenuFileHead = {{
     // (the administrator's "&Address" submenu goes here)
 }};
 
-inline constexpr std::array<MENUITEMDEF, 4> MenuAddress = {{
+inline constexpr std::array<MENUITEMDEF, 7> MenuAddress = {{
     {MF_POPUP, 0, "&Address"},
     {0, CMD_ADDRESS_NEW, "&New"},
     {0, CMD_ADDRESS_OPEN, "&Open"},
+    {MF_SEPARATOR, 0, nullptr},
+    {0, CMD_ADDRESS_RESETPASSWORD, "&Reset Password..."},
+    {0, CMD_ADDRESS_LOCKS, "Record &Locks..."},
     {MF_END, 0, nullptr},
 }};
 

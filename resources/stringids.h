@@ -48,3 +48,7 @@
 #define STR_BADLOCKWAIT 383   // LockWait is no number of seconds from 0 to 600
 #define STR_DBBUSY 384        // "%s": the database's name
 #define STR_DBUNUSABLE 385    // "%s": the database's name
+#define STR_ASKRESET 390      // the administrator's password reset
+#define STR_RESETDONE 391
+#define STR_NOSUCHUSER 392
+#define STR_NOLOCKS 393

@@ -18,6 +18,15 @@ static void openlist(LPCSTR templ) {
     if (proc) openlistwindow(templ, proc, CurMode, CurKind);
 }
 
+// A modal dialog of the program's, over the main window.
+static void openmodal(HWND hwnd, LPCSTR templ) {
+    DLGPROC proc = windowprocedure(templ);
+    if (!proc) return;
+    FARPROC instance = procinstance(proc);
+    DialogBox(hInst, templ, hwnd, dlgproc(instance));
+    FreeProcInstance(instance);
+}
+
 // The window of a kind in the current mode.
 static void kindcommand(int kind, LPARAM lParam) {
     ReqKind = kind;
@@ -149,6 +158,8 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
     case CMD_REINDEX: reindexall(hwnd); break;
     case CMD_HELP_INDEX: helpindex(); break;
     case CMD_PRINTER_SETUP: printersetup(hwnd); break;
+    case CMD_ADDRESS_RESETPASSWORD: openmodal(hwnd, "SC_RESETPASSWORD"); break;
+    case CMD_ADDRESS_LOCKS: openmodal(hwnd, "SC_LOCKLIST"); break;
     case CMD_SHOW_TOPIC_LIST: openlist("SC_TOPICLIST"); break;
     case CMD_SHOW_BULLETIN_LIST: openlist("SC_MESSAGELIST"); break;
     case CMD_SHOW_ADDRESS_LIST: openlist("SC_ADDRESSLIST"); break;
@@ -168,6 +179,10 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         break;
     }
     case CMD_START_WATCH:
+        if (LogonTask) {
+            PostQuitMessage(LogonTask());
+            break;
+        }
         watchstart();
         setstatus(STR_STATUS_CHOOSEMENU);
         break;

@@ -70,6 +70,9 @@ void dbpathread(char* dir, int size);
 #define LOCKWAIT_MAX 600
 int lockwaitread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
+// Run in place of the session once the logon has succeeded (the mail export, for one): the
+// program then ends with its result as the exit code. Null for the ordinary session.
+extern int (*LogonTask)(void);
 
 // The request from outside the program: re-index (SIGUSR1 from the same user)
 void shellsignalsinstall(void);
@@ -115,6 +118,8 @@ void titleuser(HWND window);
 void centerwindow(HWND window);
 void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing
 void editfilterset(HWND dialog, int controlId);
+// The dialog's push buttons scroll the text control with PgUp, PgDn, Up, Down, Home and End.
+void scrollkeysset(HWND dialog, int textId);
 LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The focus target and the Edit menu

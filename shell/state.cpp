@@ -20,3 +20,4 @@ int WatchCount;
 BOOL Flashing;
 
 void (*QuitHook)(void);
+int (*LogonTask)(void);

@@ -13,6 +13,9 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The administrator's modal dialogs "SC_RESETPASSWORD" and "SC_LOCKLIST".
+BOOL RESETPASSWORDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL LOCKLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fills list 1000 of the dialog with every topic (item data: the ID as a number); 330 when
 // there is none.

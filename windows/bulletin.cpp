@@ -118,6 +118,7 @@ static void bulletinsetmode(HWND dialog, LPARAM lParam) {
         controlsenable(dialog, FALSE, CMD_SAVE, CMD_DELETE, ID_TITLE, CMD_ADD, CMD_REMOVE, 0);
         controlsenable(dialog, TRUE, CMD_PICK_BULLETIN, 0);
         editfilterset(dialog, ID_BODY);
+        scrollkeysset(dialog, ID_BODY);
         PostMessage(dialog, UM_COMMAND, CMD_CLEAR_VIEW, 0);
         PostMessage(hwndMain, UM_COMMAND, CMD_SHOW_BULLETIN_LIST, 0);
         break;

@@ -25,6 +25,7 @@ BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         // None of the fields takes the focus, so none can be typed into; the message still
         // scrolls.
         for (int id : {ID_FROM, ID_DATE, ID_TIME, ID_SUBJECT, ID_MESSAGE}) editfilterset(dialog, id);
+        scrollkeysset(dialog, ID_MESSAGE);  // and the keys scroll it from the buttons
         return TRUE;
     case WM_ENABLE:
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;

@@ -1,0 +1,38 @@
+#include "adminhelp.h"
+
+#include "mailschema.h"
+#include "passwordvalue.h"
+#include "recordvalues.h"
+
+int passwordreset(const char* user) {
+    HeldDatabases held{DB_ADDRESS};
+    if (!held.ok()) return -1;
+    const char* key[2] = {user, ""};
+    std::vector<std::string> f;
+    if (isamfind(dbAddress, ixAdrId, key) != 2 || !recordvalues(dbAddress, ixAdrId, &f)) return 0;
+    char empty[1] = "";
+    char value[PASSWORDVALUESIZE];
+    if (passwordvalue(f[ADRUSERID].c_str(), empty, value, sizeof value) != 1) return -1;
+    f[PASSWORD] = value;
+    std::vector<const char*> values;
+    for (const std::string& v : f) values.push_back(v.c_str());
+    values.push_back(nullptr);
+    return isamrewrite(dbAddress, ixAdrId, values.data()) == 1 ? 1 : -1;
+}
+
+int recordlocksread(std::vector<RecordLockItem>* out) {
+    out->clear();
+    HeldDatabases held{DB_TOPIC, DB_MSG, DB_ADDRESS};
+    if (!held.ok()) return -1;
+    for (int number : {DB_TOPIC, DB_MSG, DB_ADDRESS}) {
+        const MailDbDef* def = maildbdef(number);
+        IsamDb* db = *def->handle;
+        IsamIndex* ids = *def->indexes[0].handle;
+        std::vector<std::string> f;
+        for (int r = isamfirst(db, ids); r == 1; r = isamnext(db, ids)) {
+            if (!recordvalues(db, ids, &f) || f[def->lockfield].empty()) continue;
+            out->push_back({number, f[0], f[1], number == DB_MSG ? f[TYPE] : "", f[def->lockfield]});
+        }
+    }
+    return 1;
+}
