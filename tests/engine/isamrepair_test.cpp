@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -382,6 +383,63 @@ TEST_F(IsamRepair, ARecordWithAKeyTooLongForAnIndexStays) {
     expectnotes(db);
     EXPECT_EQ(all(db, isamindex(db, "ById")).size(), records.size());
     ASSERT_EQ(isamclose(db), 1);
+}
+
+// The files a repair makes keep the owner, group and mode of those they stand
+// for, whatever the repairing user's umask: the new index file the old one's
+// (the data file's where there was none), the side file the data file's.
+TEST_F(IsamRepair, FilesKeepTheirOwnerGroupAndMode) {
+    // As root the files belong to another user and group, as they do in an office.
+    const bool root = geteuid() == 0;
+    const uid_t uid = root ? 1234 : getuid();
+    const gid_t gid = root ? 2345 : getgid();
+    struct Case {
+        const char* name;
+        bool indexlost, whole;  // whole: the set repair of larkadmin --repair
+    } cases[] = {{"index file damaged", false, false},
+                 {"index file lost", true, false},
+                 {"the set repaired whole", false, true}};
+    const mode_t umasked = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directory(dir.path);
+        make();
+        Bytes b = load(dat);
+        b.resize(b.size() + 100, 0);  // a lost extension: cut off and saved to the side file
+        store(dat, b);
+        if (c.indexlost) std::filesystem::remove(idx);
+        ASSERT_EQ(chown(dat.c_str(), uid, gid), 0);
+        ASSERT_EQ(chmod(dat.c_str(), 0640), 0);
+        if (!c.indexlost) {
+            ASSERT_EQ(chown(idx.c_str(), uid, gid), 0);
+            ASSERT_EQ(chmod(idx.c_str(), 0660), 0);
+        }
+        IsamRepairReport r;
+        IsamRepairOptions opt;
+        opt.required = &indexes;
+        if (c.whole) {
+            std::vector<IsamRepairReport> reports;
+            ASSERT_EQ(isamrepairall({{base, fields, indexes}}, nullptr, nullptr, &reports), 1);
+            r = reports[0];
+        } else {
+            ASSERT_EQ(repair(&r, &opt), 1) << lines(r);
+        }
+        ASSERT_FALSE(r.sidefile.empty()) << lines(r);
+        struct File {
+            std::string path;
+            mode_t mode;
+        } files[] = {{idx, c.indexlost ? 0640u : 0660u}, {dat + ".CUT", 0640}, {dat, 0640}};
+        for (const File& f : files) {
+            struct stat st;
+            ASSERT_EQ(stat(f.path.c_str(), &st), 0) << f.path;
+            EXPECT_EQ(st.st_uid, uid) << f.path;
+            EXPECT_EQ(st.st_gid, gid) << f.path;
+            EXPECT_EQ(st.st_mode & 07777, f.mode) << f.path;
+        }
+        expectrecords({});
+    }
+    umask(umasked);
 }
 
 // Where no definition can be read the repair changes nothing until the indexes
