@@ -3,6 +3,7 @@
 // the file's block file and the authoritative in-memory copy of its header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "blk.h"
@@ -70,3 +71,18 @@ int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t rec
 int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr);
 int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
                const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups);
+
+// Building an index file whole. The progress is told now and then how many
+// entries are in.
+using CbtProgress = void (*)(int64_t done, int64_t total, void* context);
+struct CbtEntry {
+    const uint8_t* key;
+    int16_t keylen;
+    int32_t recptr;
+    int16_t dups;  // 0: refused beside an entry with an equal key, as cbtinsert does
+};
+// Makes the file anew (as cbtcreate does) holding exactly these entries, and
+// closes it: 1, or -1 with cbterrno.
+int cbtbuild(const char* name, int16_t blocksize, const CbtEntry* entries, size_t count, CbtProgress progress,
+             void* context);
+
