@@ -86,3 +86,16 @@ struct CbtEntry {
 int cbtbuild(const char* name, int16_t blocksize, const CbtEntry* entries, size_t count, CbtProgress progress,
              void* context);
 
+// What a damaged index file still holds, read block by block past the cache,
+// whatever its header and the nodes above the leaves say.
+struct CbtSalvage {
+    bool headerok;      // the header block is there and its checksum holds
+    int16_t blocksize;  // the header's when headerok; else the blocks are read as 512 bytes
+    long blocks;        // blocks in the file, the header block included
+    long leaves;        // blocks that are sound leaves
+};
+using CbtSalvageEntry = void (*)(const uint8_t* key, int16_t keylen, int32_t recptr, void* context);
+// Calls each for every entry with a key (keylen > 0) of every sound leaf, in
+// block order: 1; 0 when the
+// file cannot be opened (nothing is called); -1 when it cannot be read (cbterrno 6).
+int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* context);
