@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "blk.h"
+#include "cbterr.h"
 
 // Returns exactly -1, 0 or 1.
 using CbtCompare = int (*)(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen);
@@ -39,7 +40,7 @@ struct CbtHandle {
     int32_t hops;
 };
 
-// Last status of the B-tree level (see cbterr.h for the codes).
+// Last status of the B-tree level, one of CbtError.
 extern int cbterrno;
 
 // The engine's pool.
