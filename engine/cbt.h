@@ -97,6 +97,6 @@ struct CbtSalvage {
 };
 using CbtSalvageEntry = void (*)(const uint8_t* key, int16_t keylen, int32_t recptr, void* context);
 // Calls each for every entry with a key (keylen > 0) of every sound leaf, in
-// block order: 1; 0 when the
-// file cannot be opened (nothing is called); -1 when it cannot be read (cbterrno 6).
+// block order: 1; 0 when the file cannot be opened (nothing is called); -1 when
+// it cannot be read (cbterrno 6).
 int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* context);
