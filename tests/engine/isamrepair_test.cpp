@@ -350,7 +350,6 @@ TEST_F(IsamRepair, ARecordWithAKeyTooLongForAnIndexStays) {
     } cases[] = {{473, true}, {474, false}, {600, false}};
     IsamDb* db = isamopen(base.c_str());
     ASSERT_NE(db, nullptr);
-    std::map<size_t, std::string> written;  // name length → record key
     for (const Case& c : cases) {
         Values v = {"      9" + std::to_string(c.namelength % 10), std::string(c.namelength, 'n'), "long"};
         EXPECT_EQ(write(db, nullptr, v), c.fits ? 1 : -1) << c.namelength;
@@ -399,7 +398,10 @@ TEST_F(IsamRepair, FilesKeepTheirOwnerGroupAndMode) {
     } cases[] = {{"index file damaged", false, false},
                  {"index file lost", true, false},
                  {"the set repaired whole", false, true}};
-    const mode_t umasked = umask(022);
+    struct Umask {
+        mode_t was = umask(022);  // the repairing user's, wider than the files'
+        ~Umask() { umask(was); }
+    } umasked;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.path);
@@ -439,7 +441,6 @@ TEST_F(IsamRepair, FilesKeepTheirOwnerGroupAndMode) {
         }
         expectrecords({});
     }
-    umask(umasked);
 }
 
 // Where no definition can be read the repair changes nothing until the indexes
