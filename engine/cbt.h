@@ -3,9 +3,11 @@
 // the file's block file and the authoritative in-memory copy of its header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "blk.h"
+#include "cbterr.h"
 
 // Returns exactly -1, 0 or 1.
 using CbtCompare = int (*)(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen);
@@ -38,7 +40,7 @@ struct CbtHandle {
     int32_t hops;
 };
 
-// Last status of the B-tree level (see cbterr.h for the codes).
+// Last status of the B-tree level, one of CbtError.
 extern int cbterrno;
 
 // The engine's pool.
@@ -70,3 +72,31 @@ int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t rec
 int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr);
 int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
                const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups);
+
+// Building an index file whole. The progress is told now and then how many
+// entries are in.
+using CbtProgress = void (*)(int64_t done, int64_t total, void* context);
+struct CbtEntry {
+    const uint8_t* key;
+    int16_t keylen;
+    int32_t recptr;
+    int16_t dups;  // 0: refused beside an entry with an equal key, as cbtinsert does
+};
+// Makes the file anew (as cbtcreate does) holding exactly these entries, and
+// closes it: 1, or -1 with cbterrno.
+int cbtbuild(const char* name, int16_t blocksize, const CbtEntry* entries, size_t count, CbtProgress progress,
+             void* context);
+
+// What a damaged index file still holds, read block by block past the cache,
+// whatever its header and the nodes above the leaves say.
+struct CbtSalvage {
+    bool headerok;      // the header block is there and its checksum holds
+    int16_t blocksize;  // the header's when headerok; else the blocks are read as 512 bytes
+    long blocks;        // blocks in the file, the header block included
+    long leaves;        // blocks that are sound leaves
+};
+using CbtSalvageEntry = void (*)(const uint8_t* key, int16_t keylen, int32_t recptr, void* context);
+// Calls each for every entry with a key (keylen > 0) of every sound leaf, in
+// block order: 1; 0 when the file cannot be opened (nothing is called); -1 when
+// it cannot be read (cbterrno 6).
+int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* context);

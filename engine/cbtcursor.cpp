@@ -146,6 +146,7 @@ static int find(CbtHandle* h, const CbtItem& item, int32_t* recptr, bool matchre
         h->state = before.state;
         h->block = before.block;
         h->index = before.index;
+        h->hops = before.hops;
     }
     return r;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "cbt.h"
-#include "cbterr.h"
 
 // The engine's lists, newest first.
 extern CbtFile* cbtfiles;      // files with an open handle

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "cbtcheck.h"
-#include "cbterr.h"
 #include "isamint.h"
 
 namespace {

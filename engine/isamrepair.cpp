@@ -142,10 +142,11 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
 
 // The old index file stays as name.BAK: a second name for it, or a copy where
 // the file system has no second names.
-int keepbackup(const std::string& idxname, const std::string& backup) {
+int keepbackup(const std::string& idxname, const std::string& backup, const struct stat& like,
+               std::vector<std::string>* lines) {
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return -1;
     if (::link(idxname.c_str(), backup.c_str()) == 0) return 1;
-    int from = osopen(idxname.c_str()), to = from < 0 ? -1 : oscreate(backup.c_str());
+    int from = osopen(idxname.c_str()), to = from < 0 ? -1 : repairmakefile(backup, like, lines);
     int r = to < 0 ? -1 : 1;
     std::vector<uint8_t> buffer(1 << 16);
     for (long n = 1; r == 1 && n > 0;) {
@@ -190,6 +191,18 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     const size_t longest = repairlongestkey(blocksize);
     std::vector<RepairDef> defs;
     if (choosedefs(old, opt, d.fieldnames, longest, &defs, &report->lines) != 1) return fail("");
+    // The new index file is made like the old one (like the data file where there
+    // was none) before the data file is changed.
+    struct stat datlike, idxlike;
+    if (::fstat(lockfd, &datlike) != 0) {
+        isamerrno = 7;
+        return fail("data file: its owner and mode cannot be read");
+    }
+    if (!old.present || ::stat(idxname.c_str(), &idxlike) != 0) idxlike = datlike;
+    const std::string fresh = idxname + ".NEW", backup = idxname + ".BAK";
+    int freshfd = repairmakefile(fresh, idxlike, &report->lines);
+    if (freshfd < 0) return fail("nothing was changed");
+    ::close(freshfd);
     RepairPlan plan;
     if (repairwalk(&d, old, &plan) != 1) return fail("data file: cannot be read");
     report->lines.insert(report->lines.end(), plan.lines.begin(), plan.lines.end());
@@ -197,12 +210,13 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     for (const auto& piece : plan.saved) report->savedbytes += piece.second;
     const std::string sidefile = datname + ".CUT";
     if (!plan.saved.empty()) report->sidefile = sidefile;
-    if (repairapply(&d, plan, sidefile) != 1) return fail("data file: the mended spans cannot be written");
+    if (repairapply(&d, plan, sidefile, &report->lines) != 1)
+        return fail("data file: the mended spans cannot be written");
 
-    const std::string fresh = idxname + ".NEW", backup = idxname + ".BAK";
+    // cbtcreate truncates the file made above, which keeps its owner and mode.
     if (repairbuild(&d, plan, defs, blocksize, fresh, report) != 1)
         return fail("index file: the new one cannot be written as " + fresh);
-    if (old.present && keepbackup(idxname, backup) != 1) {
+    if (old.present && keepbackup(idxname, backup, idxlike, &report->lines) != 1) {
         isamerrno = 7;
         return fail("index file: the old one cannot be kept as " + backup + "; nothing was replaced, and the new one "
                     "is left as " + fresh);

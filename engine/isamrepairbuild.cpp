@@ -1,11 +1,9 @@
 // The new index file of a repair: the index definitions, every record's keys and
-// both entries of every free span, inserted in the tree's own order so that each
-// insertion lands in the last leaf, which stays in the cache.
+// both entries of every free span, built whole by the tree level.
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "cbtnode.h"
 #include "isamint.h"
 #include "isamrepairint.h"
 #include "osfile.h"
@@ -19,11 +17,6 @@ struct Entry {
 
 const uint8_t* bytesof(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 int16_t lengthof(const std::string& s) { return static_cast<int16_t>(s.size()); }
-
-bool before(const Entry& a, const Entry& b) {
-    int c = cbtcompare(bytesof(a.key), lengthof(a.key), bytesof(b.key), lengthof(b.key));
-    return c < 0 || (c == 0 && a.rec < b.rec);
-}
 
 std::string placekey(int32_t offset) {
     auto o = static_cast<uint32_t>(offset);
@@ -129,28 +122,23 @@ int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairD
     for (const RepairDef& def : defs) entries.push_back({definitionkey(def.name, def.fields), def.id});
     if (recordkeys(d, plan, defs, repairlongestkey(blocksize), &entries, report) != 1) return -1;
     spanentries(plan, &entries, report);
-    std::sort(entries.begin(), entries.end(), before);
 
-    CbtHandle* h = cbtcreate(name.c_str(), nullptr, blocksize);
-    if (!h) {
+    std::vector<CbtEntry> tree;
+    tree.reserve(entries.size());
+    // Definitions, as when indexes are added, refuse an equal key.
+    for (const Entry& e : entries)
+        tree.push_back({bytesof(e.key), lengthof(e.key), e.rec, static_cast<int16_t>(e.key[0] == '\0' ? 0 : 1)});
+    CbtProgress progress = [](int64_t done, int64_t total, void* context) {
+        auto* data = static_cast<RepairData*>(context);
+        data->progress("index file", done, total, data->context);
+    };
+    if (cbtbuild(name.c_str(), blocksize, tree.data(), tree.size(), d->progress ? progress : nullptr, d) != 1) {
         isamerrno = 9;
         return -1;
     }
-    int r = 1;
-    const auto total = static_cast<int64_t>(entries.size());
-    for (int64_t i = 0; i < total && r == 1; ++i) {
-        const Entry& e = entries[static_cast<size_t>(i)];
-        if (d->progress && i % 8192 == 0) d->progress("index file", i, total, d->context);
-        // Definitions, as when indexes are added, refuse an equal key.
-        int16_t dups = e.key[0] == '\0' ? 0 : 1;
-        if (cbtinsert(h, bytesof(e.key), lengthof(e.key), e.rec, dups) != 1) r = -1;
-    }
-    if (cbtclose(h) != 1) r = -1;
-    if (r != 1) {
-        isamerrno = 9;
-        return -1;
-    }
+    const auto total = static_cast<int64_t>(tree.size());
     if (d->progress) d->progress("index file", total, total, d->context);
+    int r = 1;
     int fd = osopen(name.c_str());
     if (fd < 0 || repairsync(fd) != 1) r = -1;
     if (fd >= 0) osclose(fd);

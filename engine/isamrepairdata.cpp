@@ -2,6 +2,8 @@
 // planned changes made in an order that loses nothing when the repair itself is
 // cut off: the side file first, then the length words, then the cut.
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "byteorder.h"
@@ -73,8 +75,11 @@ static int writeall(int fd, int64_t offset, const void* bytes, long count) {
 }
 
 // Appends the pieces to the side file, each behind a line naming where it lay.
-static int savepieces(RepairData* d, const RepairPlan& plan, const std::string& sidefile) {
-    int fd = osopenorcreate(sidefile.c_str());
+static int savepieces(RepairData* d, const RepairPlan& plan, const std::string& sidefile,
+                      std::vector<std::string>* lines) {
+    int fd = osopen(sidefile.c_str());
+    struct stat like;
+    if (fd < 0 && errno == ENOENT && ::fstat(d->fd, &like) == 0) fd = repairmakefile(sidefile, like, lines);
     if (fd < 0) {
         isamerrno = 7;
         return -1;
@@ -101,8 +106,8 @@ static int savepieces(RepairData* d, const RepairPlan& plan, const std::string& 
     return r;
 }
 
-int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefile) {
-    if (!plan.saved.empty() && savepieces(d, plan, sidefile) != 1) return -1;
+int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefile, std::vector<std::string>* lines) {
+    if (!plan.saved.empty() && savepieces(d, plan, sidefile, lines) != 1) return -1;
     if (plan.words.empty() && plan.end == d->size) return 1;
     for (const auto& [offset, word] : plan.words) {
         uint8_t b[2];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,10 @@ int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan);
 std::string repairkey(const RepairDef& def, const std::vector<std::string_view>& values);
 // The longest key an index file of this block size takes from the engine.
 size_t repairlongestkey(int16_t blocksize);
-// Saves the planned pieces to the side file, then writes the length words and
-// cuts the data file, each made durable before the next step.
-int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefile);
+// Saves the planned pieces to the side file (made like the data file when it is
+// new), then writes the length words and cuts the data file, each made durable
+// before the next step.
+int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefile, std::vector<std::string>* lines);
 
 // Builds the index file at name from the definitions and the planned spans.
 int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairDef>& defs, int16_t blocksize,
@@ -105,3 +107,8 @@ inline std::string repairquoted(const std::string& name) { return "\"" + name + 
 
 // Makes a file's contents durable (7 on failure).
 int repairsync(int fd);
+
+// Makes path anew, empty, with the owner (where this user may give it), group and
+// mode of like before anything is written to it: the descriptor, or -1 (7) with
+// the reason in lines. Where the owner cannot be kept, lines says so.
+int repairmakefile(const std::string& path, const struct stat& like, std::vector<std::string>* lines);

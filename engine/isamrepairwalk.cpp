@@ -120,6 +120,7 @@ int64_t claimedfrom(RepairData* d, const RepairOld& old, int64_t from, int64_t t
 // index file was written. q itself when there is none, -2 on a read failure.
 int64_t freeover(RepairData* d, const RepairOld& old, int64_t from, int64_t q) {
     from = std::max(from, q - 2 - isammaxspan);
+    if (from > INT32_MAX) return q;
     for (auto it = old.claims.lower_bound(static_cast<int32_t>(from)); it != old.claims.end() && it->first < q; ++it) {
         Found f = spanat(d, it->first);
         if (f.kind == READFAIL) return -2;

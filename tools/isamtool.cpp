@@ -72,9 +72,11 @@ COMMANDS
         free space, or the file is cut where the chain ends. A free span is
         believed where an older index file still names records inside it (they
         were deleted since; its bytes are saved to the side file too), and a
-        record whose key is too long for an index stays as it is. The old index
-        file is kept (its name with .BAK added) until the new one has been
-        checked. No other program may have the database open.
+        record whose key is too long for an index stays as it is. The new index
+        file gets the owner, group and mode of the old one, the side file those
+        of the data file. The old index file is kept (its name with .BAK added)
+        until the new one has been checked. No other program may have the
+        database open.
     fscheck DIR [OTHER]
         Checks that the file system DIR lies on keeps what workstations sharing
         it need: a lock held through one open is refused to another open and

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,7 +351,6 @@ TEST_F(IsamRepair, ARecordWithAKeyTooLongForAnIndexStays) {
     } cases[] = {{473, true}, {474, false}, {600, false}};
     IsamDb* db = isamopen(base.c_str());
     ASSERT_NE(db, nullptr);
-    std::map<size_t, std::string> written;  // name length → record key
     for (const Case& c : cases) {
         Values v = {"      9" + std::to_string(c.namelength % 10), std::string(c.namelength, 'n'), "long"};
         EXPECT_EQ(write(db, nullptr, v), c.fits ? 1 : -1) << c.namelength;
@@ -382,6 +383,137 @@ TEST_F(IsamRepair, ARecordWithAKeyTooLongForAnIndexStays) {
     expectnotes(db);
     EXPECT_EQ(all(db, isamindex(db, "ById")).size(), records.size());
     ASSERT_EQ(isamclose(db), 1);
+}
+
+// The files a repair makes keep the owner, group and mode of those they stand
+// for, whatever the repairing user's umask: the new index file the old one's
+// (the data file's where there was none), the side file the data file's.
+TEST_F(IsamRepair, FilesKeepTheirOwnerGroupAndMode) {
+    // As root the files belong to another user and group, as they do in an office.
+    const bool root = geteuid() == 0;
+    const uid_t uid = root ? 1234 : getuid();
+    const gid_t gid = root ? 2345 : getgid();
+    struct Case {
+        const char* name;
+        bool indexlost, whole;  // whole: the set repair of larkadmin --repair
+    } cases[] = {{"index file damaged", false, false},
+                 {"index file lost", true, false},
+                 {"the set repaired whole", false, true}};
+    struct Umask {
+        mode_t was = umask(022);  // the repairing user's, wider than the files'
+        ~Umask() { umask(was); }
+    } umasked;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directory(dir.path);
+        make();
+        Bytes b = load(dat);
+        b.resize(b.size() + 100, 0);  // a lost extension: cut off and saved to the side file
+        store(dat, b);
+        if (c.indexlost) std::filesystem::remove(idx);
+        ASSERT_EQ(chown(dat.c_str(), uid, gid), 0);
+        ASSERT_EQ(chmod(dat.c_str(), 0640), 0);
+        if (!c.indexlost) {
+            ASSERT_EQ(chown(idx.c_str(), uid, gid), 0);
+            ASSERT_EQ(chmod(idx.c_str(), 0660), 0);
+        }
+        IsamRepairReport r;
+        IsamRepairOptions opt;
+        opt.required = &indexes;
+        if (c.whole) {
+            std::vector<IsamRepairReport> reports;
+            ASSERT_EQ(isamrepairall({{base, fields, indexes}}, nullptr, nullptr, &reports), 1);
+            r = reports[0];
+        } else {
+            ASSERT_EQ(repair(&r, &opt), 1) << lines(r);
+        }
+        ASSERT_FALSE(r.sidefile.empty()) << lines(r);
+        struct File {
+            std::string path;
+            mode_t mode;
+        } files[] = {{idx, c.indexlost ? 0640u : 0660u}, {dat + ".CUT", 0640}, {dat, 0640}};
+        for (const File& f : files) {
+            struct stat st;
+            ASSERT_EQ(stat(f.path.c_str(), &st), 0) << f.path;
+            EXPECT_EQ(st.st_uid, uid) << f.path;
+            EXPECT_EQ(st.st_gid, gid) << f.path;
+            EXPECT_EQ(st.st_mode & 07777, f.mode) << f.path;
+        }
+        expectrecords({});
+    }
+}
+
+// Repaired by a user other than root: a member of the files' group gets them
+// with that group and mode (the owner cannot be given away, and the report says
+// so); a user outside the group is refused before anything changes.
+TEST_F(IsamRepair, AnotherUserKeepsTheGroupOrChangesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+    const uid_t owner = 1234, repairer = 1235;
+    const gid_t group = 2345;
+    struct Case {
+        const char* name;
+        bool member;
+        mode_t mode;  // of both files; the repairer reaches them through group or others
+    } cases[] = {{"a member of the group", true, 0660}, {"outside the group", false, 0666}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directory(dir.path);
+        make();
+        Bytes b = load(dat);
+        b.resize(b.size() + 100, 0);
+        store(dat, b);
+        ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+        for (const std::string& f : {dat, idx}) {
+            ASSERT_EQ(chown(f.c_str(), owner, group), 0);
+            ASSERT_EQ(chmod(f.c_str(), c.mode), 0);
+        }
+        const Bytes data = load(dat), index = load(idx);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(out[0]);
+            const gid_t groups[] = {group};
+            if (setgroups(c.member ? 1 : 0, groups) != 0 || setgid(c.member ? group : 3456) != 0 ||
+                setuid(repairer) != 0)
+                _exit(2);
+            IsamRepairReport r;
+            const int result = repair(&r);
+            const std::string said = std::to_string(result) + " " + std::to_string(isamerrno) + "\n" + lines(r);
+            (void)!::write(out[1], said.data(), said.size());
+            _exit(0);
+        }
+        close(out[1]);
+        std::string said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        struct stat st;
+        if (c.member) {
+            EXPECT_EQ(said.substr(0, 4), "1 0\n") << said;
+            EXPECT_NE(said.find("belongs to this user, not to user 1234"), std::string::npos) << said;
+            for (const std::string& f : {idx, dat + ".CUT"}) {
+                ASSERT_EQ(stat(f.c_str(), &st), 0) << f;
+                EXPECT_EQ(st.st_uid, repairer) << f;
+                EXPECT_EQ(st.st_gid, group) << f;
+                EXPECT_EQ(st.st_mode & 07777, c.mode) << f;
+            }
+            expectrecords({});
+        } else {
+            EXPECT_EQ(said.substr(0, 5), "-1 7\n") << said;
+            EXPECT_NE(said.find("cannot be given group 2345 and mode 666"), std::string::npos) << said;
+            EXPECT_EQ(load(dat), data);
+            EXPECT_EQ(load(idx), index);
+            EXPECT_FALSE(exists(dat + ".CUT"));
+            EXPECT_FALSE(exists(idx + ".NEW"));
+        }
+    }
 }
 
 // Where no definition can be read the repair changes nothing until the indexes

@@ -32,8 +32,9 @@ void walk(IsamDb* db, IsamIndex* index) {
     char* values[64];
     int16_t len;
     if (isamnfields(db) >= 63) return;  // more values than this walk keeps pointers for
+    // No cap on the steps: every walk must end on its own, whatever the files hold.
     int r = isamfirst(db, index);
-    for (int steps = 0; r == 1 && steps < 2000; ++steps) {
+    while (r == 1) {
         isamreclen(db, index, &len);
         isamread(db, index, values, buffer, sizeof buffer);
         r = isamnext(db, index);
