@@ -356,5 +356,7 @@ RECT rectintersect(const RECT& a, const RECT& b);
 RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+// Letter case as ASCII has it, whatever the locale: the one fold of names, keys and mnemonics.
+uint32_t asciifold(uint32_t ch);  // A..Z to a..z, every other character as it is
 bool streqi(const std::string& a, const std::string& b);
 void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order

@@ -116,7 +116,7 @@ static void enter(HWND dialog, HWND focus, UINT code) {
 static bool mnemonic(HWND dialog, HWND from, uint32_t ch) {
     WndRec* d = wnd(dialog);
     if (!d || d->children.empty()) return false;
-    if (ch < 0x80) ch = (uint32_t)tolower((int)ch);
+    ch = asciifold(ch);
     int n = (int)d->children.size();
     int at = childindex(d, from);
     for (int k = 1; k <= n; k++) {
