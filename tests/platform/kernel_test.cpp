@@ -83,6 +83,10 @@ TEST_F(KernelTest, WsprintfKnowsTheWindowsSizesAndPointers) {
     }
     EXPECT_EQ(wsprintf(buf, "%d-%s-%c-%5.2s|%ld", -3, "ab", 'x', "xyz", 7L), 15);
     EXPECT_STREQ(buf, "-3-ab-x-   xy|7");
+    int untouched = -1;
+    EXPECT_EQ(wsprintf(buf, "%ls%lc%n", L"ab", (wint_t)L'c', &untouched), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(untouched, -1) << "%n writes nothing";
 }
 #pragma GCC diagnostic pop
 
