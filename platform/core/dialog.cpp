@@ -169,11 +169,8 @@ static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         else if (HWND n = GetNextDlgTabItem(hwnd, core.focus, wp != 0))
             dlgsetfocus(hwnd, n);
         return 0;
-    case DM_GETDEFID:
-        if (d->defid) return MAKELONG(d->defid, DC_HASDEFID);
-        for (HWND c : w->children)
-            if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return MAKELONG(GetDlgCtrlID(c), DC_HASDEFID);
-        return 0;
+    // Without a default button of its own a dialog's default is IDOK, the button Enter presses.
+    case DM_GETDEFID: return MAKELONG(d->defid ? d->defid : IDOK, DC_HASDEFID);
     case DM_SETDEFID:
         d->defid = (int)wp;
         if (core.focus && isdescendant(hwnd, core.focus)) dlgfocuschanged(core.focus);

@@ -300,12 +300,12 @@ TEST_F(DlgMgrTest, TheProcedureAnswersThroughDwlMsgResult) {
     mark();
     defid = 0;
     EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "the manager's own answer";
-    // Without a default button there is no answer, until a default push button is made.
+    // Without a default button the default is IDOK, which Enter presses.
     DestroyWindow(dlg);
     dlg = CreateDialog(inst, "GROUPS", main, defidproc);
-    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), 0);
-    CreateWindow("BUTTON", "Go", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 40, 20, dlg, (HMENU)77, nullptr, nullptr);
-    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(77, DC_HASDEFID));
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    EXPECT_EQ(SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0), TRUE);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
 }
 
 // Where the focus goes: as WM_INITDIALOG asks, to the checked button of a radio group, to the
