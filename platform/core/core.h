@@ -52,6 +52,7 @@ struct DialogRec {
     std::string templ;  // the template's name, "#n" for a number
     int defid;
     HWND lastfocus;     // the control to give the focus back to on activation
+    HWND savedfocus;    // the focus as the dialog was last deactivated or hidden, for WM_SETFOCUS
     HWND lookdefault;   // the button currently drawn as default
     bool modal, ended;
     bool live;          // made: the dialog procedure gets messages from here on
