@@ -48,7 +48,8 @@
 // the dialog WM_COMMAND id, MAKELPARAM(button, BN_CLICKED); a mouse click or the space bar is the
 // button's own business and ends in the same WM_COMMAND from the button.
 //
-// Notifications go to the parent as WM_COMMAND id, MAKELPARAM(control, code) (notifyparent).
+// Notifications go to the parent (a top-level control's owner) as WM_COMMAND id,
+// MAKELPARAM(control, code) (notifyparent).
 //
 // What the test driver relies on (and a user sees): WM_GETTEXT / WM_GETTEXTLENGTH / WM_SETTEXT on
 // every control; EM_GETSEL; LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA, LB_GETCURSEL,
@@ -86,7 +87,8 @@ HWND messagesender(void);
 // text with it where its own rectangle is too narrow.
 HDC ctlgetroomdc(HWND hwnd, const RECT* room);
 
-// WM_COMMAND to the parent: id, MAKELPARAM(control, code). The result is the parent's.
+// WM_COMMAND to the parent, or the owner of a top-level control: id, MAKELPARAM(control, code).
+// The result is the receiver's.
 LRESULT notifyparent(HWND control, UINT code);
 
 // The mnemonic of a text ("&Send" gives 's'), folded to lower case; 0 when it has none.

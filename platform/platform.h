@@ -736,7 +736,8 @@ LONG GetMessageTime(void);
 // ---------------------------------------------------------------------------------------------
 HWND CreateDialog(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc);
 HWND CreateDialogParam(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc, LPARAM init);
-int DialogBox(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc);  // -1 when not made
+// The result given to EndDialog; 0 for a dialog destroyed without it, -1 when none was made.
+int DialogBox(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc, LPARAM init);
 void EndDialog(HWND dialog, int result);
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

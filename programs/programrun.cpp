@@ -1,6 +1,5 @@
 // Running a program on a back end: the terminal it was started in, or a window on the desktop.
 // Either way the re-index request is looked at after every wait for input.
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,8 +25,8 @@ static void windowclose(void) { gtkclose(); }
 static int defaultplace(void) {
     char v[32];
     GetProfileString("LARKPOST", "Interface", "", v, sizeof v);
-    if (!strcasecmp(v, "window")) return RUN_WINDOW;
-    if (!strcasecmp(v, "terminal")) return RUN_TERMINAL;
+    if (!lstrcmpi(v, "window")) return RUN_WINDOW;
+    if (!lstrcmpi(v, "terminal")) return RUN_TERMINAL;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RUN_TERMINAL;
     return gtkdisplayavailable() ? RUN_WINDOW : RUN_TERMINAL;
 }

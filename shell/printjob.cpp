@@ -167,7 +167,7 @@ static void printjob(HWND dialog, const PRINTCONTENT& c) {
 void printrecord(HWND dialog, LPCSTR templ) {
     const PRINTCONTENT* c = nullptr;
     for (const PRINTCONTENT& k : contents)
-        if (strcasecmp(k.templ, templ) == 0) c = &k;
+        if (lstrcmpi(k.templ, templ) == 0) c = &k;
     if (!c) return;
     FOCUSKEPT focus;  // disabling the dialog takes the focus from it
     EnableWindow(hwndMain, FALSE);

@@ -1,12 +1,11 @@
 // Opening the record window and the list window on top of the main window.
-#include <strings.h>
 
 #include "shell.h"
 
 DLGPROC windowprocedure(LPCSTR templ) {
     if (!Program || !Program->windows) return 0;
     for (const WINDOWDEF* w = Program->windows; w->templ; w++)
-        if (strcasecmp(w->templ, templ) == 0) return w->proc;
+        if (lstrcmpi(w->templ, templ) == 0) return w->proc;
     return 0;
 }
 

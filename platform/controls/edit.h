@@ -65,7 +65,8 @@ EDITSTATE* editcreate(HWND hwnd, DWORD style, LPCSTR text);
 void editdestroy(EDITSTATE* st);
 
 // Texts and selection (no change of the text notifies unless it says so).
-void editsettext(EDITSTATE* st, LPCSTR text);  // WM_SETTEXT: undo emptied, not modified
+// WM_SETTEXT: undo emptied, not modified; EN_UPDATE and EN_CHANGE from a one-line field only.
+void editsettext(EDITSTATE* st, LPCSTR text);
 int editgettext(const EDITSTATE* st, LPSTR buf, int max);
 void editsetsel(EDITSTATE* st, int start, int end);  // past the text: to its end
 int editselstart(const EDITSTATE* st);

@@ -4,7 +4,6 @@
 // line or the edge of the parent (or of a group box around it); and a one-line label beside a
 // one-line field is drawn on the field's text line, so that the two stay on one row.
 #include <algorithm>
-#include <strings.h>
 
 #include "static.h"
 
@@ -33,7 +32,7 @@ RECT inparent(HWND parent, HWND hwnd, bool client) {
 bool isclass(HWND hwnd, const char* name) {
     char buf[16];
     GetClassName(hwnd, buf, sizeof buf);
-    return strcasecmp(buf, name) == 0;
+    return lstrcmpi(buf, name) == 0;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ struct DialogRec {
     std::string templ;  // the template's name, "#n" for a number
     int defid;
     HWND lastfocus;     // the control to give the focus back to on activation
+    HWND savedfocus;    // the focus as the dialog was last deactivated or hidden, for WM_SETFOCUS
     HWND lookdefault;   // the button currently drawn as default
     bool modal, ended;
     bool live;          // made: the dialog procedure gets messages from here on
@@ -360,5 +361,7 @@ RECT rectintersect(const RECT& a, const RECT& b);
 RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+// Letter case as ASCII has it, whatever the locale: the one fold of names, keys and mnemonics.
+uint32_t asciifold(uint32_t ch);  // A..Z to a..z, every other character as it is
 bool streqi(const std::string& a, const std::string& b);
 void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order

@@ -134,6 +134,15 @@ void EndDialog(HWND hdlg, int result) {
     if (!w->dlg->modal) ShowWindow(hdlg, SW_HIDE);
 }
 
+// f is a live window of the dialog that can take the focus.
+static bool takesfocusin(HWND dialog, HWND f) {
+    return f && f != dialog && wnd(f) && isdescendant(dialog, f) && iswindowvisibletree(f) && iswindowenabledtree(f);
+}
+
+static void savefocus(HWND dialog, DialogRec* d) {
+    if (core.focus && core.focus != dialog && isdescendant(dialog, core.focus)) d->savedfocus = core.focus;
+}
+
 // What the dialog window does with a message its dialog procedure did not handle.
 static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WndRec* w = wnd(hwnd);
@@ -142,22 +151,28 @@ static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE: {
         if (LOWORD(wp) == WA_INACTIVE) {
             if (core.focus && isdescendant(hwnd, core.focus)) d->lastfocus = core.focus;
+            savefocus(hwnd, d);
             return 0;
         }
         // Activation gives the focus back where it was, the dialog itself included.
         HWND f = d->lastfocus;
-        if (!(f && wnd(f) && isdescendant(hwnd, f) && iswindowvisibletree(f) && iswindowenabledtree(f)))
-            f = dlgfirstfocus(hwnd);
+        if (f != hwnd && !takesfocusin(hwnd, f)) f = dlgfirstfocus(hwnd);
         d->holdfocus = !f || f == hwnd;
         SetFocus(f ? f : hwnd);
         if (wnd(hwnd)) d->holdfocus = false;
         return 0;
     }
-    case WM_SETFOCUS:
-        // The dialog given the focus passes it to its first control.
-        if (!d->holdfocus)
-            if (HWND f = dlgfirstfocus(hwnd)) dlgsetfocus(hwnd, f);
+    case WM_SHOWWINDOW:
+        if (!wp) savefocus(hwnd, d);
+        break;
+    case WM_SETFOCUS: {
+        // The dialog given the focus passes it on: to the control saved, else to the first.
+        if (d->holdfocus) return 0;
+        HWND f = d->savedfocus;
+        if (!takesfocusin(hwnd, f)) f = dlgfirstfocus(hwnd);
+        if (f) dlgsetfocus(hwnd, f);
         return 0;
+    }
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         PostMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(handleword(cancel), BN_CLICKED));
@@ -169,11 +184,8 @@ static LRESULT dlgdefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         else if (HWND n = GetNextDlgTabItem(hwnd, core.focus, wp != 0))
             dlgsetfocus(hwnd, n);
         return 0;
-    case DM_GETDEFID:
-        if (d->defid) return MAKELONG(d->defid, DC_HASDEFID);
-        for (HWND c : w->children)
-            if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return MAKELONG(GetDlgCtrlID(c), DC_HASDEFID);
-        return 0;
+    // Without a default button of its own a dialog's default is IDOK, the button Enter presses.
+    case DM_GETDEFID: return MAKELONG(d->defid ? d->defid : IDOK, DC_HASDEFID);
     case DM_SETDEFID:
         d->defid = (int)wp;
         if (core.focus && isdescendant(hwnd, core.focus)) dlgfocuschanged(core.focus);

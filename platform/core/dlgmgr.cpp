@@ -65,8 +65,12 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL prev) {
 HWND dlgarrival(HWND dialog, HWND control) {
     if (!wnd(control) || !(dlgcode(control, nullptr) & DLGC_RADIOBUTTON) || SendMessage(control, BM_GETCHECK, 0, 0))
         return control;
-    for (HWND c = GetNextDlgGroupItem(dialog, control, FALSE); c && c != control; c = GetNextDlgGroupItem(dialog, c, FALSE))
+    HWND c = control;
+    for (size_t k = wnd(dialog)->children.size(); k > 0; k--) {
+        c = GetNextDlgGroupItem(dialog, c, FALSE);
+        if (!c || c == control) break;
         if ((dlgcode(c, nullptr) & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0)) return c;
+    }
     return control;
 }
 
@@ -116,7 +120,7 @@ static void enter(HWND dialog, HWND focus, UINT code) {
 static bool mnemonic(HWND dialog, HWND from, uint32_t ch) {
     WndRec* d = wnd(dialog);
     if (!d || d->children.empty()) return false;
-    if (ch < 0x80) ch = (uint32_t)tolower((int)ch);
+    ch = asciifold(ch);
     int n = (int)d->children.size();
     int at = childindex(d, from);
     for (int k = 1; k <= n; k++) {

@@ -11,7 +11,7 @@ static const int sizes[] = {8, 10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 48, 64, 7
 
 void defaultmapfont(const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     int h = want->lfHeight == 0 ? 16 : abs(want->lfHeight);
-    bool system = want->lfFaceName[0] == 0 || strcasecmp(want->lfFaceName, "System") == 0;
+    bool system = want->lfFaceName[0] == 0 || lstrcmpi(want->lfFaceName, "System") == 0;
     int best = 16;
     if (!system) {
         best = sizes[0];

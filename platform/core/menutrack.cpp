@@ -278,7 +278,7 @@ static void movehilite(int d) {
 static int findmnemonic(HMENU menu, int after, uint32_t ch) {
     MenuRec* m = menurec(menu);
     int n = m ? (int)m->items.size() : 0;
-    if (ch < 0x80) ch = (uint32_t)tolower((int)ch);
+    ch = asciifold(ch);
     for (int k = 1; k <= n; k++) {
         int i = ((after < 0 ? -1 : after) + k + n) % n;
         if (mnemonicof(m->items[(size_t)i].text.c_str()) == ch) return i;

@@ -73,7 +73,7 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR entry) {
     for (auto& l : loaded)
         if (l.handle == module)
             for (int i = 0; i < l.def->nexports; i++)
-                if (strcasecmp(l.def->exports[i].name, entry) == 0) return l.def->exports[i].proc;
+                if (lstrcmpi(l.def->exports[i].name, entry) == 0) return l.def->exports[i].proc;
     return nullptr;
 }
 

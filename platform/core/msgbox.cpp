@@ -206,7 +206,7 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_CHAR:
     case WM_SYSCHAR: {
-        uint32_t ch = (uint32_t)wp < 0x80 ? (uint32_t)tolower((int)wp) : (uint32_t)wp;
+        uint32_t ch = asciifold((uint32_t)wp);
         for (int id : b->buttons)
             if (mnemonicof(buttonlabel(id)) == ch) {
                 finish(b, id);

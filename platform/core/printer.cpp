@@ -6,7 +6,7 @@
 #include "core.h"
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void*) {
-    if (driver && strcasecmp(driver, "DISPLAY") == 0) return makedc(nullptr, false, false, nullptr);
+    if (driver && lstrcmpi(driver, "DISPLAY") == 0) return makedc(nullptr, false, false, nullptr);
     const MODULEDEF* m = findmodule(driver);
     if (!m || !m->printer) return nullptr;
     void* job = m->printer->open(device ? device : "", port ? port : "");

@@ -23,7 +23,7 @@ static const RESOURCES* resourcesof(HINSTANCE inst) {
 
 static bool namematches(LPCSTR want, LPCSTR name, int number) {
     if (IS_INTRESOURCE(want)) return number != 0 && (UINT_PTR)want == (UINT_PTR)number;
-    return name && strcasecmp(want, name) == 0;
+    return name && lstrcmpi(want, name) == 0;
 }
 
 const DLGTEMPLATEDEF* finddialogdef(HINSTANCE inst, LPCSTR name) {

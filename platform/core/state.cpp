@@ -1,7 +1,6 @@
 // The platform's one state record, its start and end, and the back-end calls with their
 // do-nothing defaults.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <new>
 #include <cstdlib>
@@ -167,7 +166,7 @@ RECT rectunion(const RECT& a, const RECT& b) {
 bool streqi(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
-        if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i])) return false;
+        if (asciifold((unsigned char)a[i]) != asciifold((unsigned char)b[i])) return false;
     return true;
 }
 

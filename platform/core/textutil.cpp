@@ -1,11 +1,12 @@
 // Text helpers: mnemonics and the string calls of the platform.
-#include <cctype>
 #include <cstring>
 
 #include "../control.h"
 #include "core.h"
 
-static uint32_t foldcp(uint32_t cp) { return cp < 0x80 ? (uint32_t)tolower((int)cp) : cp; }
+uint32_t asciifold(uint32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; }
+static int asciilower(int c) { return (int)asciifold((uint32_t)c); }
+static int asciiupper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
 uint32_t mnemonicof(LPCSTR text) {
     if (!text) return 0;
@@ -16,7 +17,7 @@ uint32_t mnemonicof(LPCSTR text) {
             i++;
             continue;
         }
-        return i + 1 < n ? foldcp(utf8decode(text, n, i + 1)) : 0;
+        return i + 1 < n ? asciifold(utf8decode(text, n, i + 1)) : 0;
     }
     return 0;
 }
@@ -48,7 +49,7 @@ int lstrcmp(LPCSTR a, LPCSTR b) { return strcmp(a, b); }
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
     for (;; a++, b++) {
-        int x = tolower((unsigned char)*a), y = tolower((unsigned char)*b);
+        int x = asciilower((unsigned char)*a), y = asciilower((unsigned char)*b);
         if (x != y || !x) return x - y;
     }
 }
@@ -61,5 +62,5 @@ static LPSTR convert(LPSTR s, int (*fn)(int)) {
     return s;
 }
 
-LPSTR AnsiUpper(LPSTR s) { return convert(s, toupper); }
-LPSTR AnsiLower(LPSTR s) { return convert(s, tolower); }
+LPSTR AnsiUpper(LPSTR s) { return convert(s, asciiupper); }
+LPSTR AnsiLower(LPSTR s) { return convert(s, asciilower); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "core.h"
@@ -56,8 +57,18 @@ static void convert(std::string& out, std::string spec, const char* size, char c
         appendf(out, spec, (unsigned long long)(uintptr_t)va_arg(*args, void*));
         return;
     }
-    case 'c': appendf(out, spec + 'c', va_arg(*args, int)); return;
+    case 'c':
+        if (is("l"))
+            appendf(out, spec + "lc", (wint_t)va_arg(*args, wint_t));
+        else
+            appendf(out, spec + 'c', va_arg(*args, int));
+        return;
     case 's': {
+        if (is("l")) {
+            const wchar_t* w = va_arg(*args, const wchar_t*);
+            appendf(out, spec + "ls", w ? w : L"(null)");
+            return;
+        }
         const char* s = va_arg(*args, const char*);
         appendf(out, spec + 's', s ? s : "(null)");
         return;

@@ -15,7 +15,7 @@ std::string printersetting(LPCSTR driver, LPCSTR key) {
 const PAPER* papersetting(LPCSTR driver) {
     std::string name = printersetting(driver, "Paper");
     for (int i = 0; i < PaperCount; i++)
-        if (strcasecmp(name.c_str(), Papers[i].name) == 0) return &Papers[i];
+        if (lstrcmpi(name.c_str(), Papers[i].name) == 0) return &Papers[i];
     return &Papers[0];
 }
 

@@ -131,6 +131,6 @@ static BOOL setupproc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void setupdialog(HWND owner, HINSTANCE module, LPCSTR driver, LPCSTR port) {
-    SETUP s{driver, port ? port : "", strcasecmp(driver, "CUPS") == 0};
+    SETUP s{driver, port ? port : "", lstrcmpi(driver, "CUPS") == 0};
     DialogBoxParam(module, s.cups ? "CUPSSETUP" : "FILESETUP", owner, setupproc, (LPARAM)&s);
 }

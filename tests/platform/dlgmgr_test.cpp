@@ -300,16 +300,16 @@ TEST_F(DlgMgrTest, TheProcedureAnswersThroughDwlMsgResult) {
     mark();
     defid = 0;
     EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "the manager's own answer";
-    // Without a default button there is no answer, until a default push button is made.
+    // Without a default button the default is IDOK, which Enter presses.
     DestroyWindow(dlg);
     dlg = CreateDialog(inst, "GROUPS", main, defidproc);
-    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), 0);
-    CreateWindow("BUTTON", "Go", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 40, 20, dlg, (HMENU)77, nullptr, nullptr);
-    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(77, DC_HASDEFID));
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    EXPECT_EQ(SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0), TRUE);
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
 }
 
-// Where the focus goes: as WM_INITDIALOG asks, to the checked button of a radio group, to the
-// first control when the dialog itself is given the focus; Enter presses the focused button.
+// Where the focus goes: as WM_INITDIALOG asks, to the checked button of a radio group; from the
+// dialog itself to the control saved when it was last deactivated, else to the first.
 HWND initfocus;
 BOOL checkedproc(HWND d, UINT m, WPARAM, LPARAM) {
     if (m != WM_INITDIALOG) return FALSE;
@@ -345,9 +345,11 @@ TEST_F(DlgMgrTest, TheFocusGoesWhereTheDialogIsToldAndToTheCheckedRadioButton) {
     EXPECT_EQ(drvfocus(), item(RTWO)) << "Tab into the group reaches its checked button";
     SetFocus(dlg);
     EXPECT_EQ(drvfocus(), item(TOP)) << "the dialog given the focus hands it to its first control";
+    drvkey(VK_TAB);
+    drvkey(VK_TAB);
     SetFocus(main);
     SendMessage(dlg, WM_SETFOCUS, 0, 0);
-    EXPECT_EQ(drvfocus(), item(TOP)) << "even when it did not have the focus";
+    EXPECT_EQ(drvfocus(), item(RTWO)) << "or to the control it had when it was last deactivated, focus or not";
 }
 
 TEST_F(DlgMgrTest, EnterPressesTheFocusedButtonWhateverWindowTheKeyNames) {

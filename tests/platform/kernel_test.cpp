@@ -1,9 +1,12 @@
 // The KERNEL calls: string tables, wsprintf, procedure instances, built-in modules, WIN.INI.
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "control.h"
 #include "platformfixture.h"
 #include "printdrv.h"
 #include "recprinter.h"
@@ -80,6 +83,10 @@ TEST_F(KernelTest, WsprintfKnowsTheWindowsSizesAndPointers) {
     }
     EXPECT_EQ(wsprintf(buf, "%d-%s-%c-%5.2s|%ld", -3, "ab", 'x', "xyz", 7L), 15);
     EXPECT_STREQ(buf, "-3-ab-x-   xy|7");
+    int untouched = -1;
+    EXPECT_EQ(wsprintf(buf, "%ls%lc%n", L"ab", (wint_t)L'c', &untouched), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(untouched, -1) << "%n writes nothing";
 }
 #pragma GCC diagnostic pop
 
@@ -159,6 +166,42 @@ TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     env.set("HOME", (dir + "/home").c_str());
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/home/");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// Names, keys and mnemonics fold as ASCII whatever the locale: in Turkish "I" and "i" are not
+// each other's case, yet WIN.INI's Interface=window must still be found.
+TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
+    struct Restore {
+        std::string saved = setlocale(LC_ALL, nullptr);
+        ~Restore() { setlocale(LC_ALL, saved.c_str()); }
+    } restore;
+    if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/deps makes it)";
+    ASSERT_NE(tolower('I'), 'i') << "the locale should fold I otherwise than ASCII";
+    std::string dir = tempdir();
+    std::ofstream(dir + "/win.ini") << "[larkpost]\ninterface=window\n";
+    Env env;
+    env.set("WININI", (dir + "/win.ini").c_str());
+    char buf[32] = "";
+    GetProfileString("LARKPOST", "Interface", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "window");
+    EXPECT_EQ(lstrcmpi("WINDOW", "window"), 0);
+    char upper[] = "interface";
+    EXPECT_STREQ(AnsiUpper(upper), "INTERFACE");
+    EXPECT_EQ((UINT_PTR)AnsiLower((LPSTR)(UINT_PTR)'I'), (UINT_PTR)'i');
+    EXPECT_EQ(mnemonicof("&Insert"), (uint32_t)'i');
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "INBOX";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindow("inbox", "In", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(w) << "a class found by its name in another case";
+    EXPECT_EQ(FindWindow("Inbox", nullptr), w);
+    static const MODULEDEF linkit{"LINKIT", nullptr, 0, nullptr, nullptr};
+    registermodule(&linkit);
+    HINSTANCE mod = LoadLibrary("linkit.drv");
+    EXPECT_TRUE(mod) << "a module found by its name in another case";
+    if (mod) FreeLibrary(mod);
     std::system(("rm -rf " + dir).c_str());
 }
 

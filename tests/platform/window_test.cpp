@@ -183,9 +183,7 @@ TEST_F(WindowTest, DestroyingAVisibleChildHidesItFirst) {
     HWND top = make("T", WS_OVERLAPPED | WS_VISIBLE);
     HWND shown = make("S", WS_CHILD | WS_VISIBLE, top, RECT{0, 0, 50, 20});
     HWND hidden = make("N", WS_CHILD, top, RECT{0, 30, 50, 50});
-    HWND inner = make("I", WS_CHILD | WS_VISIBLE, shown, RECT{0, 0, 10, 10});
-    (void)hidden;
-    (void)inner;
+    make("I", WS_CHILD | WS_VISIBLE, shown, RECT{0, 0, 10, 10});
     mark();
     DestroyWindow(shown);
     DestroyWindow(hidden);
