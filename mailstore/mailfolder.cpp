@@ -141,3 +141,18 @@ int bulletinsread(std::vector<BulletinItem>* out) {
             out->push_back({f[MSGMESSAGEID], f[TITLE], f[MESSAGE], f[AUTHORID]});
     return 1;
 }
+
+int mailunread(const char* user, std::vector<UnreadMail>* out) {
+    out->clear();
+    HeldDatabases held{DB_ADRMSG};
+    if (!held.ok()) return -1;
+    const char* key[2] = {user, ""};
+    isamfind(dbAdrMsg, ixAdrMsg, key);
+    std::vector<std::string> f;
+    do {
+        if (!recordvalues(dbAdrMsg, ixAdrMsg, &f)) continue;
+        if (!foldequal(f[ADRMSGUSERID].c_str(), user)) break;
+        if (foldequal(f[NEWMAIL].c_str(), "*")) out->push_back({f[ADRMSGMESSAGEID], f[SENTBYID]});
+    } while (isamnext(dbAdrMsg, ixAdrMsg) == 1);
+    return 1;
+}

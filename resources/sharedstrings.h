@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 48> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 53> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -55,4 +55,9 @@ inline constexpr std::array<STRINGDEF, 48> SharedStrings = {{
     {391, "Password reset: the user logs on with none and types a New Password."},
     {392, "No address has this user ID"},
     {393, "No record is locked"},
+    {394, "Larkpost: new mail"},
+    {395, "New mail from "},
+    {396, " new mails, the last from "},
+    {397, " unread mail"},
+    {398, " unread mails"},
 }};

@@ -22,6 +22,7 @@ static void startvalues(HINSTANCE inst) {
     FocusTarget = 0;
     WatchCount = 6;  // the first tick after the logon looks at once
     Flashing = FALSE;
+    mailwatchreset();
     MailInstance = inst;
     MailCreate = Program->admin;
     MailExit = shellquit;

@@ -135,6 +135,7 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
 
 void terminalclose(void) {
     if (!term.open) return;
+    terminaltitle(nullptr, nullptr);
     term.open = false;
     tmodes(false);
     curs_set(1);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "passwordvalue.h"
+
 namespace {
 
 std::string run(const std::string& command) {
@@ -78,6 +80,42 @@ protected:
         }
         return -1;
     }
+    std::string title() {
+        std::string t = tmux("display-message -p -t e2e '#{pane_title}'");
+        while (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    // Waits up to 10 seconds for the pane's title to be (or, with gone, to stop being) text.
+    bool titled(const std::string& text, bool gone = false) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            if ((title() == text) != gone) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the title stayed \"" << title() << "\"";
+        return false;
+    }
+    // A record written as another program on another workstation writes it.
+    void put(const std::string& db, const std::vector<std::string>& values) {
+        std::string command = std::string(ISAMTOOL) + " write " + quote(dir + "/db/" + db);
+        for (const std::string& v : values) command += " " + quote(v);
+        std::string out = run(command + " 2>&1; echo status $?");
+        ASSERT_NE(out.find("status 0"), std::string::npos) << out;
+    }
+    // The databases, made by larkadmin, with the users alice and bob (password "pw").
+    void databaseswithusers() {
+        start(LARKADMIN);
+        ASSERT_TRUE(shows("Larkpost Logon"));
+        keys("Escape");
+        ASSERT_EQ(ended(), 0);
+        std::filesystem::remove(dir + "/status");
+        for (std::string user : {"alice", "bob"}) {
+            std::string pw = "pw";
+            char value[PASSWORDVALUESIZE];
+            ASSERT_EQ(passwordvalue(user.c_str(), pw.data(), value, sizeof value), 1);
+            put("AddrssDB", {user, user + " Example", "", value, ""});
+        }
+    }
     // The program's process: the one child of the pane's shell.
     std::string pid() {
         std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
@@ -135,6 +173,37 @@ TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
     EXPECT_NE(out.find("re-index requested"), std::string::npos) << out;
     ASSERT_TRUE(shows("Database has been reindexed"));
     keys("Enter");
+    run("kill -TERM " + pid());
+    EXPECT_EQ(ended(), 0);
+}
+
+// Mail that another workstation writes is seen within the interval of the cheap watch: the bell,
+// the terminal's title and the count on the status line tell it, and the title goes back once
+// the in-tray is open.
+TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
+    databaseswithusers();
+    std::ofstream(dir + "/win.ini") << "[LARKPOST]\nDBPath=" << dir << "/db/\nNewMailCheck=1\n";
+    start(LARKPOST);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("bob");
+    keys("Tab");
+    type("pw");
+    keys("Enter");
+    ASSERT_TRUE(shows("Choose an item from the File menu."));
+    EXPECT_NE(title(), "Larkpost: new mail");
+    EXPECT_EQ(screen().find("unread"), std::string::npos) << screen();
+
+    put("MssgDB", {"       0", "Lunch", "At one?", "M", "", "alice"});
+    put("AdrMsgDB", {"bob", "       0", "alice", "01/05/91", "12:00:00", "*"});
+    ASSERT_TRUE(titled("Larkpost: new mail"));
+    ASSERT_TRUE(shows("1 unread mail"));
+
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("m");
+    keys("r");
+    ASSERT_TRUE(shows("New Mail"));
+    EXPECT_TRUE(titled("Larkpost: new mail", true));
     run("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
 }
