@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 53> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 59> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -60,4 +60,10 @@ inline constexpr std::array<STRINGDEF, 53> SharedStrings = {{
     {396, " new mails, the last from "},
     {397, " unread mail"},
     {398, " unread mails"},
+    {399, "Nothing holds all these words"},
+    {400, " found"},
+    {401, " found, newest first"},
+    {402, "Your mail"},
+    {403, "Bulletins"},
+    {404, "Type the words to find"},
 }};

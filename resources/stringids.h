@@ -54,3 +54,9 @@
 #define STR_NEWMAILSFROM 396
 #define STR_UNREADONE 397
 #define STR_UNREADMANY 398
+#define STR_NOTHINGFOUND 399
+#define STR_FOUNDONE 400       // parts of the found list's count
+#define STR_FOUNDMANY 401
+#define STR_FINDMAIL 402       // the found list's captions
+#define STR_FINDBULLETINS 403
+#define STR_NOWORDS 404

@@ -128,6 +128,9 @@ void editfilterset(HWND dialog, int controlId);
 void scrollkeysset(HWND dialog, int textId);
 LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Ctrl+F from the main message loop: asks the main window for Find. TRUE when the key was it.
+BOOL findkey(const MSG* msg);
+
 // The focus target and the Edit menu
 void focustargetset(HWND lost);
 void editmenuopen(void);

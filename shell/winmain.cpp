@@ -99,6 +99,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
 
     MSG msg = {};
     while (GetMessage(&msg, 0, 0, 0)) {
+        if (findkey(&msg)) continue;
         if (IsWindow(RecordWindow) && IsDialogMessage(RecordWindow, &msg)) continue;
         if (IsWindow(ListWindow) && IsDialogMessage(ListWindow, &msg)) continue;
         TranslateMessage(&msg);
