@@ -124,10 +124,11 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
     }
 
     for (MailItem& item : *out) item.authorname = names.of(item.author);
-    std::stable_sort(out->begin(), out->end(), [](const MailItem& a, const MailItem& b) {
-        std::string da = mailsortdate(a.date, a.time), db = mailsortdate(b.date, b.time);
-        return da != db ? da < db : a.id < b.id;
-    });
+    std::vector<std::pair<std::string, MailItem>> keyed;
+    for (MailItem& item : *out) keyed.push_back({mailsortdate(item.date, item.time) + item.id, std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out->clear();
+    for (auto& k : keyed) out->push_back(std::move(k.second));
     return 1;
 }
 

@@ -115,9 +115,16 @@ void mailwatchcount(void) {
 }
 
 void mailwatchtick(void) {
+    // A look-up that shows a box runs a modal loop, which serves this timer too: it must not
+    // start another look-up from there.
+    static bool busy;
     FileStamp now[2];
-    if (!stampnow(now) || (now[0] == Stamp[0] && now[1] == Stamp[1])) return;
+    if (busy || !stampnow(now) || (now[0] == Stamp[0] && now[1] == Stamp[1])) return;
+    Stamp[0] = now[0];
+    Stamp[1] = now[1];
+    busy = true;
     watchnow();
+    busy = false;
 }
 
 void mailwatchseen(void) { titleback(); }

@@ -208,4 +208,32 @@ TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
     EXPECT_EQ(ended(), 0);
 }
 
+// The export as a user runs it: the program's own logon in the terminal, then the file, and the
+// program ends; refused at the logon, it writes nothing and says so in its exit status.
+TEST_F(E2E, ExportMboxLogsOnThenWritesTheMailAndEnds) {
+    databaseswithusers();
+    put("MssgDB", {"       0", "Lunch", "At one?", "M", "", "alice"});
+    put("AdrMsgDB", {"bob", "       0", "alice", "01/05/91", "12:00:00", "*"});
+    std::string file = dir + "/bob.mbox";
+    start(std::string(LARKPOST) + " --export-mbox " + quote(file));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("bob");
+    keys("Tab");
+    type("pw");
+    keys("Enter");
+    EXPECT_EQ(ended(), 0);
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("From alice@larkpost.invalid Sat Jan  5 12:00:00 1991\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nSubject: Lunch\n"), std::string::npos) << text;
+
+    std::filesystem::remove(dir + "/status");
+    std::string other = dir + "/other.mbox";
+    start(std::string(LARKPOST) + " --export-mbox " + quote(other));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    keys("Escape");
+    EXPECT_EQ(ended(), 1);
+    EXPECT_FALSE(std::filesystem::exists(other));
+}
+
 }  // namespace
