@@ -3,14 +3,15 @@
 // file and the size of its index file, which a network share shows as well, are compared with
 // what they were; when they changed, the look-up runs at once. Every write of a link writes the
 // data file; the index file's time is not looked at, since closing it writes its header even
-// after a mere look-up, and the workstations would wake each other. After every look-up the user's unread mails are counted for
-// the status line, and each new arrival is told once: on the desktop, or with the terminal's
-// bell and title, each as its setting allows.
+// after a mere look-up, and the workstations would wake each other.
+//
+// After every look-up the user's unread mails are counted for the status line, and each new
+// arrival is told once: on the desktop, or with the terminal's bell and title, each as its
+// setting allows.
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
-
 #include <set>
 #include <string>
 
