@@ -80,11 +80,12 @@ protected:
         }
         return -1;
     }
-    std::string title() {
-        std::string t = tmux("display-message -p -t e2e '#{pane_title}'");
+    std::string format(const std::string& f) {
+        std::string t = tmux("display-message -p -t e2e '" + f + "'");
         while (!t.empty() && t.back() == '\n') t.pop_back();
         return t;
     }
+    std::string title() { return format("#{pane_title}"); }
     // Waits up to 10 seconds for the pane's title to be (or, with gone, to stop being) text.
     bool titled(const std::string& text, bool gone = false) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -191,12 +192,14 @@ TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
     keys("Enter");
     ASSERT_TRUE(shows("Choose an item from the File menu."));
     EXPECT_NE(title(), "Larkpost: new mail");
+    EXPECT_EQ(format("#{window_bell_flag}"), "0");
     EXPECT_EQ(screen().find("unread"), std::string::npos) << screen();
 
     put("MssgDB", {"       0", "Lunch", "At one?", "M", "", "alice"});
     put("AdrMsgDB", {"bob", "       0", "alice", "01/05/91", "12:00:00", "*"});
     ASSERT_TRUE(titled("Larkpost: new mail"));
     ASSERT_TRUE(shows("1 unread mail"));
+    EXPECT_EQ(format("#{window_bell_flag}"), "1");  // the bell rang with it
 
     keys("M-f");
     ASSERT_TRUE(shows("Printer Setup..."));
