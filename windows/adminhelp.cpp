@@ -8,7 +8,9 @@
 #include "mailstore.h"
 
 static void resetcontinue(HWND dialog) {
-    char user[LOGONID_SIZE + 1] = "";
+    // Room for more than any user ID: a longer one typed is looked for whole, never cut to the
+    // ID of someone else.
+    char user[256] = "";
     GetDlgItemText(dialog, ID_USERID, user, sizeof user);
     if (!user[0]) {
         errorbox(STR_NOUSERID, FALSE);

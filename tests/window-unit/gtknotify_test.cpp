@@ -112,9 +112,10 @@ TEST(GtkNotify, NoSessionBusShowsNothingElseTheServiceIsToldAndEachNoticeReplace
     EXPECT_EQ(Calls[0].replaces, 0u);
     // The answer (41) names the notice the next one replaces.
     ASSERT_TRUE(until([] { return gtknotifylast() == 41; }));
-    ASSERT_TRUE(gtknotify("Larkpost: new mail", "2 new mails, the last from bob"));
+    ASSERT_TRUE(gtknotify("Larkpost: new mail", "2 new mails, the last from <b>&co"));
     ASSERT_TRUE(until([] { return Calls.size() == 2; }));
     EXPECT_EQ(Calls[1].replaces, 41u);
+    EXPECT_EQ(Calls[1].body, "2 new mails, the last from &lt;b&gt;&amp;co");  // text, not markup
 
     g_bus_unown_name(name);
     g_dbus_node_info_unref(node);
