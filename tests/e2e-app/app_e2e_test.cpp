@@ -207,6 +207,12 @@ TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
     keys("r");
     ASSERT_TRUE(shows("New Mail"));
     EXPECT_TRUE(titled("Larkpost: new mail", true));
+    // Find's key reaches the program through the terminal, whatever window is open.
+    keys("C-f");
+    ASSERT_TRUE(shows("Words:"));
+    type("lunch");
+    keys("Enter");
+    ASSERT_TRUE(shows("Your mail: 1 found"));
     run("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
 }
