@@ -21,7 +21,7 @@ static void waitandpoll(void* ctx, DWORD timeout) {
 
 static void windowclose(void) { gtkclose(); }
 
-static void windownotice(LPCSTR summary, LPCSTR body) { gtknotify(summary, body); }
+static void windownotice(LPCSTR summary, LPCSTR body) { gtknotify(PROGRAM_TITLE, "mail-unread", summary, body); }
 static void terminalbell(void) { MessageBeep(0); }
 static void terminalnotice(LPCSTR title) { terminaltitle(title, PROGRAM_TITLE); }
 

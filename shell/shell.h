@@ -3,6 +3,8 @@
 // and list window uses.
 #pragma once
 
+#include <initializer_list>
+
 #include "commands.h"
 #include "platform.h"
 #include "stringids.h"
@@ -116,6 +118,8 @@ void dlgtextset(HWND dialog, HLOCAL block, int controlId);
 HLOCAL handlecopy(HLOCAL target, HLOCAL source);
 HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a copy of text
 void listselid(HWND dialog, char* out);  // REQUIRES: out holds 12 bytes
+// The list's tab stops under the headings (controls above it), from the list's left edge.
+void listtabstops(HWND dialog, int listId, std::initializer_list<int> headings);
 int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);

@@ -47,11 +47,7 @@ BOOL RESETPASSWORDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // One entry per locked record: its kind and name, then, under "Held by", the holder.
 static void lockfill(HWND dialog) {
     HWND list = GetDlgItem(dialog, ID_LIST);
-    RECT l, h;
-    GetWindowRect(list, &l);
-    GetWindowRect(GetDlgItem(dialog, ID_LOCKHOLDERLABEL), &h);
-    int stop = static_cast<int>(4u * static_cast<unsigned>(h.left - l.left) / LOWORD(GetDialogBaseUnits()));
-    SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+    listtabstops(dialog, ID_LIST, {ID_LOCKHOLDERLABEL});
     std::vector<RecordLockItem> locks;
     recordlocksread(&locks);
     for (const RecordLockItem& lock : locks) {

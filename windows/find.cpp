@@ -34,23 +34,8 @@ std::string names(const std::vector<std::string>& ids, const std::vector<std::st
     return s;
 }
 
-// The list's tab stops under the column headings, in dialog units.
-void tabstops(HWND dialog) {
-    static const int headings[] = {ID_FINDFROMHEAD, ID_FINDSUBJECTHEAD};
-    RECT l;
-    GetWindowRect(GetDlgItem(dialog, ID_LIST), &l);
-    int stops[2];
-    unsigned base = LOWORD(GetDialogBaseUnits());
-    for (int k = 0; k < 2; k++) {
-        RECT r;
-        GetWindowRect(GetDlgItem(dialog, headings[k]), &r);
-        stops[k] = static_cast<int>(4u * static_cast<unsigned>(r.left - l.left) / base);
-    }
-    SendDlgItemMessage(dialog, ID_LIST, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
-}
-
 void listfill(HWND dialog) {
-    tabstops(dialog);
+    listtabstops(dialog, ID_LIST, {ID_FINDFROMHEAD, ID_FINDSUBJECTHEAD});
     HWND list = GetDlgItem(dialog, ID_LIST);
     for (size_t i = 0; i < Results.count(); i++) {
         std::string entry;

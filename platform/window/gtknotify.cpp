@@ -32,7 +32,7 @@ static void answered(GObject* source, GAsyncResult* result, gpointer) {
     g_variant_unref(reply);
 }
 
-BOOL gtknotify(LPCSTR summary, LPCSTR body) {
+BOOL gtknotify(LPCSTR app, LPCSTR icon, LPCSTR summary, LPCSTR body) {
     GDBusConnection* c = sessionbus();
     if (!c) return FALSE;
     // Services may read the body as markup: what it quotes (a user ID, say) stays text.
@@ -40,10 +40,9 @@ BOOL gtknotify(LPCSTR summary, LPCSTR body) {
     GVariantBuilder actions, hints;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("email.arrived"));
     g_dbus_connection_call(c, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                            "org.freedesktop.Notifications", "Notify",
-                           g_variant_new("(susssasa{sv}i)", "Larkpost", lastid, "mail-unread", summary, text, &actions,
+                           g_variant_new("(susssasa{sv}i)", app, lastid, icon, summary, text, &actions,
                                          &hints, -1),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, answered, nullptr);
     g_free(text);

@@ -81,7 +81,7 @@ TEST(GtkNotify, NoSessionBusShowsNothingElseTheServiceIsToldAndEachNoticeReplace
 
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", (bus.dir() + "/none").c_str(), 1);  // no socket there
-    EXPECT_FALSE(gtknotify("Larkpost: new mail", "New mail from alice"));
+    EXPECT_FALSE(gtknotify("Larkpost", "mail-unread", "Larkpost: new mail", "New mail from alice"));
 
     GError* error = nullptr;
     GDBusConnection* service = g_dbus_connection_new_for_address_sync(
@@ -104,7 +104,7 @@ TEST(GtkNotify, NoSessionBusShowsNothingElseTheServiceIsToldAndEachNoticeReplace
 
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
     Calls.clear();
-    ASSERT_TRUE(gtknotify("Larkpost: new mail", "New mail from alice"));
+    ASSERT_TRUE(gtknotify("Larkpost", "mail-unread", "Larkpost: new mail", "New mail from alice"));
     ASSERT_TRUE(until([] { return Calls.size() == 1; }));
     EXPECT_EQ(Calls[0].app, "Larkpost");
     EXPECT_EQ(Calls[0].summary, "Larkpost: new mail");
@@ -112,7 +112,7 @@ TEST(GtkNotify, NoSessionBusShowsNothingElseTheServiceIsToldAndEachNoticeReplace
     EXPECT_EQ(Calls[0].replaces, 0u);
     // The answer (41) names the notice the next one replaces.
     ASSERT_TRUE(until([] { return gtknotifylast() == 41; }));
-    ASSERT_TRUE(gtknotify("Larkpost: new mail", "2 new mails, the last from <b>&co"));
+    ASSERT_TRUE(gtknotify("Larkpost", "mail-unread", "Larkpost: new mail", "2 new mails, the last from <b>&co"));
     ASSERT_TRUE(until([] { return Calls.size() == 2; }));
     EXPECT_EQ(Calls[1].replaces, 41u);
     EXPECT_EQ(Calls[1].body, "2 new mails, the last from &lt;b&gt;&amp;co");  // text, not markup
