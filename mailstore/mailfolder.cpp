@@ -124,10 +124,11 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
     }
 
     for (MailItem& item : *out) item.authorname = names.of(item.author);
-    std::stable_sort(out->begin(), out->end(), [](const MailItem& a, const MailItem& b) {
-        std::string da = mailsortdate(a.date, a.time), db = mailsortdate(b.date, b.time);
-        return da != db ? da < db : a.id < b.id;
-    });
+    std::vector<std::pair<std::string, MailItem>> keyed;
+    for (MailItem& item : *out) keyed.push_back({mailsortdate(item.date, item.time) + item.id, std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out->clear();
+    for (auto& k : keyed) out->push_back(std::move(k.second));
     return 1;
 }
 
@@ -139,5 +140,20 @@ int bulletinsread(std::vector<BulletinItem>* out) {
     for (int r = isamfirst(dbMsg, ixMsgId); r == 1; r = isamnext(dbMsg, ixMsgId))
         if (recordvalues(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
             out->push_back({f[MSGMESSAGEID], f[TITLE], f[MESSAGE], f[AUTHORID]});
+    return 1;
+}
+
+int mailunread(const char* user, std::vector<UnreadMail>* out) {
+    out->clear();
+    HeldDatabases held{DB_ADRMSG};
+    if (!held.ok()) return -1;
+    const char* key[2] = {user, ""};
+    isamfind(dbAdrMsg, ixAdrMsg, key);
+    std::vector<std::string> f;
+    do {
+        if (!recordvalues(dbAdrMsg, ixAdrMsg, &f)) continue;
+        if (!foldequal(f[ADRMSGUSERID].c_str(), user)) break;
+        if (foldequal(f[NEWMAIL].c_str(), "*")) out->push_back({f[ADRMSGMESSAGEID], f[SENTBYID]});
+    } while (isamnext(dbAdrMsg, ixAdrMsg) == 1);
     return 1;
 }

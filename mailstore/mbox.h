@@ -11,14 +11,15 @@
 // promises.
 #define MBOXDOMAIN "larkpost.invalid"
 
-// A header's text as it may stand in a header: as it is when plain ASCII, else as RFC 2047
-// encoded words (UTF-8, base64), folded between words. Line breaks and other control characters
+// A header's text as it may stand in a header: as it is when plain ASCII of a line's length,
+// else as RFC 2047 encoded words (UTF-8, base64), folded between words. Line breaks and other control characters
 // become blanks, and bytes that are not UTF-8 become U+FFFD.
 std::string mboxheadertext(const std::string& text);
 // "Name <user@domain>", or just "<user@domain>" without a name.
 std::string mboxaddress(const std::string& user, const std::string& name, const std::string& domain);
 // The whole message: the "From " separator line, the headers, the body with mboxrd quoting and
-// "\n" line ends, and the blank line that ends it.
+// "\n" line ends (in base64 when a line is longer than 8bit allows), and the blank line that
+// ends it.
 std::string mboxmessage(const MailItem& item, const std::string& domain);
 
 struct MboxResult {

@@ -1,6 +1,7 @@
 // The text of an mbox message: separator line, headers and quoted body.
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "mbox.h"
 
@@ -47,6 +48,19 @@ std::string base64(const std::string& s) {
         out += i + 2 < s.size() ? digits[v & 63] : '=';
     }
     return out;
+}
+
+// The text's lines, whatever ends them ("\r\n", "\n" or "\r").
+std::vector<std::string> bodylines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
 }
 
 // The date of the mail in the form of RFC 5322, taking the stored time as this machine's local
@@ -100,8 +114,9 @@ std::string mboxheadertext(const std::string& text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     }
-    // Plain text that could be read as an encoded word is encoded too.
-    if (ascii && s.find("=?") == std::string::npos) return s;
+    // Plain text that could be read as an encoded word is encoded too, and so is text too long
+    // for one header line.
+    if (ascii && s.find("=?") == std::string::npos && s.size() <= 900) return s;
     // Each word holds at most 45 bytes (60 characters of base64, within the 75 allowed), cut
     // only between characters.
     std::string out;
@@ -165,23 +180,24 @@ std::string mboxmessage(const MailItem& item, const std::string& domain) {
          ">\n";
     m += "MIME-Version: 1.0\n";
     m += "Content-Type: text/plain; charset=UTF-8\n";
-    m += "Content-Transfer-Encoding: 8bit\n";
+    std::vector<std::string> lines = bodylines(validutf8(item.text));
+    bool longline = false;  // 8bit allows at most 998 bytes a line
+    for (const std::string& line : lines) longline = longline || line.size() > 998;
+    m += std::string("Content-Transfer-Encoding: ") + (longline ? "base64" : "8bit") + "\n";
     m += std::string("Status: ") + (item.unread ? "O" : "RO") + "\n";
     m += "\n";
-
-    // The body: every line end as "\n", and every line that reads "From " after its ">"s
-    // quoted with one ">" more.
-    std::string body = validutf8(item.text);
-    size_t at = 0;
-    while (at < body.size()) {
-        size_t end = body.find_first_of("\r\n", at);
-        std::string line = body.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.compare(line.find_first_not_of('>') == std::string::npos ? line.size() : line.find_first_not_of('>'),
-                         5, "From ") == 0)
-            m += ">";
-        m += line + "\n";
-        if (end == std::string::npos) break;
-        at = end + (body.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    if (longline) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        std::string coded = base64(text);
+        for (size_t i = 0; i < coded.size(); i += 76) m += coded.substr(i, 76) + "\n";
+    } else {
+        // Every line that reads "From " after its ">"s is quoted with one ">" more.
+        for (const std::string& line : lines) {
+            size_t quotes = line.find_first_not_of('>');
+            if (quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0) m += ">";
+            m += line + "\n";
+        }
     }
     m += "\n";
     return m;

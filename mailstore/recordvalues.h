@@ -22,5 +22,6 @@ private:
     bool ok_ = true;
 };
 
-// The current record of the index, field by field, in record order; false when it cannot be read.
+// The current record of the index, field by field, in record order (at least as many as the
+// mail store's database has); false when it cannot be read.
 bool recordvalues(IsamDb* db, IsamIndex* index, std::vector<std::string>* fields);

@@ -37,10 +37,10 @@ int mboxrun(const PROGRAMDEF* program, const char* user, const char* path) {
     if (Result.result == 1) {
         printf("%s: %d mail%s of %s written to %s\n", program->name, Result.count, Result.count == 1 ? "" : "s",
                User ? User : "yours", path);
-    } else if (!Result.error.empty()) {
-        fprintf(stderr, "%s: nothing exported: %s\n", program->name, Result.error.c_str());
-    } else if (code != 0) {
-        fprintf(stderr, "%s: nothing exported\n", program->name);
+        return code;
     }
-    return code;
+    // Refused or cancelled at the logon, or the export failed: nothing was written.
+    fprintf(stderr, "%s: nothing exported%s%s\n", program->name, Result.error.empty() ? "" : ": ",
+            Result.error.c_str());
+    return code ? code : 1;
 }

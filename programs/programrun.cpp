@@ -20,6 +20,10 @@ static void waitandpoll(void* ctx, DWORD timeout) {
 
 static void windowclose(void) { gtkclose(); }
 
+static void windownotice(LPCSTR summary, LPCSTR body) { gtknotify(PROGRAM_TITLE, "mail-unread", summary, body); }
+static void terminalbell(void) { MessageBeep(0); }
+static void terminalnotice(LPCSTR title) { terminaltitle(title, PROGRAM_TITLE); }
+
 // Where to run when the command line does not say: WIN.INI [LARKPOST] Interface=window or
 // terminal, else the terminal when there is one, else the window when there is a display.
 static int defaultplace(void) {
@@ -37,11 +41,13 @@ int programrun(const PROGRAMDEF* program, int where) {
     if (where == RUN_WINDOW) {
         if (!gtkopen("Larkpost", &chosen)) return 1;
         QuitHook = windowclose;
+        MailNotice = {windownotice, nullptr, nullptr};
     } else {
         TERMSETTINGS settings;
         terminalsettings(&settings);
         if (!terminalopen(&settings, &chosen)) return 1;
         QuitHook = terminalclose;  // the quit flag ends the program at once: restore the screen first
+        MailNotice = {nullptr, terminalbell, terminalnotice};
     }
     BACKEND be = chosen;
     be.wait = waitandpoll;

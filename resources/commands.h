@@ -62,6 +62,8 @@
 #define CMD_PRINTER_SETUP 235
 #define CMD_ADDRESS_RESETPASSWORD 236  // the administrator's help for users
 #define CMD_ADDRESS_LOCKS 237
+#define CMD_BULLETIN_FIND 238  // Find, in the Bulletin and Mail menus (and Ctrl+F)
+#define CMD_MAIL_FIND 239
 
 // Windows asking the main window for other windows
 #define CMD_SHOW_TOPIC_LIST 300

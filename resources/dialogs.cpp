@@ -4,6 +4,7 @@
 
 #include "boarddialogs.h"
 #include "commands.h"
+#include "finddialogs.h"
 #include "maildialogs.h"
 
 #define EDITSTYLE (ES_LEFT | WS_BORDER | WS_TABSTOP)
@@ -57,6 +58,7 @@ const DLGTEMPLATEDEF Dialogs[] = {
      COUNT(aboutItems)},
     {"SC_RESETPASSWORD", 0, POPUPCAPTION, 68, 61, 174, 48, " Reset Password ", resetItems, COUNT(resetItems)},
     {"SC_LOCKLIST", 0, POPUPCAPTION, 20, 20, 276, 117, " Record Locks ", lockListItems, COUNT(lockListItems)},
+    FindDialog, FindListDialog, FindShowDialog,
     SendMailDialog, NewMailDialog, ReadMailDialog, MailListDialog,
     MessageDialog, TopicDialog, AddressDialog, TopicListDialog, MessageListDialog, AddressListDialog,
 };

@@ -15,17 +15,19 @@
 #define FILEPOS_TOPIC 3
 #define MENUPOS_EDIT 1
 
-inline constexpr std::array<MENUITEMDEF, 16> MenuFileHead = {{
+inline constexpr std::array<MENUITEMDEF, 18> MenuFileHead = {{
     {MF_POPUP, 0, "&File"},
     {MF_POPUP, 0, "&Bulletin"},
     {0, CMD_BULLETIN_NEW, "&New"},
     {0, CMD_BULLETIN_OPEN, "&Open"},
     {0, CMD_BULLETIN_READ, "&Read"},
+    {0, CMD_BULLETIN_FIND, "&Find...\tCtrl+F"},
     {MF_END, 0, nullptr},
     {MF_POPUP, 0, "&Mail"},
     {0, CMD_MAIL_NEW, "&New"},
     {0, CMD_MAIL_OPEN, "&Open"},
     {0, CMD_MAIL_READ, "&Read"},
+    {0, CMD_MAIL_FIND, "&Find...\tCtrl+F"},
     {MF_END, 0, nullptr},
     {MF_SEPARATOR, 0, nullptr},
     {MF_POPUP, 0, "&Topic"},

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 51> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 62> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -58,4 +58,15 @@ inline constexpr std::array<STRINGDEF, 51> SharedStrings = {{
     {391, "Password reset: the user logs on with none and types a New Password."},
     {392, "No address has this user ID"},
     {393, "No record is locked"},
+    {394, "Larkpost: new mail"},
+    {395, "New mail from "},
+    {396, " new mails, the last from "},
+    {397, " unread mail"},
+    {398, " unread mails"},
+    {399, "Nothing holds all these words"},
+    {400, " found"},
+    {401, " found, newest first"},
+    {402, "Your mail"},
+    {403, "Bulletins"},
+    {404, "Type the words to find"},
 }};

@@ -52,3 +52,14 @@
 #define STR_RESETDONE 391
 #define STR_NOSUCHUSER 392
 #define STR_NOLOCKS 393
+#define STR_NEWMAILNOTICE 394  // the new-mail notice and the terminal's title meanwhile
+#define STR_NEWMAILFROM 395    // parts of the notice's text and of the status line's count
+#define STR_NEWMAILSFROM 396
+#define STR_UNREADONE 397
+#define STR_UNREADMANY 398
+#define STR_NOTHINGFOUND 399
+#define STR_FOUNDONE 400       // parts of the found list's count
+#define STR_FOUNDMANY 401
+#define STR_FINDMAIL 402       // the found list's captions
+#define STR_FINDBULLETINS 403
+#define STR_NOWORDS 404

@@ -18,12 +18,12 @@ static void openlist(LPCSTR templ) {
     if (proc) openlistwindow(templ, proc, CurMode, CurKind);
 }
 
-// A modal dialog of the program's, over the main window.
-static void openmodal(HWND hwnd, LPCSTR templ) {
+// A modal dialog of the program's, over the main window; init reaches its initialisation.
+static void openmodal(HWND hwnd, LPCSTR templ, LPARAM init = 0) {
     DLGPROC proc = windowprocedure(templ);
     if (!proc) return;
     FARPROC instance = procinstance(proc);
-    DialogBox(hInst, templ, hwnd, dlgproc(instance));
+    DialogBoxParam(hInst, templ, hwnd, dlgproc(instance), init);
     FreeProcInstance(instance);
 }
 
@@ -160,6 +160,8 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
     case CMD_PRINTER_SETUP: printersetup(hwnd); break;
     case CMD_ADDRESS_RESETPASSWORD: openmodal(hwnd, "SC_RESETPASSWORD"); break;
     case CMD_ADDRESS_LOCKS: openmodal(hwnd, "SC_LOCKLIST"); break;
+    case CMD_MAIL_FIND: openmodal(hwnd, "SC_FIND", CMD_KIND_MAIL); break;
+    case CMD_BULLETIN_FIND: openmodal(hwnd, "SC_FIND", CMD_KIND_BULLETIN); break;
     case CMD_SHOW_TOPIC_LIST: openlist("SC_TOPICLIST"); break;
     case CMD_SHOW_BULLETIN_LIST: openlist("SC_MESSAGELIST"); break;
     case CMD_SHOW_ADDRESS_LIST: openlist("SC_ADDRESSLIST"); break;

@@ -3,6 +3,8 @@
 // and list window uses.
 #pragma once
 
+#include <initializer_list>
+
 #include "commands.h"
 #include "platform.h"
 #include "stringids.h"
@@ -11,6 +13,7 @@
 
 #define TIMER_FLASH 102  // every second while unread mail waits
 #define TIMER_WATCH 103  // every minute; every fifth tick looks for new mail
+#define TIMER_MAILSTAT 104  // every few seconds: have AdrMsgDB's files changed?
 
 #define LOGONID_SIZE 20  // LogonId: at most 19 characters
 #define NEWPASSWORD_MAX 24
@@ -98,6 +101,22 @@ BOOL ABOUTBOXWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 void watchstart(void);
 void watchrestart(void);
 void watchtimer(UINT id);
+void watchnow(void);  // the look-up at once (unless flashing), then the count
+
+// The notices of new mail beyond the flashing caption, as the program's back end gives them;
+// each may be null. title(null) puts back the title that was there before.
+struct MAILNOTICE {
+    void (*desktop)(LPCSTR summary, LPCSTR body);
+    void (*bell)(void);
+    void (*title)(LPCSTR text);
+};
+extern MAILNOTICE MailNotice;
+extern int UnreadCount;     // the user's unread mails at the last count; -1 before one
+void mailwatchstart(void);  // the cheap watch's timer
+void mailwatchtick(void);   // its tick: the look-up at once when the files changed
+void mailwatchcount(void);  // counts the unread mails and tells the user of new arrivals
+void mailwatchseen(void);   // the in-tray was opened: the terminal's title goes back
+void mailwatchreset(void);  // a new program run: nothing counted or told yet
 
 // Dialog helpers
 HLOCAL handlerealloc(HLOCAL block, UINT bytes, UINT flags);
@@ -110,6 +129,8 @@ HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a c
 #define LISTID_MAX 99999999L
 #define LISTID_SIZE 12
 void listselid(HWND dialog, char* out);  // REQUIRES: out holds LISTID_SIZE bytes
+// The list's tab stops under the headings (controls above it), from the list's left edge.
+void listtabstops(HWND dialog, int listId, std::initializer_list<int> headings);
 int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);
@@ -121,6 +142,9 @@ void editfilterset(HWND dialog, int controlId);
 // The dialog's push buttons scroll the text control with PgUp, PgDn, Up, Down, Home and End.
 void scrollkeysset(HWND dialog, int textId);
 LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Ctrl+F from the main message loop: asks the main window for Find. TRUE when the key was it.
+BOOL findkey(const MSG* msg);
 
 // The focus target and the Edit menu
 void focustargetset(HWND lost);

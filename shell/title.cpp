@@ -41,6 +41,13 @@ void paintstatus(HDC dc) {
     int y = r.bottom - tm.tmHeight - tm.tmExternalLeading;
     MoveTo(dc, r.left, y);
     LineTo(dc, r.right, y);
+    if (UnreadCount > 0) {  // at the right: how many unread mails wait
+        char words[40] = "", count[60];
+        LoadString(hInst, UnreadCount == 1 ? STR_UNREADONE : STR_UNREADMANY, words, sizeof words);
+        int n = wsprintf(count, "%d%s", UnreadCount, words);
+        int width = LOWORD(GetTextExtent(dc, count, n));
+        TextOut(dc, r.right - width - 2 * tm.tmAveCharWidth, y + 1, count, n);
+    }
     if (StatusId == 0) return;
     char text[80] = "";
     int n = LoadString(hInst, static_cast<UINT>(StatusId), text, sizeof text);

@@ -8,6 +8,7 @@
 void watchstart(void) {
     SetTimer(hwndMain, TIMER_WATCH, 60000, 0);
     SendMessage(hwndMain, WM_TIMER, TIMER_WATCH, 0);
+    mailwatchstart();
 }
 
 void watchrestart(void) {
@@ -17,6 +18,7 @@ void watchrestart(void) {
     KillTimer(hwndMain, TIMER_WATCH);
     SetTimer(hwndMain, TIMER_WATCH, 60000, 0);
     WatchCount = 0;
+    mailwatchseen();
 }
 
 // Walks the user's links from the first one on; stops at the first unread one, or at the first
@@ -49,6 +51,14 @@ static void lookup(void) {
     maildbclose(DB_ADRMSG);
 }
 
+void watchnow(void) {
+    if (!Flashing) {
+        WatchCount = 0;
+        lookup();
+    }
+    mailwatchcount();
+}
+
 void watchtimer(UINT id) {
     if (id == TIMER_FLASH) {
         FlashWindow(hwndMain, TRUE);
@@ -56,5 +66,8 @@ void watchtimer(UINT id) {
         if (++WatchCount < 5) return;
         WatchCount = 0;
         lookup();
+        mailwatchcount();
+    } else if (id == TIMER_MAILSTAT) {
+        mailwatchtick();
     }
 }

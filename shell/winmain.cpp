@@ -22,6 +22,7 @@ static void startvalues(HINSTANCE inst) {
     FocusTarget = 0;
     WatchCount = 6;  // the first tick after the logon looks at once
     Flashing = FALSE;
+    mailwatchreset();
     MailInstance = inst;
     MailCreate = Program->admin;
     MailExit = shellquit;
@@ -117,6 +118,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
 
     MSG msg = {};
     while (GetMessage(&msg, 0, 0, 0)) {
+        if (findkey(&msg)) continue;
         if (IsWindow(RecordWindow) && IsDialogMessage(RecordWindow, &msg)) continue;
         if (IsWindow(ListWindow) && IsDialogMessage(ListWindow, &msg)) continue;
         TranslateMessage(&msg);

@@ -8,7 +8,9 @@
 #include "mailstore.h"
 
 static void resetcontinue(HWND dialog) {
-    char user[LOGONID_SIZE + 1] = "";
+    // Room for more than any user ID: a longer one typed is looked for whole, never cut to the
+    // ID of someone else.
+    char user[256] = "";
     GetDlgItemText(dialog, ID_USERID, user, sizeof user);
     if (!user[0]) {
         errorbox(STR_NOUSERID, FALSE);
@@ -45,11 +47,7 @@ BOOL RESETPASSWORDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // One entry per locked record: its kind and name, then, under "Held by", the holder.
 static void lockfill(HWND dialog) {
     HWND list = GetDlgItem(dialog, ID_LIST);
-    RECT l, h;
-    GetWindowRect(list, &l);
-    GetWindowRect(GetDlgItem(dialog, ID_LOCKHOLDERLABEL), &h);
-    int stop = static_cast<int>(4u * static_cast<unsigned>(h.left - l.left) / LOWORD(GetDialogBaseUnits()));
-    SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+    listtabstops(dialog, ID_LIST, {ID_LOCKHOLDERLABEL});
     std::vector<RecordLockItem> locks;
     recordlocksread(&locks);
     for (const RecordLockItem& lock : locks) {

@@ -13,6 +13,11 @@ BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL MAILLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern const WINDOWDEF WindowTable[];  // ends with a null template
+// Find, for mail and bulletins (find.cpp): modal; SC_FIND takes CMD_KIND_MAIL or
+// CMD_KIND_BULLETIN as its initialisation's lParam.
+BOOL FINDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL FINDLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL FINDSHOWDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The close of a record window: recordclose reports it to the main window and posts the close to
 // the window itself, on which recorddestroy destroys it and lets the main window forget it.

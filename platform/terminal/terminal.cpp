@@ -148,6 +148,7 @@ BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be) {
 
 void terminalclose(void) {
     if (!term.open) return;
+    terminaltitle(nullptr, nullptr);
     term.open = false;
     tmodes(false);
     if (!talternate()) {

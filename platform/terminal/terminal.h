@@ -31,3 +31,6 @@ void terminalsettings(TERMSETTINGS* out);
 // stdout is not a terminal or the terminal cannot be used.
 BOOL terminalopen(const TERMSETTINGS* settings, BACKEND* be);
 void terminalclose(void);
+// Sets the terminal's title (UTF-8) while the terminal is open. Null puts back the one it had
+// before, as closing the terminal does; a terminal that cannot gets back instead.
+void terminaltitle(LPCSTR text, LPCSTR back);

@@ -26,3 +26,10 @@ BOOL gtkopen(LPCSTR title, BACKEND* be);
 void gtkclose(void);
 // The window's icon, an SVG image, for the windows opened after it (0: none).
 void gtkicon(LPCSTR svg);
+// Shows a desktop notification through the freedesktop notification service (D-Bus), replacing
+// the one shown before: from app, with an icon of the desktop's theme ("" none), the summary
+// and the body (plain text). FALSE when there is no session bus. The answer arrives in the main
+// loop's iterations, which the back end's wait runs.
+BOOL gtknotify(LPCSTR app, LPCSTR icon, LPCSTR summary, LPCSTR body);
+// The service's number of the notice shown last, once its answer has arrived; 0 before.
+unsigned gtknotifylast(void);

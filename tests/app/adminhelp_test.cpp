@@ -87,3 +87,14 @@ TEST_F(AdminHelpTest, RecordLocksListsEveryLockedRecordWithItsHolder) {
     EXPECT_EQ(drvdialog("SC_LOCKLIST"), nullptr);
     finish();
 }
+
+TEST_F(AdminHelpTest, ALongerUserIdIsLookedForWholeNotCut) {
+    std::string id = "abcdefghijklmnopqrst";  // 20 letters: what a 20-letter cut would leave
+    put(DB_ADDRESS, {id, "Twenty", "", valueof(id, "kept"), ""});
+    run(&BoardAdmin);
+    reset(id + "tuvwxyz", IDYES);
+    answer("No address has this user ID");
+    EXPECT_EQ(address(id)[PASSWORD], valueof(id, "kept"));
+    click(drvdialog("SC_RESETPASSWORD"), CMD_CANCEL);
+    finish();
+}

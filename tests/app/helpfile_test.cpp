@@ -44,7 +44,8 @@ const Program programs[] = {{"larkadmin", &AdminResources}, {"larkpost", &PostRe
 // Strings that are not shown on their own: the mode and kind words of the title, the captions
 // of the message boxes, the "User:" label and the credit line.
 bool shownalone(UINT id) {
-    static const std::set<UINT> parts = {200, 201, 202, 206, 209, 210, 211, 212, 317, 329, 340, 349, 361};
+    static const std::set<UINT> parts = {200, 201, 202, 206, 209, 210, 211, 212, 317, 329, 340, 349, 361,
+                                         395, 396, 397, 398, 400, 401, 402, 403};  // parts of texts made with a number or a name
     return id >= 300 && !parts.count(id);
 }
 

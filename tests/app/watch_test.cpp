@@ -8,6 +8,7 @@ class WatchTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        winini({"DBPath=" + dir, "NewMailCheck=0"});  // the five-minute look-up alone
         createdatabases();
         adduser("bob", "pw");
     }

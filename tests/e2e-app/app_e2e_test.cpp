@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "passwordvalue.h"
+
 namespace {
 
 std::string run(const std::string& command) {
@@ -78,6 +80,43 @@ protected:
         }
         return -1;
     }
+    std::string format(const std::string& f) {
+        std::string t = tmux("display-message -p -t e2e '" + f + "'");
+        while (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    std::string title() { return format("#{pane_title}"); }
+    // Waits up to 10 seconds for the pane's title to be (or, with gone, to stop being) text.
+    bool titled(const std::string& text, bool gone = false) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            if ((title() == text) != gone) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the title stayed \"" << title() << "\"";
+        return false;
+    }
+    // A record written as another program on another workstation writes it.
+    void put(const std::string& db, const std::vector<std::string>& values) {
+        std::string command = std::string(ISAMTOOL) + " write " + quote(dir + "/db/" + db);
+        for (const std::string& v : values) command += " " + quote(v);
+        std::string out = run(command + " 2>&1; echo status $?");
+        ASSERT_NE(out.find("status 0"), std::string::npos) << out;
+    }
+    // The databases, made by larkadmin, with the users alice and bob (password "pw").
+    void databaseswithusers() {
+        start(LARKADMIN);
+        ASSERT_TRUE(shows("Larkpost Logon"));
+        keys("Escape");
+        ASSERT_EQ(ended(), 0);
+        std::filesystem::remove(dir + "/status");
+        for (std::string user : {"alice", "bob"}) {
+            std::string pw = "pw";
+            char value[PASSWORDVALUESIZE];
+            ASSERT_EQ(passwordvalue(user.c_str(), pw.data(), value, sizeof value), 1);
+            put("AddrssDB", {user, user + " Example", "", value, ""});
+        }
+    }
     // The program's process: the one child of the pane's shell.
     std::string pid() {
         std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
@@ -137,6 +176,73 @@ TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
     keys("Enter");
     run("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
+}
+
+// Mail that another workstation writes is seen within the interval of the cheap watch: the bell,
+// the terminal's title and the count on the status line tell it, and the title goes back once
+// the in-tray is open.
+TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
+    databaseswithusers();
+    std::ofstream(dir + "/win.ini") << "[LARKPOST]\nDBPath=" << dir << "/db/\nNewMailCheck=1\n";
+    start(LARKPOST);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("bob");
+    keys("Tab");
+    type("pw");
+    keys("Enter");
+    ASSERT_TRUE(shows("Choose an item from the File menu."));
+    EXPECT_NE(title(), "Larkpost: new mail");
+    EXPECT_EQ(format("#{window_bell_flag}"), "0");
+    EXPECT_EQ(screen().find("unread"), std::string::npos) << screen();
+
+    put("MssgDB", {"       0", "Lunch", "At one?", "M", "", "alice"});
+    put("AdrMsgDB", {"bob", "       0", "alice", "01/05/91", "12:00:00", "*"});
+    ASSERT_TRUE(titled("Larkpost: new mail"));
+    ASSERT_TRUE(shows("1 unread mail"));
+    EXPECT_EQ(format("#{window_bell_flag}"), "1");  // the bell rang with it
+
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("m");
+    keys("r");
+    ASSERT_TRUE(shows("New Mail"));
+    EXPECT_TRUE(titled("Larkpost: new mail", true));
+    // Find's key reaches the program through the terminal, whatever window is open.
+    keys("C-f");
+    ASSERT_TRUE(shows("Words:"));
+    type("lunch");
+    keys("Enter");
+    ASSERT_TRUE(shows("Your mail: 1 found"));
+    run("kill -TERM " + pid());
+    EXPECT_EQ(ended(), 0);
+}
+
+// The export as a user runs it: the program's own logon in the terminal, then the file, and the
+// program ends; refused at the logon, it writes nothing and says so in its exit status.
+TEST_F(E2E, ExportMboxLogsOnThenWritesTheMailAndEnds) {
+    databaseswithusers();
+    put("MssgDB", {"       0", "Lunch", "At one?", "M", "", "alice"});
+    put("AdrMsgDB", {"bob", "       0", "alice", "01/05/91", "12:00:00", "*"});
+    std::string file = dir + "/bob.mbox";
+    start(std::string(LARKPOST) + " --export-mbox " + quote(file));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("bob");
+    keys("Tab");
+    type("pw");
+    keys("Enter");
+    EXPECT_EQ(ended(), 0);
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("From alice@larkpost.invalid Sat Jan  5 12:00:00 1991\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nSubject: Lunch\n"), std::string::npos) << text;
+
+    std::filesystem::remove(dir + "/status");
+    std::string other = dir + "/other.mbox";
+    start(std::string(LARKPOST) + " --export-mbox " + quote(other));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    keys("Escape");
+    EXPECT_EQ(ended(), 1);
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 }  // namespace

@@ -75,3 +75,17 @@ TEST(MailSortDate, OrdersByTimeAcrossTheCentury) {
     EXPECT_EQ(mailsortdate("", ""), "");
     EXPECT_EQ(mailsortdate("garbage", "x"), "");
 }
+
+TEST(MboxMessage, ALineTooLongForEightBitsGoesInBase64) {
+    MailItem m;
+    m.id = "       1";
+    m.author = "bob";
+    m.text = "From the top\r\n" + std::string(1200, 'x');
+    std::string text = mboxmessage(m, "x.invalid");
+    EXPECT_NE(text.find("\nContent-Transfer-Encoding: base64\n"), std::string::npos) << text;
+    std::string body = text.substr(text.find("\n\n") + 2);
+    EXPECT_EQ(body.compare(0, 16, "RnJvbSB0aGUgdG9w"), 0) << body;  // "From the top"
+    for (size_t at = 0, end; (end = body.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_LE(end - at, 76u);
+    EXPECT_EQ(mboxheadertext(std::string(1000, 'a')).find('\n') != std::string::npos, true);  // folded too
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -331,5 +332,62 @@ TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
         std::filesystem::remove(x.dir + "/stderr");
     }
 }
+
+#ifdef DBUS_DAEMON
+// What a shell command prints.
+std::string output(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// New mail that another program writes is told on the desktop: a Notify call on the session
+// bus (a private one here, watched by dbus-monitor).
+TEST_F(Window, NewMailIsToldByADesktopNotification) {
+    std::string bus = x.dir + "/bus";
+    std::string started = output(std::string(DBUS_DAEMON) + " --session --fork --print-address=1 --print-pid=1 "
+                                 "--address=unix:path=" + bus);
+    std::string address = started.substr(0, started.find('\n'));
+    int daemon = atoi(started.c_str() + address.size() + 1);
+    ASSERT_GT(daemon, 0) << started;
+    struct Kill {
+        int pid;
+        ~Kill() { kill(pid, SIGTERM); }
+    } killdaemon{daemon};
+    std::string watched = x.dir + "/monitor";
+    std::string monitor = output("(exec " + std::string(DBUS_MONITOR) + " --address '" + address +
+                                 "' \"interface='org.freedesktop.Notifications'\" > '" + watched +
+                                 "' 2>&1 & echo $!)");
+    struct Kill killmonitor{atoi(monitor.c_str())};
+    ASSERT_GT(killmonitor.pid, 0);
+    ASSERT_TRUE(xvfbwaitfor([&] { return std::filesystem::exists(watched) && std::filesystem::file_size(watched) > 0; }));
+
+    std::ofstream(x.dir + "/win.ini", std::ios::app) << "NewMailCheck=1\n";
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}, {"DBUS_SESSION_BUS_ADDRESS=" + address}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    std::string db = x.dir + "/db/";
+    output(std::string(ISAMTOOL) + " write " + db + "MssgDB '       0' Lunch 'At one?' M '' anna");
+    output(std::string(ISAMTOOL) + " write " + db + "AdrMsgDB talvo '       0' anna 01/05/91 12:00:00 '*'");
+    auto told = [&] {
+        std::ifstream in(watched);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text;
+    };
+    EXPECT_TRUE(xvfbwaitfor([&] { return told().find("New mail from anna") != std::string::npos; })) << told();
+    std::string text = told();
+    EXPECT_NE(text.find("member=Notify"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Larkpost: new mail\""), std::string::npos) << text;
+    ASSERT_TRUE(xvfbsignal(&x, SIGTERM));
+    EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
+}
+#endif
 
 }  // namespace
