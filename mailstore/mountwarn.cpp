@@ -14,9 +14,10 @@ void mountwarn(void) {
     dir = dir.substr(0, dir.rfind('/') + 1);  // DbDir is a prefix of the file names
     std::vector<std::string> problems = mountwarnings(dir.empty() ? "." : dir);
     if (problems.empty()) return;
-    std::string text = "The database directory " + dir + " is on a mount that can lose mail:";
-    for (const std::string& p : problems) text += "\n- " + p + ".";
-    text += "\nAsk the administrator (isamtool fscheck tests the directory).";
+    // Short lines, a box does not wrap them: each problem by the option it names.
+    std::string text = "The database directory\n" + dir + "\nis on a mount that can lose mail:";
+    for (const std::string& p : problems) text += "\n- " + p.substr(0, p.find(':'));
+    text += "\nAsk the administrator: isamtool fscheck\ntells what the directory lacks.";
     HWND focus = GetFocus();
     MessageBox(focus, text.c_str(), " WARNING ", MB_OK | MB_ICONEXCLAMATION);
     if (focus) SetFocus(focus);
