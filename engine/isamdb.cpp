@@ -368,6 +368,7 @@ int isamclose(IsamDb* db) {
 int isamhold(IsamDb* db) {
     if (!isamdbok(db)) return -1;
     if (db->fd < 0) {
+        if (isamlockheld(db->lockfd) != 1) return -1;  // nothing is written without it
         int fd = osopen(db->datname.c_str());
         if (fd < 0) {
             isamerrno = 10;

@@ -24,6 +24,8 @@ bool isamindexok(IsamDb* db, IsamIndex* index);
 
 // Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
 int isamlock(int fd);
+// Whether fd still holds the database lock; -1 with 3 when it was lost.
+int isamlockheld(int fd);
 
 // Runs f inside a hold and gives its result; a failing release makes it -1.
 // The first failure's code is the one left in isamerrno.

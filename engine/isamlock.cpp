@@ -16,12 +16,17 @@ int isamlockwait = 10000;
 
 static constexpr off_t lockbyte = off_t{1} << 32;
 
-int isamlock(int fd) {
+static struct flock lockrange() {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = lockbyte;
     fl.l_len = 1;
+    return fl;
+}
+
+int isamlock(int fd) {
+    struct flock fl = lockrange();
     auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
@@ -39,4 +44,17 @@ int isamlock(int fd) {
         std::this_thread::sleep_for(pause);
         if (pause < std::chrono::milliseconds(50)) pause *= 2;
     }
+}
+
+// Taking a lock one holds again is a no-op. A network file system that gave the
+// lock up (its holder cut off past the server's timeout) refuses it: GlusterFS and
+// NFS leave the descriptor unusable, and another holder may have it by now.
+int isamlockheld(int fd) {
+    struct flock fl = lockrange();
+    int r;
+    do r = fcntl(fd, F_OFD_SETLK, &fl);
+    while (r != 0 && errno == EINTR);
+    if (r == 0) return 1;
+    isamerrno = 3;
+    return -1;
 }

@@ -128,10 +128,15 @@ std::vector<std::string> mountproblems(const MountEntry& m, const std::vector<st
                           "directory");
             return out;
         }
-        for (const char* name : {"--attribute-timeout", "--entry-timeout", "--negative-timeout"})
-            if (!clientarg(client, name, &v) || !zero(v))
-                out.push_back(std::string("GlusterFS mounted without ") + (name + 2) +
-                              "=0: sizes and names of other workstations' files are seen late");
+        const struct {
+            const char* arg;
+            const char* late;
+        } timeouts[] = {{"--attribute-timeout", "sizes of other workstations' files are"},
+                        {"--entry-timeout", "files renamed by other workstations are"},
+                        {"--negative-timeout", "files made by other workstations are"}};
+        for (const auto& t : timeouts)
+            if (!clientarg(client, t.arg, &v) || !zero(v))
+                out.push_back(std::string("GlusterFS mounted without ") + (t.arg + 2) + "=0: " + t.late + " seen late");
         if (!clientarg(client, "--fopen-keep-cache", &v) || !off(v))
             out.push_back("GlusterFS mounted without fopen-keep-cache=off: data cached from an earlier open hides "
                           "other workstations' writes");

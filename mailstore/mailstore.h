@@ -93,6 +93,10 @@ int maildbopen(int number);
 // error box (380 or 382). Start-up asks before it opens or creates anything, so
 // a directory that names only some of the files touches none.
 int maildbnamecheck(void);
+// Warns, in a box, when the database directory's mount shows options that lose
+// records under several workstations (NFS nolock, SMB nobrl, a caching GlusterFS
+// client, ...). Nothing else happens.
+void mountwarn(void);
 // The open at start-up: as maildbopen, but when MailCreate is set and the data
 // file does not exist or is empty, the database is created with its indexes (one
 // that another administrator made meanwhile is opened as it is). A database whose

@@ -7,6 +7,7 @@
 
 int maildbinit(void) {
     if (maildbnamecheck() != 1) return 0;
+    mountwarn();
     for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
         if (!maildbstart(n)) return 0;
         const MailDbDef* def = maildbdef(n);

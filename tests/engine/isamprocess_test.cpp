@@ -1,6 +1,7 @@
 // Several processes on one database: the lock keeps their actions apart, and a
 // process that dies gives the database up.
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <random>
@@ -139,6 +140,46 @@ TEST_F(IsamProcess, LockIsWaitedForAndDiesWithItsHolder) {
     isamlockwait = 10000;
     close(ready[0]);
     close(ready[1]);
+}
+
+// A network file system gives a workstation's lock up when the workstation is cut
+// off for long enough, and leaves the descriptor that held it unusable: once back,
+// the workstation must write nothing more, even into a database it still has open.
+TEST_F(IsamProcess, ADatabaseWhoseLockIsGoneTakesNoMoreWrites) {
+    const std::string base = dir / "LostDB";
+    IsamDb* db = create(base, {"ID"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(write(db, nullptr, {"before"}), 1);
+
+    // The lock's descriptor made unusable for locks (read-only), the lock itself gone.
+    int readonly = ::open(db->datname.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readonly, 0);
+    ASSERT_EQ(dup2(readonly, db->lockfd), db->lockfd);
+    ::close(readonly);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // another workstation may now take the database
+        int fd = ::open(db->datname.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t{1} << 32;
+        fl.l_len = 1;
+        _exit(fd >= 0 && fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : 1);
+    }
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(write(db, nullptr, {"late"}), -1);
+    EXPECT_EQ(isamerrno, 3);
+    isamclose(db);
+
+    db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    std::vector<Values> records = all(db, isamindex(db, "Physical Index"));
+    EXPECT_EQ(records, (std::vector<Values>{{"before"}}));
+    EXPECT_EQ(isamclose(db), 1);
 }
 
 }  // namespace

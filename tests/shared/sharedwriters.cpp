@@ -91,7 +91,10 @@ bool action(const std::string& dir, int writer, int serial, int kind, Result* r,
     auto start = Clock::now();
     IsamDb* db = isamopen(base(dir).c_str());
     r->longestopen = std::max(r->longestopen, since(start));
-    if (!db) return false;
+    if (!db) {
+        ++r->actions, ++r->failed;  // nothing changed
+        return false;
+    }
     std::string w = std::to_string(writer), s = std::to_string(serial);
     std::string value = "v" + std::to_string(gen() % 100000) + std::string(gen() % 60, 'x');
     bool ok;

@@ -267,3 +267,24 @@ TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
 }
 
 }  // namespace
+
+TEST_F(IsamTool, FscheckPassesOnALocalDirectoryAndRefusesWhatIsNoSharedDirectory) {
+    std::filesystem::create_directory(dir + "/shared");
+    Outcome ok = tool({"fscheck", dir + "/shared"});
+    EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+    for (const char* check : {"lock seen by another open", "lock seen by another process", "size seen at once",
+                              "data seen at once", "rename seen at once", "new file seen at once"})
+        EXPECT_NE(ok.out.find(std::string("ok\t") + check), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("0 failed, 0 warnings"), std::string::npos) << ok.out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/shared"), {}), 0) << "scratch left behind";
+
+    // Two directories that are not one directory through two mounts.
+    std::filesystem::create_directory(dir + "/elsewhere");
+    Outcome two = tool({"fscheck", dir + "/shared", dir + "/elsewhere"});
+    EXPECT_EQ(two.status, 1);
+    EXPECT_NE(two.err.find("not the same directory"), std::string::npos) << two.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/shared"), {}), 0);
+
+    EXPECT_EQ(tool({"fscheck", dir + "/in"}).status, 1);  // a file
+    EXPECT_EQ(tool({"fscheck", dir, dir, dir}).status, 2);
+}
