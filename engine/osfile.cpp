@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,4 +115,37 @@ long oswrite(int fd, const void* buffer, size_t count) {
     }
     oscounters.byteswritten += done;
     return static_cast<long>(done);
+}
+
+static int fsyncfd(int fd) {
+    ++oscounters.syncs;
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 1 : -1;
+}
+
+int ossync(int fd) {
+    if (consult(OS_SYNC, fd, 0) < 0) return -1;
+    return fsyncfd(fd);
+}
+
+int ossyncdir(const char* path) {
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    if (consult(OS_SYNC, -1, 0) < 0) return -1;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int r = fsyncfd(fd);
+    ::close(fd);
+    return r;
+}
+
+int ostruncate(int fd, int64_t size) {
+    if (consult(OS_TRUNCATE, fd, 0) < 0) return -1;
+    int r;
+    do r = ::ftruncate(fd, static_cast<off_t>(size));
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 1 : -1;
 }

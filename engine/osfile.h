@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK };
+enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK, OS_SYNC, OS_TRUNCATE };
 
 // Called before every operation. Return 0 to let it run, -1 to make it fail
 // (errno is set to EIO), or for OS_READ/OS_WRITE a count below the request to
@@ -29,9 +29,14 @@ int64_t ossize(int fd);
 // returns the count transferred, or -1.
 long osread(int fd, void* buffer, size_t count);
 long oswrite(int fd, const void* buffer, size_t count);
+// 1 or -1. ossync makes the file's contents and size lasting; ossyncdir the
+// names in the directory that holds path.
+int ossync(int fd);
+int ossyncdir(const char* path);
+int ostruncate(int fd, int64_t size);
 
 // Counters over all files since start-up, for benchmarks and tests.
 struct OsCounters {
-    uint64_t opens, reads, writes, bytesread, byteswritten;
+    uint64_t opens, reads, writes, bytesread, byteswritten, syncs;
 };
 extern OsCounters oscounters;

@@ -135,7 +135,8 @@ TEST_F(IsamProcess, LockIsWaitedForAndDiesWithItsHolder) {
     isamlockwait = 5000;
     db = isamopen(base.c_str());
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 3u);
+    // The child's action never ended: its journal rolled it back.
+    EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 0u);
     isamlockwait = 10000;
     close(ready[0]);
     close(ready[1]);
