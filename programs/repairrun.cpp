@@ -42,7 +42,7 @@ int repairrun(LPCSTR name) {
     std::string dflt = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
     char dir[512];
     GetProfileString("LARKPOST", "DBPath", dflt.c_str(), dir, sizeof dir);
-    lockwaitread();
+    isamsettingsread();
     std::vector<IsamRepairDb> set = mailset(dir);
     std::vector<IsamRepairReport> reports;
     int r = isamrepairall(set, progress, nullptr, &reports);

@@ -59,9 +59,10 @@ void helpfilewrite(void);  // the help file beside the databases, when it is mis
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
 
-// How long an action waits for a database another workstation has open: WIN.INI
-// [LARKPOST] LockWait, in seconds (default 10).
-void lockwaitread(void);
+// The engine's settings from WIN.INI [LARKPOST]: LockWait, how long an action waits
+// for a database another workstation has open, in seconds (default 10); Sync, how
+// much each action syncs: full (the default), normal or off.
+void isamsettingsread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
 
 // The request from outside the program: re-index (SIGUSR1 from the same user)

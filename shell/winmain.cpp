@@ -61,9 +61,14 @@ static void bootstrapread(void) {
     strcpy(BootstrapUserId, id);
 }
 
-void lockwaitread(void) {
+void isamsettingsread(void) {
     UINT seconds = GetProfileInt("LARKPOST", "LockWait", 10);
     isamlockwait = static_cast<int>(seconds > 86400 ? 86400 : seconds) * 1000;
+    // Sync=full, normal or off; anything else keeps the safe default.
+    char sync[16];
+    GetProfileString("LARKPOST", "Sync", "full", sync, sizeof sync);
+    int level = isamsynclevel(sync);
+    isamsync = level < 0 ? ISAM_SYNC_FULL : level;
 }
 
 [[noreturn]] void shellquit(int code) {
@@ -83,7 +88,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
     hwndMain = hwnd;
 
     bootstrapread();
-    lockwaitread();
+    isamsettingsread();
     if (dbdirread() != 1) return 1;
     lpEditFilter = procinstance(MULTILINEEDITFILTER);
     if (!maildbinit()) {

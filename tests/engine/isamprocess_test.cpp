@@ -17,6 +17,7 @@ struct IsamProcess : IsamTest {};
 // One worker: actions on its own records, each in an open of its own, as the
 // mail programs work. Writes the records it should have left to `modelpath`.
 int worker(const std::string& base, int who, unsigned seed, int actions, const std::string& modelpath) {
+    isamsync = ISAM_SYNC_OFF;  // the lock is under test here, not the disk
     std::mt19937 gen(seed + static_cast<unsigned>(who));
     std::map<std::string, Values> mine;
     int made = 0;
