@@ -64,7 +64,8 @@ IsamChange* isambegin(IsamDb* const* dbs, int count) {
     return c;
 }
 
-// Beside the first database's files, under a name no other change uses.
+// Beside the first database's files, after its name (whose lock the maker
+// holds: jnlsupersweep), under a number no other change uses.
 static std::string supername(const IsamDb* db) {
     static std::mt19937_64 draw{std::random_device{}()};
     char tail[24];

@@ -102,3 +102,8 @@ int jnlsuperremove(const std::string& superpath, int sync);
 int jnlsuperlists(const std::string& superpath, const std::string& journal);
 // Removes the super-journal once no journal it lists names it any longer.
 void jnlsupertidy(const std::string& superpath);
+// Tidies every super-journal beside the journal that lists it or is named after
+// it (BASE-NUMBER.SJ for BASE.JNL): one whose change died before any journal
+// named it is found in no other way.
+// REQUIRES: the journal's database is locked.
+void jnlsupersweep(const std::string& journal);

@@ -64,6 +64,6 @@ int jnlrecover(const std::string& path, int datafd, const std::string& indexpath
     osclose(jfd);
     if (r == 1 && osunlink(path.c_str()) != 1) r = -1;
     if (r == 1 && sync == JNL_SYNC_FULL) (void)ossyncdir(path.c_str());
-    if (r == 1 && lists == 1) jnlsupertidy(image.super);
+    if (r == 1) jnlsupersweep(path);
     return r;
 }

@@ -3,6 +3,7 @@
 // moment the file is removed; until then every journal that names it is played
 // back by whoever opens its database next.
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "jnlint.h"
@@ -69,4 +70,23 @@ void jnlsupertidy(const std::string& superpath) {
         if (r != 1 || image.super == superpath) return;  // still to be played back
     }
     osunlink(superpath.c_str());
+}
+
+void jnlsupersweep(const std::string& journal) {
+    size_t slash = journal.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : journal.substr(0, slash);
+    std::vector<std::string> supers;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 3 && name.ends_with(".SJ")) supers.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    // A super-journal is named after the first database of its change, whose
+    // lock its maker held; ours is held now, so the maker of one with our name
+    // is gone, even if it died before writing a line into it.
+    std::string ours = journal.substr(0, journal.size() - 4) + "-";
+    for (const std::string& super : supers)
+        if (super.starts_with(ours) || jnlsuperlists(super, journal) == 1) jnlsupertidy(super);
 }
