@@ -61,6 +61,7 @@ struct IsamDb {
     ino_t ino;
     Jnl journal;          // guards the data file (through lockfd) and the index file
     bool broken;          // a failed call could not be undone: the action can only be rolled back
+    bool readonly;        // its index file is there but could not be read: no changes (7)
     int16_t opdepth;      // changing calls in progress, one inside another
     IsamIndex* opindexes;      // indexes when the outermost call began
     IsamIndex* actionindexes;  // indexes when the action began

@@ -80,7 +80,7 @@ void undostep(IsamDb* db) {
 
 int isamopbegin(IsamDb* db) {
     if (db->opdepth++ > 0) return 1;
-    if (db->broken) {
+    if (db->broken || db->readonly) {
         --db->opdepth;
         isamerrno = 7;
         return -1;

@@ -190,8 +190,13 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
         return nullptr;
     }
     db->idxname = idxname;
+    uint64_t failures = oscounters.failures;
     if (readindexes(db) != 1) {
-        // Without its index file the database keeps only the Physical Index.
+        // Without its index file the database keeps only the Physical Index. One
+        // that is there but could not be read for a file error is only read
+        // through it: changes would leave that index file behind the data file.
+        struct stat st;
+        db->readonly = oscounters.failures != failures && stat(idxname.c_str(), &st) == 0;
         int err = isamerrno;
         dropindexes(db);
         db->idxname.clear();

@@ -111,6 +111,7 @@ static int beginaction(Jnl* j) {
         struct stat st;
         if (fstat(j->files[JNL_DATA], &st) == 0) (void)fchmod(fd, st.st_mode & 0666);
         j->fd = fd;
+        j->fresh = true;
     }
     // A journal whose retirement failed after its change was committed still
     // holds that change's records.
@@ -170,10 +171,13 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
     return 1;
 }
 
+// A journal that a power cut could take away with its directory entry would
+// protect nothing: the entry is synced with it the first time.
 static int syncjournal(Jnl* j) {
     if (!j->unsynced) return 1;
     if (j->sync != JNL_SYNC_OFF && ossync(j->fd) != 1) return -1;
-    j->unsynced = false;
+    if (j->sync != JNL_SYNC_OFF && j->fresh && ossyncdir(j->path.c_str()) != 1) return -1;
+    j->unsynced = j->fresh = false;
     return 1;
 }
 

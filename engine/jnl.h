@@ -38,6 +38,7 @@ struct Jnl {
     int sync = JNL_SYNC_FULL;
     bool active = false;            // the action in progress has written
     bool unsynced = false;          // the journal was written since its last sync
+    bool fresh = false;             // its name is not yet synced into the directory
     uint32_t nonce = 0;             // this action's, in every record
     int64_t start[2] = {0, 0};      // the files' sizes when the action began
     int64_t end = 0;                // bytes of the journal written in this action

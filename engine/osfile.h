@@ -13,6 +13,9 @@ enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK,
 // make the transfer short.
 using OsFaultHook = long (*)(OsOp op, int fd, size_t count, void* context);
 void ossetfaulthook(OsFaultHook hook, void* context);
+// While the hook runs for an open, create, unlink or directory sync (fd -1): the
+// path it names; null otherwise.
+extern const char* osfaultpath;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
 int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
@@ -38,5 +41,6 @@ int ostruncate(int fd, int64_t size);
 // Counters over all files since start-up, for benchmarks and tests.
 struct OsCounters {
     uint64_t opens, reads, writes, bytesread, byteswritten, syncs;
+    uint64_t failures;  // operations that failed (a file that does not exist included)
 };
 extern OsCounters oscounters;

@@ -240,9 +240,10 @@ TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
         ASSERT_EQ(write(db, nullptr, {"s" + std::to_string(level), "x"}), 1);
         ASSERT_EQ(isamclose(db), 1);
         uint64_t made = oscounters.syncs - syncs;
-        // full: journal before the overwrite, data file, index file, directory
-        // after the removal; normal leaves the last one out.
-        uint64_t least = level == ISAM_SYNC_FULL ? 4 : level == ISAM_SYNC_NORMAL ? 3 : 0;
+        // full: the journal and its directory entry before the overwrite, data
+        // file, index file, the directory after the removal; normal leaves the
+        // last one out.
+        uint64_t least = level == ISAM_SYNC_FULL ? 5 : level == ISAM_SYNC_NORMAL ? 4 : 0;
         EXPECT_GE(made, least);
         if (level == ISAM_SYNC_OFF) {
             EXPECT_EQ(made, 0u);
@@ -253,6 +254,31 @@ TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
     EXPECT_EQ(isamsynclevel("normal"), ISAM_SYNC_NORMAL);
     EXPECT_EQ(isamsynclevel("OFF"), ISAM_SYNC_OFF);
     EXPECT_EQ(isamsynclevel("sometimes"), -1);
+}
+
+// A read of the index file that fails at open leaves the database readable
+// through the Physical Index but unchanged: a record written then would have no
+// entries in an index file that is fine.
+TEST_F(IsamJournal, AnIndexFileThatFailedToReadTakesNoChanges) {
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n));
+        FaultPlan plan{.op = OS_READ, .nth = n};
+        plan.install();
+        IsamDb* db = isamopen(base.c_str());
+        FaultPlan::remove();
+        if (!db) continue;  // the data file's header failed to read
+        if (plan.fired == 0) {
+            isamclose(db);
+            break;
+        }
+        if (!isamindex(db, "ById")) {
+            EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 30u);
+            EXPECT_EQ(write(db, nullptr, {"k999", "x"}), -1);
+            EXPECT_EQ(isamerrno, 7);
+        }
+        isamclose(db);
+        EXPECT_EQ(contents().size(), 30u) << "damaged or changed";
+    }
 }
 
 TEST_F(IsamJournal, AJournalThatIsNotWholeIsNotPlayedBack) {
