@@ -76,7 +76,8 @@ static int flushfile(const BlockFile* file) {
     // Every block's old bytes into the journal first, so that it is synced once
     // for all of them rather than once a block.
     for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
-        if (b->owner == file->fd && b->dirty && jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1)
+        if (b->owner == file->fd && b->dirty &&
+            jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1)
             result = -1;
     if (result < 0) {
         blkerrno = BLK_EIO;

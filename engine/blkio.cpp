@@ -19,7 +19,8 @@ int blkread(int fd, int32_t block, int16_t size, void* destination) {
 
 // A write the journal could not make safe is not made.
 int blkwrite(int fd, int32_t block, int16_t size, const void* source) {
-    if (block < 0 || jnlwritefd(fd, static_cast<int64_t>(block) * size, size) != 1 || !seekblock(fd, block, size) || oswrite(fd, source, static_cast<size_t>(size)) != size) {
+    if (block < 0 || jnlwritefd(fd, static_cast<int64_t>(block) * size, size) != 1 ||
+        !seekblock(fd, block, size) || oswrite(fd, source, static_cast<size_t>(size)) != size) {
         blkerrno = BLK_EIO;
         return -1;
     }

@@ -42,6 +42,15 @@ struct IsamIndex {
     int32_t position;   // Physical Index: offset of the current record
 };
 
+// Where an index is: its own state and position, and its tree cursor's.
+struct IsamMark {
+    int16_t state;
+    int32_t position;
+    int16_t treestate;
+    int32_t block;
+    int16_t index;
+};
+
 struct IsamDb {
     IsamDb* next;
     std::string datname;  // canonical name with ".DB"
@@ -65,7 +74,7 @@ struct IsamDb {
     int16_t opdepth;      // changing calls in progress, one inside another
     IsamIndex* opindexes;      // indexes when the outermost call began
     IsamIndex* actionindexes;  // indexes when the action began
-    std::vector<int32_t> opcursors;  // every index's cursor when the outermost call began
+    std::vector<IsamMark> opcursors;  // every index's place when the outermost call began
     IsamChange* change;   // the change over several databases this one is part of
 };
 

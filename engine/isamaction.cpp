@@ -39,27 +39,25 @@ void dropadded(IsamDb* db, IsamIndex* since) {
     }
 }
 
-// Five numbers an index: its state and position, its handle's cursor.
 void savecursors(IsamDb* db) {
     db->opcursors.clear();
     for (IsamIndex* x = db->indexes; x; x = x->next) {
-        CbtHandle* h = x->handle;
-        db->opcursors.insert(db->opcursors.end(), {x->state, x->position, h ? h->state : 0, h ? h->block : 0,
-                                                   h ? h->index : 0});
+        const CbtHandle* h = x->handle;
+        db->opcursors.push_back({x->state, x->position, h ? h->state : int16_t{0}, h ? h->block : 0,
+                                 h ? h->index : int16_t{0}});
     }
 }
 
 // REQUIRES: the indexes are those of savecursors' time.
 void restorecursors(IsamDb* db) {
-    size_t at = 0;
-    for (IsamIndex* x = db->indexes; x && at + 5 <= db->opcursors.size(); x = x->next, at += 5) {
-        const int32_t* c = &db->opcursors[at];
-        x->state = static_cast<int16_t>(c[0]);
-        x->position = c[1];
+    auto m = db->opcursors.begin();
+    for (IsamIndex* x = db->indexes; x && m != db->opcursors.end(); x = x->next, ++m) {
+        x->state = m->state;
+        x->position = m->position;
         if (CbtHandle* h = x->handle) {
-            h->state = static_cast<int16_t>(c[2]);
-            h->block = c[3];
-            h->index = static_cast<int16_t>(c[4]);
+            h->state = m->treestate;
+            h->block = m->block;
+            h->index = m->index;
         }
     }
 }

@@ -438,7 +438,8 @@ int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
 }
 
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
-    if (db->fd < 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 || osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
+    if (db->fd < 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
+        osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
         isamerrno = 7;
         return -1;
     }

@@ -25,8 +25,9 @@
 // in the action lie beyond the header's sizes and go when they are cut back.
 #include "jnl.h"
 
-#include <random>
 #include <sys/stat.h>
+
+#include <random>
 
 #include "byteorder.h"
 #include "jnlint.h"
@@ -76,7 +77,8 @@ static Jnl* guardof(int fd, int* file) {
 }
 
 static int append(Jnl* j, const std::vector<uint8_t>& b) {
-    if (osseek(j->fd, j->end) != j->end || oswrite(j->fd, b.data(), b.size()) != static_cast<long>(b.size()))
+    if (osseek(j->fd, j->end) != j->end ||
+        oswrite(j->fd, b.data(), b.size()) != static_cast<long>(b.size()))
         return -1;
     j->end += static_cast<int64_t>(b.size());
     j->unsynced = true;
@@ -138,7 +140,10 @@ static int beginaction(Jnl* j) {
 }
 
 static int readat(int fd, int64_t offset, std::vector<uint8_t>* b) {
-    return osseek(fd, offset) == offset && osread(fd, b->data(), b->size()) == static_cast<long>(b->size()) ? 1 : -1;
+    return osseek(fd, offset) == offset &&
+                   osread(fd, b->data(), b->size()) == static_cast<long>(b->size())
+               ? 1
+               : -1;
 }
 
 int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
@@ -163,7 +168,9 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
         if (readat(fd, at, &b) != 1) return -1;
         if (forjournal) {
             size_t n = static_cast<size_t>(std::min(JNL_SECTOR, j->start[file] - at));
-            if (appendrecord(j, file == JNL_DATA ? JNL_KIND_DATA : JNL_KIND_INDEX, at, b.data(), n) != 1) return -1;
+            if (appendrecord(j, file == JNL_DATA ? JNL_KIND_DATA : JNL_KIND_INDEX, at, b.data(),
+                             n) != 1)
+                return -1;
             j->kept[file].insert(s);
         }
         if (forop) j->opkept[file][s] = std::move(b);
@@ -204,15 +211,19 @@ void jnlopbegin(Jnl* j) {
     j->opkept[JNL_INDEX].clear();
 }
 
-void jnlopend(Jnl* j) { jnlopbegin(j); }
+void jnlopend(Jnl* j) {
+    jnlopbegin(j);
+}
 
 // Puts back what the files held: sectors as kept, then their sizes.
-static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t>>* sectors, const int64_t sizes[2]) {
+static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t>>* sectors,
+                   const int64_t sizes[2]) {
     for (int f : {JNL_DATA, JNL_INDEX}) {
         if (fds[f] < 0) continue;
         for (const auto& [s, b] : sectors[f]) {
             int64_t at = s * JNL_SECTOR;
-            if (osseek(fds[f], at) != at || oswrite(fds[f], b.data(), b.size()) != static_cast<long>(b.size()))
+            if (osseek(fds[f], at) != at ||
+                oswrite(fds[f], b.data(), b.size()) != static_cast<long>(b.size()))
                 return -1;
         }
         int64_t size = ossize(fds[f]);
@@ -287,7 +298,8 @@ int jnlrollback(Jnl* j) {
 int jnlnamesuper(Jnl* j, const std::string& superpath) {
     if (!j->active) return 1;
     auto name = reinterpret_cast<const uint8_t*>(superpath.data());
-    if (appendrecord(j, JNL_KIND_SUPER, 0, name, superpath.size()) != 1 || syncjournal(j) != 1) return -1;
+    if (appendrecord(j, JNL_KIND_SUPER, 0, name, superpath.size()) != 1 || syncjournal(j) != 1)
+        return -1;
     j->super = superpath;
     return 1;
 }

@@ -31,19 +31,19 @@ enum JnlFile { JNL_DATA = 0, JNL_INDEX = 1 };
 constexpr int64_t JNL_SECTOR = 512;
 
 struct Jnl {
-    Jnl* next = nullptr;            // the list of guarding journals
-    std::string path;               // BASE.JNL
-    int fd = -1;                    // the journal file, open from the first write on
-    int files[2] = {-1, -1};        // the guarded files' descriptors (-1: none)
+    Jnl* next = nullptr;      // the list of guarding journals
+    std::string path;         // BASE.JNL
+    int fd = -1;              // the journal file, open from the first write on
+    int files[2] = {-1, -1};  // the guarded files' descriptors (-1: none)
     int sync = JNL_SYNC_FULL;
-    bool active = false;            // the action in progress has written
-    bool unsynced = false;          // the journal was written since its last sync
-    bool fresh = false;             // its name is not yet synced into the directory
-    uint32_t nonce = 0;             // this action's, in every record
-    int64_t start[2] = {0, 0};      // the files' sizes when the action began
-    int64_t end = 0;                // bytes of the journal written in this action
-    std::set<int64_t> kept[2];      // sectors whose old bytes are in the journal
-    std::string super;              // the super-journal this action's journal names
+    bool active = false;        // the action in progress has written
+    bool unsynced = false;      // the journal was written since its last sync
+    bool fresh = false;         // its name is not yet synced into the directory
+    uint32_t nonce = 0;         // this action's, in every record
+    int64_t start[2] = {0, 0};  // the files' sizes when the action began
+    int64_t end = 0;            // bytes of the journal written in this action
+    std::set<int64_t> kept[2];  // sectors whose old bytes are in the journal
+    std::string super;          // the super-journal this action's journal names
     // The operation in progress.
     bool opwrote = false;
     int64_t opstart[2] = {0, 0};

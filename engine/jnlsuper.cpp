@@ -2,9 +2,10 @@
 // path of every database's journal, one a line. The change is committed at the
 // moment the file is removed; until then every journal that names it is played
 // back by whoever opens its database next.
-#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include "jnlint.h"
 #include "osfile.h"

@@ -1,12 +1,13 @@
 // Whole actions: a program killed at any write of an action leaves the database
 // as before the action or as after it; a call that fails on a file error leaves
 // the files exactly as before it; a reader writes and syncs nothing.
-#include <algorithm>
-#include <fstream>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
 
 #include "faultinject.h"
 #include "isamtestutil.h"
@@ -20,8 +21,9 @@ std::vector<uint8_t> readbytes(const std::string& path) {
 }
 
 void writebytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 struct IsamJournal : IsamTest {
@@ -31,7 +33,8 @@ struct IsamJournal : IsamTest {
         IsamDb* db = create(base, {"ID", "BODY"});
         ASSERT_NE(db, nullptr);
         ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
-        for (int i = 0; i < 30; ++i) ASSERT_EQ(write(db, nullptr, {key(i), std::string(20 + i * 7, 'a')}), 1);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(write(db, nullptr, {key(i), std::string(20 + i * 7, 'a')}), 1);
         ASSERT_EQ(isamclose(db), 1);
     }
 
@@ -62,7 +65,8 @@ int action(IsamDb* db) {
     step(find(db, byid, {"k103"}) == 2 ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
     step(find(db, byid, {"k110"}) == 2 ? rewrite(db, byid, {"k110", "s"}) : -1);
     step(find(db, byid, {"k117"}) == 2 ? isamdelete(db, byid) : -1);
-    for (int i = 0; i < 6; ++i) step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
+    for (int i = 0; i < 6; ++i)
+        step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
     return ok;
 }
 
@@ -124,7 +128,8 @@ TEST_F(IsamJournal, AKillAtAnyWriteLeavesTheActionWholeOrNotBegun) {
         remake();
     }
     EXPECT_GT(undone, 10);
-    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done, killat - 1);
+    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done,
+                killat - 1);
 }
 
 TEST_F(IsamJournal, TheJournalOfADeadWriterHasTheDataFilesModeAndIsPlayedBackFirst) {
@@ -155,12 +160,12 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
         OsOp op;
         long result;
     };
-    for (Kind kind : {Kind{OS_READ, -1}, Kind{OS_WRITE, -1}, Kind{OS_WRITE, 3}, Kind{OS_OPEN, -1}, Kind{OS_SYNC, -1},
-                      Kind{OS_TRUNCATE, -1}}) {
+    for (Kind kind : {Kind{OS_READ, -1}, Kind{OS_WRITE, -1}, Kind{OS_WRITE, 3}, Kind{OS_OPEN, -1},
+                      Kind{OS_SYNC, -1}, Kind{OS_TRUNCATE, -1}}) {
         int failedcalls = 0;
         for (long n = 1;; ++n) {
-            SCOPED_TRACE("op " + std::to_string(kind.op) + " result " + std::to_string(kind.result) + " n " +
-                         std::to_string(n));
+            SCOPED_TRACE("op " + std::to_string(kind.op) + " result " +
+                         std::to_string(kind.result) + " n " + std::to_string(n));
             IsamDb* db = isamopen(base.c_str());
             ASSERT_NE(db, nullptr);
             IsamIndex* byid = isamindex(db, "ById");
@@ -182,16 +187,19 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
                 EXPECT_TRUE(isamerrno == 7 || isamerrno == 9 || isamerrno == 10) << isamerrno;
                 EXPECT_EQ(readbytes(base + ".DB"), dat);
                 EXPECT_EQ(readbytes(base + ".IDX"), idx);
-                EXPECT_EQ(read(db, byid), (Values{"k104", std::string(20 + 4 * 7, 'a')})) << "the cursor moved";
+                EXPECT_EQ(read(db, byid), (Values{"k104", std::string(20 + 4 * 7, 'a')}))
+                    << "the cursor moved";
             }
             ASSERT_EQ(write(db, nullptr, {"second", "of the action"}), 1);
             ASSERT_EQ(isamclose(db), 1);
             std::vector<Values> now = contents();
             auto has = [&](const std::string& id) {
-                return std::any_of(now.begin(), now.end(), [&](const Values& v) { return v[0] == id; });
+                return std::any_of(now.begin(), now.end(),
+                                   [&](const Values& v) { return v[0] == id; });
             };
             EXPECT_TRUE(has("first") && has("second"));
-            auto k104 = std::find_if(now.begin(), now.end(), [](const Values& v) { return v[0] == "k104"; });
+            auto k104 = std::find_if(now.begin(), now.end(),
+                                     [](const Values& v) { return v[0] == "k104"; });
             ASSERT_NE(k104, now.end());
             EXPECT_EQ((*k104)[1].size(), r == 1 ? 700u : 48u);
             EXPECT_EQ(now.back()[0].rfind("damaged", 0), std::string::npos) << now.back()[0];
