@@ -13,8 +13,8 @@
 //
 // Every change between isamopen and isamclose is one action, made whole by the
 // database's rollback journal (BASE.JNL beside its files, jnl.h): isamclose
-// commits it; a program that dies first leaves it to be rolled back by the next
-// isamopen. A changing call (isamwrite, isamrewrite, isamdelete, isamaddindex)
+// commits it (or, when the commit fails, rolls it back and reports 7 or 9); a
+// program that dies first leaves it to be rolled back by the next isamopen. A changing call (isamwrite, isamrewrite, isamdelete, isamaddindex)
 // that fails with a file or tree error undoes itself: the files are as before
 // it, and later calls work on them. Only a key too long for an index (11) is
 // no such failure: the record stays without that index's entry.

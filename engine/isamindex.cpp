@@ -114,15 +114,14 @@ static int build(IsamDb* db, IsamIndex* index) {
                 break;
             }
             int len;
-            // A key too long leaves a legal state; a file or tree failure outweighs it.
             if (isamgetrecord(db, phys->position, &rec) != 1 ||
                 (len = isamrecordkey(index, rec.values.data(), isamkey.data())) < 0) {
-                if (err == 0 || err == 11) err = isamerrno;
+                isamfailure(&err, isamerrno);
                 result = -1;
                 continue;
             }
             if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
-                if (err == 0 || err == 11) err = 9;
+                isamfailure(&err, 9);
                 result = -1;
             }
         }

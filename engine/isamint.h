@@ -48,6 +48,12 @@ int isamchanging(IsamDb* db, F f) {
     return isamopend(db, f());
 }
 
+// Keeps the first failure's code in *err, except that a file or tree failure
+// outweighs a key too long (11): the call is then undone.
+inline void isamfailure(int* err, int code) {
+    if (*err == 0 || (*err == 11 && code != 11)) *err = code;
+}
+
 // Ends the database's action: 1 committed (or nothing written); -1 rolled back
 // instead (7 or 9). Rollback: 1, or -1 with 7 when the journal stays for the
 // next open.

@@ -155,12 +155,6 @@ static int writeheld(IsamDb* db, int need, const char* const* values, int32_t* o
     return isamputrecord(db, *offset, length, values);
 }
 
-// The first failure's code, except that a file or tree failure outweighs a key
-// too long: the call is then undone.
-static void failure(int* err, int code) {
-    if (*err == 0 || (*err == 11 && code != 11)) *err = code;
-}
-
 static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
     int need = needof(db, values);
     if (need < 0) return -1;
@@ -172,7 +166,7 @@ static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
         if (x->id == 0) continue;
         int len = isamrecordkey(x, values, isamkey.data());
         if (len < 0 || cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
-            failure(&err, len < 0 ? 11 : 9);
+            isamfailure(&err, len < 0 ? 11 : 9);
             result = -1;
         }
     }
@@ -291,7 +285,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
         int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
         int newlen = oldlen < 0 ? -1 : isamrecordkey(x, values, isamkey2.data());
         if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
-            failure(&err, newlen < 0 ? 11 : 9);
+            isamfailure(&err, newlen < 0 ? 11 : 9);
             result = -1;
         }
     }
@@ -338,7 +332,7 @@ static int deleteop(IsamDb* db, IsamIndex* index) {
         }
         int len = isamrecordkey(x, rec.values.data(), isamkey.data());
         if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
-            failure(&err, len < 0 ? 11 : 9);
+            isamfailure(&err, len < 0 ? 11 : 9);
             result = -1;
         }
         if (!on) continue;
