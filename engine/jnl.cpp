@@ -157,6 +157,7 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
         }
         j->opwrote = true;
     }
+    j->wrote[file] = true;
     // Sectors not yet written in the action hold what they held when it began;
     // one read serves the operation's copy and the journal's.
     for (int64_t s = offset / JNL_SECTOR; s * JNL_SECTOR < offset + count; ++s) {
@@ -256,7 +257,7 @@ int jnlplayback(const JnlImage& image, const int fds[2], int sync) {
 int jnlsyncfiles(Jnl* j) {
     if (j->sync == JNL_SYNC_OFF) return 1;
     for (int f : {JNL_DATA, JNL_INDEX})
-        if (j->files[f] >= 0 && ossync(j->files[f]) != 1) return -1;
+        if (j->wrote[f] && ossync(j->files[f]) != 1) return -1;
     return 1;
 }
 
@@ -275,6 +276,7 @@ int jnlretire(Jnl* j) {
 
 void jnlforget(Jnl* j) {
     j->active = j->unsynced = false;
+    j->wrote[JNL_DATA] = j->wrote[JNL_INDEX] = false;
     j->end = 0;
     j->kept[JNL_DATA].clear();
     j->kept[JNL_INDEX].clear();

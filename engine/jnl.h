@@ -36,14 +36,15 @@ struct Jnl {
     int fd = -1;              // the journal file, open from the first write on
     int files[2] = {-1, -1};  // the guarded files' descriptors (-1: none)
     int sync = JNL_SYNC_FULL;
-    bool active = false;        // the action in progress has written
-    bool unsynced = false;      // the journal was written since its last sync
-    bool fresh = false;         // its name is not yet synced into the directory
-    uint32_t nonce = 0;         // this action's, in every record
-    int64_t start[2] = {0, 0};  // the files' sizes when the action began
-    int64_t end = 0;            // bytes of the journal written in this action
-    std::set<int64_t> kept[2];  // sectors whose old bytes are in the journal
-    std::string super;          // the super-journal this action's journal names
+    bool active = false;             // the action in progress has written
+    bool unsynced = false;           // the journal was written since its last sync
+    bool fresh = false;              // its name is not yet synced into the directory
+    uint32_t nonce = 0;              // this action's, in every record
+    int64_t start[2] = {0, 0};       // the files' sizes when the action began
+    bool wrote[2] = {false, false};  // written in the action: synced at its commit
+    int64_t end = 0;                 // bytes of the journal written in this action
+    std::set<int64_t> kept[2];       // sectors whose old bytes are in the journal
+    std::string super;               // the super-journal this action's journal names
     // The operation in progress.
     bool opwrote = false;
     int64_t opstart[2] = {0, 0};
