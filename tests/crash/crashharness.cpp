@@ -56,6 +56,7 @@ struct Figures {
     long rounds = 0, survived = 0, damaged = 0, actions = 0, failedactions = 0, cutwhole = 0, cutundone = 0;
     long lost = 0, twice = 0, returned = 0, torn = 0, half = 0, lockheld = 0;
     long failuresassuccess = 0, successasfailure = 0, fired = 0;
+    long unsynced = 0, lostwrites = 0, tornwrites = 0, undone = 0;  // of the power cuts
 };
 
 std::vector<IsamRepairDb> schema;
@@ -271,6 +272,10 @@ bool round(const std::string& dir, long n, unsigned seed, bool power, bool timer
         *why = "the power loss could not be made\n";
         return false;
     }
+    fig->unsynced += cut.unsynced;
+    fig->lostwrites += cut.lost;
+    fig->tornwrites += cut.torn;
+    fig->undone += cut.undone;
     if (verbose && power)
         std::printf("crash: round %ld: %ld writes unsynced, %ld lost, %ld torn; %ld creations or removals undone\n", n,
                     cut.unsynced, cut.lost, cut.torn, cut.undone);
@@ -469,6 +474,10 @@ int main(int argc, char** argv) {
     std::printf("crash: records of finished actions lost %ld, there twice %ld; deleted records back %ld; "
                 "made of torn writes %ld; locks left held %ld\n",
                 fig.lost, fig.twice, fig.returned, fig.torn, fig.lockheld);
+    if (power)
+        std::printf("crash: power cuts: %ld writes unsynced, %ld of them lost, %ld torn; %ld creations or removals "
+                    "undone\n",
+                    fig.unsynced, fig.lostwrites, fig.tornwrites, fig.undone);
     if (faults > 0)
         std::printf("crash: faults fired %ld; failures reported as success %ld, successes reported as failure %ld\n",
                     fig.fired, fig.failuresassuccess, fig.successasfailure);
