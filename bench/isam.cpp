@@ -1,8 +1,10 @@
 // The ISAM engine beside SQLite on the same workloads: a bulk run (insert,
 // point look-ups, an index scan, rewrites, deletes) and single actions as the
 // mail programs do them (open, lock, one look-up and read or one write, close).
-// Prints one table; the ratio is engine time over SQLite time. SQLite runs with
-// synchronous=OFF, as the engine does not force its writes to disk either.
+// Prints one table; the ratio is engine time over SQLite time. The bulk run is
+// made with Sync=off beside synchronous=OFF; the single actions once with
+// Sync=full beside synchronous=FULL (SQLite's rollback journal, as the engine's),
+// once with Sync=off beside synchronous=OFF.
 //
 //   bench_isam [--bulk N] [--actions N] [--sizes N,N,...] [--dir DIR]
 #include <benchmark/benchmark.h>
@@ -105,10 +107,12 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
+const char* sqlsync = "PRAGMA synchronous=OFF";
+
 sqlite3* sqlopen(const std::string& path) {
     sqlite3* db;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    exec(db, "PRAGMA synchronous=OFF");
+    exec(db, sqlsync);
     return db;
 }
 
@@ -266,8 +270,8 @@ void bulk(const std::string& dir, int n) {
     sqlite3_close(sq);
 }
 
-// One action per open, as the mail programs work.
-void actions(const std::string& dir, int n, int count) {
+// One action per open, as the mail programs work; level names the sync level in the rows.
+void actions(const std::string& dir, int n, int count, const std::string& level) {
     std::vector<Record> recs = makerecords(n, 3);
     std::string base = dir + "/ACTDB", sqpath = dir + "/act.sqlite";
     isamclose(engcreate(base, recs));
@@ -299,7 +303,7 @@ void actions(const std::string& dir, int n, int count) {
         p.add(sq);
         sqlite3_close(sq);
     }
-    row("action: look-up", n, count, el, p.at(t, count));
+    row(("look-up, " + level).c_str(), n, count, el, p.at(t, count));
 
     std::vector<Record> extra = makerecords(count, 5);
     for (size_t k = 0; k < extra.size(); ++k) extra[k].id = "n" + std::to_string(k);
@@ -323,7 +327,7 @@ void actions(const std::string& dir, int n, int count) {
         p.add(sq);
         sqlite3_close(sq);
     }
-    row("action: write", n, count, ew, p.at(t, count));
+    row(("write, " + level).c_str(), n, count, ew, p.at(t, count));
 }
 
 }  // namespace
@@ -354,8 +358,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%-22s %8s %8s %12s %12s %7s %16s %16s\n", "workload", "records", "ops", "engine us/op",
                 "sqlite us/op", "ratio", "engine blk r/w", "sqlite pg r/w");
+    isamsync = ISAM_SYNC_OFF;
     if (bulkn > 0) bulk(dir, bulkn);
-    for (int n : sizes) actions(dir, n, count);
+    for (int n : sizes) {
+        isamsync = ISAM_SYNC_FULL;
+        sqlsync = "PRAGMA synchronous=FULL";
+        actions(dir, n, count, "full");
+        isamsync = ISAM_SYNC_OFF;
+        sqlsync = "PRAGMA synchronous=OFF";
+        actions(dir, n, count, "off");
+    }
     isamexit();
     if (own) std::filesystem::remove_all(dir);
     return 0;

@@ -58,6 +58,9 @@ uint8_t* blknew(BlockFile* file, int32_t block);
 int blkput(BlockFile* file, uint8_t* data, int writenow);
 int blkrelease(BlockFile* file, uint8_t* data);
 int blkflush(BlockFile* file);
+// Drops every buffer of the file, changed or not, pinned or not, without writing
+// it: the next access reads what is on disk.
+int blkdiscard(BlockFile* file);
 
 int blkread(int fd, int32_t block, int16_t size, void* destination);
 int blkwrite(int fd, int32_t block, int16_t size, const void* source);

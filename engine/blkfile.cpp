@@ -2,6 +2,7 @@
 #include "alloc.h"
 #include "blkint.h"
 #include "byteorder.h"
+#include "jnl.h"
 #include "lists.h"
 #include "osfile.h"
 
@@ -72,6 +73,16 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
 // REQUIRES: blkcheck(file) passed.
 static int flushfile(const BlockFile* file) {
     int result = 1;
+    // Every block's old bytes into the journal first, so that it is synced once
+    // for all of them rather than once a block.
+    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
+        if (b->owner == file->fd && b->dirty &&
+            jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1)
+            result = -1;
+    if (result < 0) {
+        blkerrno = BLK_EIO;
+        return result;
+    }
     for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
         if (b->owner == file->fd && b->dirty && blkwriteback(b) < 0) result = -1;
     if (result < 0) blkerrno = BLK_EIO;
@@ -82,6 +93,14 @@ int blkflush(BlockFile* file) {
     blkerrno = BLK_OK;
     if (blkcheck(file) < 0) return -1;
     return flushfile(file);
+}
+
+int blkdiscard(BlockFile* file) {
+    blkerrno = BLK_OK;
+    if (blkcheck(file) < 0) return -1;
+    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
+        if (b->owner == file->fd) blkfree(b);
+    return 1;
 }
 
 int blkclose(BlockFile* file) {

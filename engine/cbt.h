@@ -53,6 +53,10 @@ CbtHandle* cbtcreate(const char* name, CbtCompare compare, int16_t size);
 CbtHandle* cbtopen(const char* name, CbtCompare compare);
 int cbtclose(CbtHandle* handle);
 int cbtflush(CbtHandle* handle);
+// After the file was put back on disk behind the cache's back: drops its cached
+// blocks unwritten and reads its header again; every cursor on the file goes
+// before the first entry.
+int cbtreread(CbtHandle* handle);
 int cbtexit();
 
 // Cursor movement and key comparison.

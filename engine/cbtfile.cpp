@@ -221,6 +221,31 @@ int cbtflush(CbtHandle* handle) {
     return flushfile(handle->file);
 }
 
+int cbtreread(CbtHandle* handle) {
+    cbterrno = CBT_OK;
+    if (cbtvalid(handle) < 0) return -1;
+    CbtFile* file = handle->file;
+    for (CbtHandle* h = cbthandles; h; h = h->next)
+        if (h->file == file) {
+            h->state = -2;
+            h->block = -1;
+            h->index = -1;
+        }
+    if (blkdiscard(file->bf) < 0) {
+        cbterrno = CBT_EREAD;
+        return -1;
+    }
+    uint8_t* block = blkget(file->bf, 0);
+    if (!block) {
+        cbterrno = CBT_EREAD;
+        return -1;
+    }
+    int failure = cbtgetheader(file, block) < 0 ? CBT_ECHECKSUM : CBT_OK;
+    if (blkrelease(file->bf, block) < 0 && failure == CBT_OK) failure = CBT_ERELEASE;
+    cbterrno = failure;
+    return failure == CBT_OK ? 1 : -1;
+}
+
 int cbtclose(CbtHandle* handle) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;

@@ -15,6 +15,8 @@
 //
 // Integers are little-endian, block numbers signed 32-bit. A new file is this one
 // block with blocksize set and every other field 0, so its checksum is blocksize.
+#include <cstring>
+
 #include "byteorder.h"
 #include "cbtint.h"
 
@@ -72,7 +74,18 @@ int cbtwriteheader(const CbtFile* file) {
         cbterrno = CBT_EREAD;
         return -1;
     }
-    cbtputheader(file, block);
+    // A header that has not changed is not written: a reader writes nothing.
+    uint8_t fresh[CBT_HEADERSIZE];
+    std::memcpy(fresh, block, CBT_HEADERSIZE);
+    cbtputheader(file, fresh);
+    if (std::memcmp(fresh, block, CBT_HEADERSIZE) == 0) {
+        if (blkrelease(file->bf, block) < 0) {
+            cbterrno = CBT_ERELEASE;
+            return -1;
+        }
+        return 1;
+    }
+    std::memcpy(block, fresh, CBT_HEADERSIZE);
     if (blkput(file->bf, block, 1) < 0) {
         cbterrno = CBT_EWRITE;
         return -1;

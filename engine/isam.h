@@ -10,6 +10,14 @@
 // A database is locked exclusively against other processes from isamopen (or
 // isamcreate) to isamclose; a lock held elsewhere is waited for up to
 // isamlockwait milliseconds.
+//
+// Every change between isamopen and isamclose is one action, made whole by the
+// database's rollback journal (BASE.JNL beside its files, jnl.h): isamclose
+// commits it (or, when the commit fails, rolls it back and reports 7 or 9); a
+// program that dies first leaves it to be rolled back by the next isamopen. A changing call (isamwrite, isamrewrite, isamdelete, isamaddindex)
+// that fails with a file or tree error undoes itself: the files are as before
+// it, and later calls work on them. Only a key too long for an index (11) is
+// no such failure: the record stays without that index's entry.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +26,10 @@
 #include <vector>
 
 #include "cbt.h"
+#include "jnl.h"
 
 struct IsamDb;
+struct IsamChange;
 
 struct IsamIndex {
     IsamIndex* next;
@@ -30,6 +40,15 @@ struct IsamIndex {
     std::vector<int16_t> keyfields;  // field numbers in key order
     int16_t state;      // 1 on a record, -2 not positioned, -3 past the end
     int32_t position;   // Physical Index: offset of the current record
+};
+
+// Where an index is: its own state and position, and its tree cursor's.
+struct IsamMark {
+    int16_t state;
+    int32_t position;
+    int16_t treestate;
+    int32_t block;
+    int16_t index;
 };
 
 struct IsamDb {
@@ -49,10 +68,28 @@ struct IsamDb {
     int lockfd;           // descriptor that carries the database lock
     dev_t dev;            // identity of the data file, to refuse a second open
     ino_t ino;
+    Jnl journal;          // guards the data file (through lockfd) and the index file
+    bool broken;          // a failed call could not be undone: the action can only be rolled back
+    bool readonly;        // its index file is there but could not be read: no changes (7)
+    int16_t opdepth;      // changing calls in progress, one inside another
+    IsamIndex* opindexes;      // indexes when the outermost call began
+    IsamIndex* actionindexes;  // indexes when the action began
+    std::vector<IsamMark> opcursors;  // every index's place when the outermost call began
+    IsamChange* change;   // the change over several databases this one is part of
 };
 
 // Last status: 0 to 22, texts by isamerrmsg.
 extern int isamerrno;
+
+// How much is synced, read at each action: ISAM_SYNC_FULL (the default) makes an
+// action that isamclose or isamcommit reported lasting, even through a power
+// cut; ISAM_SYNC_NORMAL skips the last sync of each action, so a power cut just
+// after it may undo it (whole); ISAM_SYNC_OFF syncs nothing: actions stay whole
+// when a program dies, but a power cut may damage the files.
+enum { ISAM_SYNC_OFF = JNL_SYNC_OFF, ISAM_SYNC_NORMAL = JNL_SYNC_NORMAL, ISAM_SYNC_FULL = JNL_SYNC_FULL };
+extern int isamsync;
+// The level named "full", "normal" or "off" (any case), or -1.
+int isamsynclevel(const char* name);
 
 // How long isamopen and isamcreate wait for a database locked by another
 // process, in milliseconds; then they fail with 3.
@@ -99,3 +136,15 @@ int isamlast(IsamDb* db, IsamIndex* index);
 int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues);
 // REQUIRES: values has all isamnfields entries present.
 int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values);
+
+// One change over several databases, each opened and held by the caller: every
+// change to them from isambegin on (and any since their open) is committed by
+// isamcommit on all of them at once, or rolled back on all of them by
+// isamrollback, by a failed isamcommit, by closing one of them first, or by the
+// death of the program. Each database is in at most one change. The change is
+// over after isamcommit or isamrollback, whatever the result; the databases
+// stay open. Its commit point is the removal of a super-journal naming the
+// databases' journals (jnl.h).
+IsamChange* isambegin(IsamDb* const* dbs, int count);  // null with 1, 3 (in a change already) or 5
+int isamcommit(IsamChange* change);    // 1; -1 with 7 or 9 when it was rolled back instead
+int isamrollback(IsamChange* change);  // 1; -1 with 7 when a journal was left for the next open

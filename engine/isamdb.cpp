@@ -9,6 +9,7 @@
 //   4       n     the field names in field order, each followed by a NUL
 //
 // The first record starts at 4 + n (records and free spans: isamrecord.cpp).
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -180,7 +181,8 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
     db->datname = datname;
     db->next = isamdbs;
     isamdbs = db;
-    if (readheader(db) != 1) {
+    // An action that never ended is undone before anything of the files is read.
+    if (isamrecover(datname, idxname, lockfd) != 1 || readheader(db) != 1) {
         unlink(db);
         if (db->fd >= 0) osclose(db->fd);
         osclose(lockfd);
@@ -188,8 +190,13 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
         return nullptr;
     }
     db->idxname = idxname;
+    uint64_t failures = oscounters.failures;
     if (readindexes(db) != 1) {
-        // Without its index file the database keeps only the Physical Index.
+        // Without its index file the database keeps only the Physical Index. One
+        // that is there but could not be read for a file error is only read
+        // through it: changes would leave that index file behind the data file.
+        struct stat st;
+        db->readonly = oscounters.failures != failures && stat(idxname.c_str(), &st) == 0;
         int err = isamerrno;
         dropindexes(db);
         db->idxname.clear();
@@ -203,6 +210,8 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
         db->nindexes = 1;
         isamerrno = err;
     }
+    jnlattach(&db->journal, isamjournalname(datname), lockfd, db->dir ? db->dir->file->bf->fd : -1);
+    db->actionindexes = db->indexes;
     return db;
 }
 
@@ -265,6 +274,8 @@ static IsamDb* makedb(const std::string& datname, const std::string& idxname, in
         isamerrno = code;
         return nullptr;
     };
+    // A journal of the database made over would be played back into the new one.
+    if (osunlink(isamjournalname(datname).c_str()) != 1 && errno != ENOENT) return fail(7, false);
     if (writeheader(datname, fieldnames) != 1) return fail(7, false);
     CbtHandle* h = cbtcreate(idxname.c_str(), nullptr, indexblocksize);
     if (!h) return fail(cbterrno == 13 ? 20 : 9, false);
@@ -347,7 +358,11 @@ int isamclose(IsamDb* db) {
     isamerrno = 0;
     if (!isamdbok(db)) return -1;
     int err = 0;
-    // Every cbtclose flushes the file, so no separate flush is needed first.
+    // Closing one database of a change gives the whole change up.
+    if (db->change)
+        isamrollback(db->change);
+    else if (isamcommitdb(db) != 1)
+        err = isamerrno;
     if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = 9;
     db->dir = nullptr;
     while (IsamIndex* x = db->indexes) {
@@ -355,6 +370,7 @@ int isamclose(IsamDb* db) {
         if (isamdropindex(x) != 1 && err == 0) err = 9;
     }
     if (db->fd >= 0 && osclose(db->fd) != 1 && err == 0) err = 7;
+    jnldetach(&db->journal);
     unlink(db);
     // Everything is on disk now; only then may another process have the database.
     osclose(db->lockfd);
@@ -423,7 +439,8 @@ int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
 }
 
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
-    if (db->fd < 0 || osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
+    if (db->fd < 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
+        osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
         isamerrno = 7;
         return -1;
     }

@@ -116,12 +116,12 @@ static int build(IsamDb* db, IsamIndex* index) {
             int len;
             if (isamgetrecord(db, phys->position, &rec) != 1 ||
                 (len = isamrecordkey(index, rec.values.data(), isamkey.data())) < 0) {
-                if (err == 0) err = isamerrno;
+                isamfailure(&err, isamerrno);
                 result = -1;
                 continue;
             }
             if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
-                if (err == 0) err = 9;
+                isamfailure(&err, 9);
                 result = -1;
             }
         }
@@ -130,9 +130,7 @@ static int build(IsamDb* db, IsamIndex* index) {
     });
 }
 
-int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
-    isamerrno = 0;
-    if (!isamdbok(db)) return -1;
+static int addindexop(IsamDb* db, const char* name, const char* const* fieldnames) {
     for (IsamIndex* x = db->indexes; x; x = x->next)
         if (isamsameletters(x->name.c_str(), name)) {
             isamerrno = 17;
@@ -176,4 +174,10 @@ int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
     ++db->nindexes;
     if (build(db, x) != 1) return -1;
     return isamfirst(db, x) == -1 ? -1 : 1;
+}
+
+int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
+    isamerrno = 0;
+    if (!isamdbok(db)) return -1;
+    return isamchanging(db, [&] { return addindexop(db, name, fieldnames); });
 }

@@ -39,6 +39,34 @@ int isamheld(IsamDb* db, F f) {
     return r;
 }
 
+// Runs the changing call f as one step of the action: when it fails (other than
+// with 11) the files, the indexes and their cursors go back to where they were
+// before it, and its failure is reported.
+int isamopbegin(IsamDb* db);
+int isamopend(IsamDb* db, int result);
+template <typename F>
+int isamchanging(IsamDb* db, F f) {
+    if (isamopbegin(db) != 1) return -1;
+    return isamopend(db, f());
+}
+
+// Keeps the first failure's code in *err, except that a file or tree failure
+// outweighs a key too long (11): the call is then undone.
+inline void isamfailure(int* err, int code) {
+    if (*err == 0 || (*err == 11 && code != 11)) *err = code;
+}
+
+// Ends the database's action: 1 committed (or nothing written); -1 rolled back
+// instead (7 or 9). Rollback: 1, or -1 with 7 when the journal stays for the
+// next open.
+int isamcommitdb(IsamDb* db);
+int isamrollbackdb(IsamDb* db);
+
+// The journal's name for a data file's canonical name.
+std::string isamjournalname(const std::string& datname);
+// Rolls back a journal left behind, under the lock held on datafd: 1, or -1 with 7.
+int isamrecover(const std::string& datname, const std::string& idxname, int datafd);
+
 // Whether two texts are equal with the letters A to Z taken as a to z.
 bool isamsameletters(const char* a, const char* b);
 

@@ -155,10 +155,7 @@ static int writeheld(IsamDb* db, int need, const char* const* values, int32_t* o
     return isamputrecord(db, *offset, length, values);
 }
 
-int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
-    isamerrno = 0;
-    if (!isamdbok(db)) return -1;
-    if (index && !isamindexok(db, index)) return -1;
+static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
     int need = needof(db, values);
     if (need < 0) return -1;
     int32_t offset = 0;
@@ -169,7 +166,7 @@ int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
         if (x->id == 0) continue;
         int len = isamrecordkey(x, values, isamkey.data());
         if (len < 0 || cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
-            if (err == 0) err = len < 0 ? 11 : 9;
+            isamfailure(&err, len < 0 ? 11 : 9);
             result = -1;
         }
     }
@@ -183,6 +180,13 @@ int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     }
     isamerrno = err;
     return result;
+}
+
+int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
+    isamerrno = 0;
+    if (!isamdbok(db)) return -1;
+    if (index && !isamindexok(db, index)) return -1;
+    return isamchanging(db, [&] { return writeop(db, index, values); });
 }
 
 int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size) {
@@ -240,9 +244,7 @@ static int rekey(IsamIndex* x, const uint8_t* oldkey, int oldlen, int32_t a, con
     return cbtreplace(x->handle, oldkey, ol, a, newkey, nl, b, 1);
 }
 
-int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
-    isamerrno = 0;
-    if (!isamindexok(db, index)) return -1;
+static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     int32_t a;
     int r = isamcurrent(db, index, &a);
     if (r != 1) return r;
@@ -283,7 +285,7 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
         int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
         int newlen = oldlen < 0 ? -1 : isamrecordkey(x, values, isamkey2.data());
         if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
-            if (err == 0) err = newlen < 0 ? 11 : 9;
+            isamfailure(&err, newlen < 0 ? 11 : 9);
             result = -1;
         }
     }
@@ -297,9 +299,13 @@ int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     return result;
 }
 
-int isamdelete(IsamDb* db, IsamIndex* index) {
+int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
     isamerrno = 0;
     if (!isamindexok(db, index)) return -1;
+    return isamchanging(db, [&] { return rewriteop(db, index, values); });
+}
+
+static int deleteop(IsamDb* db, IsamIndex* index) {
     if (index->state != 1) {
         isamerrno = 4;
         return -1;
@@ -326,7 +332,7 @@ int isamdelete(IsamDb* db, IsamIndex* index) {
         }
         int len = isamrecordkey(x, rec.values.data(), isamkey.data());
         if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
-            if (err == 0) err = len < 0 ? 11 : 9;
+            isamfailure(&err, len < 0 ? 11 : 9);
             result = -1;
         }
         if (!on) continue;
@@ -341,4 +347,10 @@ int isamdelete(IsamDb* db, IsamIndex* index) {
     }
     isamerrno = err;
     return result;
+}
+
+int isamdelete(IsamDb* db, IsamIndex* index) {
+    isamerrno = 0;
+    if (!isamindexok(db, index)) return -1;
+    return isamchanging(db, [&] { return deleteop(db, index); });
 }

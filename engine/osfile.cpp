@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +16,16 @@ void ossetfaulthook(OsFaultHook hook, void* context) {
     faultcontext = context;
 }
 
+const char* osfaultpath;
+
 // -1: fail the operation; otherwise the count allowed to pass.
-static long consult(OsOp op, int fd, size_t count) {
+static long consult(OsOp op, int fd, size_t count, const char* path = nullptr) {
     if (!faulthook) return static_cast<long>(count);
+    osfaultpath = path;
     long r = faulthook(op, fd, count, faultcontext);
+    osfaultpath = nullptr;
     if (r < 0) {
+        ++oscounters.failures;
         errno = EIO;
         return -1;
     }
@@ -28,29 +34,29 @@ static long consult(OsOp op, int fd, size_t count) {
 }
 
 int osopen(const char* path) {
-    if (consult(OS_OPEN, -1, 0) < 0) return -1;
+    if (consult(OS_OPEN, -1, 0, path) < 0) return -1;
     int fd;
     do fd = ::open(path, O_RDWR | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ++oscounters.opens;
+    ++(fd >= 0 ? oscounters.opens : oscounters.failures);
     return fd;
 }
 
 int oscreate(const char* path) {
-    if (consult(OS_CREATE, -1, 0) < 0) return -1;
+    if (consult(OS_CREATE, -1, 0, path) < 0) return -1;
     int fd;
     do fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ++oscounters.opens;
+    ++(fd >= 0 ? oscounters.opens : oscounters.failures);
     return fd;
 }
 
 int osopenorcreate(const char* path) {
-    if (consult(OS_CREATE, -1, 0) < 0) return -1;
+    if (consult(OS_CREATE, -1, 0, path) < 0) return -1;
     int fd;
     do fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd >= 0) ++oscounters.opens;
+    ++(fd >= 0 ? oscounters.opens : oscounters.failures);
     return fd;
 }
 
@@ -63,7 +69,7 @@ int osclose(int fd) {
 }
 
 int osunlink(const char* path) {
-    if (consult(OS_UNLINK, -1, 0) < 0) return -1;
+    if (consult(OS_UNLINK, -1, 0, path) < 0) return -1;
     return ::unlink(path) == 0 ? 1 : -1;
 }
 
@@ -92,7 +98,7 @@ long osread(int fd, void* buffer, size_t count) {
     while (done < static_cast<size_t>(allowed)) {
         ssize_t n = ::read(fd, p + done, static_cast<size_t>(allowed) - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
+        if (n < 0) return ++oscounters.failures, -1;
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
@@ -109,9 +115,44 @@ long oswrite(int fd, const void* buffer, size_t count) {
     while (done < static_cast<size_t>(allowed)) {
         ssize_t n = ::write(fd, p + done, static_cast<size_t>(allowed) - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
+        if (n <= 0) return ++oscounters.failures, -1;
         done += static_cast<size_t>(n);
     }
     oscounters.byteswritten += done;
     return static_cast<long>(done);
+}
+
+static int fsyncfd(int fd) {
+    ++oscounters.syncs;
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) ++oscounters.failures;
+    return r == 0 ? 1 : -1;
+}
+
+int ossync(int fd) {
+    if (consult(OS_SYNC, fd, 0) < 0) return -1;
+    return fsyncfd(fd);
+}
+
+int ossyncdir(const char* path) {
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    if (consult(OS_SYNC, -1, 0, dir.c_str()) < 0) return -1;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int r = fsyncfd(fd);
+    ::close(fd);
+    return r;
+}
+
+int ostruncate(int fd, int64_t size) {
+    if (consult(OS_TRUNCATE, fd, 0) < 0) return -1;
+    int r;
+    do r = ::ftruncate(fd, static_cast<off_t>(size));
+    while (r != 0 && errno == EINTR);
+    if (r != 0) ++oscounters.failures;
+    return r == 0 ? 1 : -1;
 }

@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
-enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK };
+enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK, OS_SYNC, OS_TRUNCATE };
 
 // Called before every operation. Return 0 to let it run, -1 to make it fail
 // (errno is set to EIO), or for OS_READ/OS_WRITE a count below the request to
 // make the transfer short.
 using OsFaultHook = long (*)(OsOp op, int fd, size_t count, void* context);
 void ossetfaulthook(OsFaultHook hook, void* context);
+// While the hook runs for an open, create, unlink or directory sync (fd -1): the
+// path it names; null otherwise.
+extern const char* osfaultpath;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
 int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
@@ -29,9 +32,15 @@ int64_t ossize(int fd);
 // returns the count transferred, or -1.
 long osread(int fd, void* buffer, size_t count);
 long oswrite(int fd, const void* buffer, size_t count);
+// 1 or -1. ossync makes the file's contents and size lasting; ossyncdir the
+// names in the directory that holds path.
+int ossync(int fd);
+int ossyncdir(const char* path);
+int ostruncate(int fd, int64_t size);
 
 // Counters over all files since start-up, for benchmarks and tests.
 struct OsCounters {
-    uint64_t opens, reads, writes, bytesread, byteswritten;
+    uint64_t opens, reads, writes, bytesread, byteswritten, syncs;
+    uint64_t failures;  // operations that failed (a file that does not exist included)
 };
 extern OsCounters oscounters;

@@ -52,6 +52,7 @@ int repairrun(LPCSTR name) {
         fprintf(stderr, "%s: cannot form database file names from DBPath in WIN.INI: %s\n", name, dir);
         return 1;
     }
+    syncread();
     std::vector<IsamRepairDb> set = mailset(dir);
     std::vector<IsamRepairReport> reports;
     int r = isamrepairall(set, progress, nullptr, &reports);

@@ -72,6 +72,9 @@ void dbpathread(char* dir, int size);
 #define LOCKWAIT_DEFAULT 10
 #define LOCKWAIT_MAX 600
 int lockwaitread(void);
+// WIN.INI [LARKPOST] Sync, how much each action syncs: full (the default), normal or off;
+// anything else keeps full.
+void syncread(void);
 extern void (*QuitHook)(void);  // set by the program to restore its terminal first
 // Run in place of the session once the logon has succeeded (the mail export, for one): the
 // program then ends with its result as the exit code. Null for the ordinary session.

@@ -83,6 +83,13 @@ int lockwaitread(void) {
     return 1;
 }
 
+void syncread(void) {
+    char sync[16];
+    GetProfileString("LARKPOST", "Sync", "full", sync, sizeof sync);
+    int level = isamsynclevel(sync);
+    isamsync = level < 0 ? ISAM_SYNC_FULL : level;
+}
+
 [[noreturn]] void shellquit(int code) {
     if (QuitHook) QuitHook();
     isamexit();  // closes and writes back every database still open
@@ -104,6 +111,7 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
         errorbox(STR_BADLOCKWAIT, FALSE);
         return 1;
     }
+    syncread();
     if (dbdirread() != 1) return 1;
     lpEditFilter = procinstance(MULTILINEEDITFILTER);
     if (!maildbinit()) {

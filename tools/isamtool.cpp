@@ -12,7 +12,7 @@ const char* const helptext = R"(NAME
     isamtool - create, inspect, change and check ISAM databases
 
 SYNOPSIS
-    isamtool [--wait SECONDS] COMMAND BASE [ARGUMENT...]
+    isamtool [--wait SECONDS] [--sync full|normal|off] COMMAND BASE [ARGUMENT...]
     isamtool fscheck DIR [OTHER]
     isamtool --help | --version
 
@@ -110,6 +110,11 @@ VALUES
 OPTIONS
     --wait SECONDS   how long to wait for a database that another program has
                      open (default 10)
+    --sync LEVEL     how much each change is synced to disk: full (the
+                     default: a change reported done outlasts a power cut),
+                     normal (a power cut may undo the last change, whole) or
+                     off (nothing synced: changes stay whole when a program
+                     dies, but a power cut may damage the database)
     --help           this text
     --version        the version
 
@@ -193,6 +198,12 @@ int main(int argc, char** argv) {
             double seconds = std::strtod(argv[at++], &end);
             if (*end || seconds < 0 || seconds > 86400) return usageerror("--wait takes a number of seconds");
             isamlockwait = static_cast<int>(seconds * 1000);
+            continue;
+        }
+        if (opt == "--sync" && at < argc) {
+            int level = isamsynclevel(argv[at++]);
+            if (level < 0) return usageerror("--sync takes full, normal or off");
+            isamsync = level;
             continue;
         }
         return usageerror("unknown option " + opt);

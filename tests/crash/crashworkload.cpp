@@ -68,25 +68,34 @@ auto any(M& m) {
     return it;
 }
 
-// Opens the databases of one action, in database order, each held.
+IsamChange* current;
+
+// Opens the databases of one action, in database order, each held, and joins
+// them into one change.
 bool begin(std::initializer_list<int> dbs) {
+    logline("B");
+    std::vector<IsamDb*> held;
     for (int d : dbs) {
         open[d] = isamopen(schema[static_cast<size_t>(d)].base.c_str());
         if (!open[d] || isamhold(open[d]) != 1) return false;
+        held.push_back(open[d]);
     }
-    logline("B");
-    return true;
+    current = isambegin(held.data(), static_cast<int>(held.size()));
+    return current != nullptr;
 }
 
-bool end() {
-    bool ok = true;
+// Commits the change when every call succeeded, else rolls it back; closes.
+bool end(bool ok) {
+    if (ok) logline("C");
+    if (current) ok = (ok ? isamcommit(current) : isamrollback(current)) == 1 && ok;
+    current = nullptr;
     for (IsamDb*& db : open) {
         if (!db) continue;
-        ok = isamrelease(db) == 1 && ok;
-        ok = isamclose(db) == 1 && ok;
+        isamrelease(db);
+        isamclose(db);
         db = nullptr;
     }
-    logline("D " + std::to_string(writecount()));
+    logline(ok ? "D" : "F");
     return ok;
 }
 
@@ -148,15 +157,16 @@ int load(State* s) {
 
 }  // namespace
 
-int crashworkload(const std::string& dir, unsigned seed, const std::string& tag, int log, int readyfd) {
+int crashworkload(const std::string& dir, unsigned seed, const std::string& tag, int log, void (*ready)(), long actions,
+                  bool stopatfailure) {
     schema = crashschema(dir);
     logfd = log;
     gen.seed(seed);
     State s;
     if (int r = load(&s)) return r;
-    char ready = 1;
-    if (::write(readyfd, &ready, 1) != 1) return 4;
-    for (long n = 0;; ++n) {
+    ready();
+    for (long n = 0; actions == 0 || n < actions; ++n) {
+        const State saved = s;
         int mails = static_cast<int>(s.messages.size());
         int choice = pick(100);
         bool ok = true;
@@ -164,12 +174,14 @@ int crashworkload(const std::string& dir, unsigned seed, const std::string& tag,
             // The administrator adds a user.
             std::string uid = tag + "u" + std::to_string(n);
             Values v{uid, "Name " + text(3, 12), text(0, 80), text(8, 40), ""};
-            ok = begin({ADDRESS}) && add(ADDRESS, v) && end();
+            ok = begin({ADDRESS}) && add(ADDRESS, v);
+            ok = end(ok);
             s.users[uid] = v;
         } else if (s.topics.size() < 2 || (choice < 8 && s.topics.size() < 15)) {
             ok = begin({TOPIC});
             Values v{newid(TOPIC, "TopId"), "Topic " + text(3, 20), text(0, 600), ""};
-            ok = ok && add(TOPIC, v) && end();
+            ok = ok && add(TOPIC, v);
+            ok = end(ok);
             s.topics[v[0]] = v;
         } else if (choice < 35 && mails < 200) {
             // Mail to one to three users: the message, then one link per recipient.
@@ -185,13 +197,14 @@ int crashworkload(const std::string& dir, unsigned seed, const std::string& tag,
                 ok = ok && add(ADRMSG, l);
                 s.links[{u, m[0]}] = l;
             }
-            ok = ok && end();
+            ok = end(ok);
         } else if (choice < 50 && !s.links.empty()) {
             // Reading a mail clears its new-mail mark, in place.
             auto it = any(s.links);
             Values v = it->second;
             v[5] = v[5] == "*" ? " " : "*";
-            ok = begin({ADRMSG}) && change(ADRMSG, "AdrMsg", it->second, v) && end();
+            ok = begin({ADRMSG}) && change(ADRMSG, "AdrMsg", it->second, v);
+            ok = end(ok);
             it->second = v;
         } else if (choice < 50 + (mails > 120 ? 25 : 12) && !s.links.empty()) {
             // Deleting a mail: the link, and the message with its last link.
@@ -205,13 +218,14 @@ int crashworkload(const std::string& dir, unsigned seed, const std::string& tag,
                 ok = ok && remove(MSG, "MsgId", s.messages[msg]);
                 s.messages.erase(msg);
             }
-            ok = ok && end();
+            ok = end(ok);
         } else if (choice < 72 && mails < 200) {
             // A bulletin filed under a topic.
             ok = begin({MSG, TOPMSG});
             Values m{newid(MSG, "MsgId"), text(5, 40), text(0, 2500), "B", "", any(s.users)->first};
             std::string topic = any(s.topics)->first;
-            ok = ok && add(MSG, m) && add(TOPMSG, {topic, m[0]}) && end();
+            ok = ok && add(MSG, m) && add(TOPMSG, {topic, m[0]});
+            ok = end(ok);
             s.messages[m[0]] = m;
             s.filed.insert({topic, m[0]});
         } else if (choice < 82 && !s.filed.empty()) {
@@ -221,32 +235,37 @@ int crashworkload(const std::string& dir, unsigned seed, const std::string& tag,
             Values& m = s.messages[f.second];
             Values v = m;
             v[2] = text(0, 3000);
-            ok = begin({MSG}) && change(MSG, "MsgId", m, v) && end();
+            ok = begin({MSG}) && change(MSG, "MsgId", m, v);
+            ok = end(ok);
             m = v;
         } else if (choice < 87 + (mails > 120 ? 10 : 0) && !s.filed.empty()) {
             auto f = *std::next(s.filed.begin(), pick(static_cast<int>(s.filed.size())));
             ok = begin({TOPMSG, MSG}) && remove(TOPMSG, "TopMsg", {f.first, f.second});
             if (s.messages.count(f.second)) ok = ok && remove(MSG, "MsgId", s.messages[f.second]);
-            ok = ok && end();
+            ok = end(ok);
             s.filed.erase(f);
             s.messages.erase(f.second);
         } else if (choice < 94) {
             auto it = any(s.topics);
             Values v = it->second;
             v[2] = text(0, 600);
-            ok = begin({TOPIC}) && change(TOPIC, "TopId", it->second, v) && end();
+            ok = begin({TOPIC}) && change(TOPIC, "TopId", it->second, v);
+            ok = end(ok);
             it->second = v;
         } else {
             // A password changed.
             auto it = any(s.users);
             Values v = it->second;
             v[3] = text(8, 40);
-            ok = begin({ADDRESS}) && change(ADDRESS, "AdrId", it->second, v) && end();
+            ok = begin({ADDRESS}) && change(ADDRESS, "AdrId", it->second, v);
+            ok = end(ok);
             it->second = v;
         }
-        if (!ok) {
+        if (!ok && stopatfailure) {
             std::fprintf(stderr, "workload: action %ld failed: %s\n", n, isamerrmsg(isamerrno));
             return 100 + isamerrno;
         }
+        if (!ok) s = saved;  // rolled back: the databases are as before it
     }
+    return 0;
 }

@@ -388,9 +388,10 @@ TEST_F(IndexFiles, ExitKeepsTheFirstFailureAndStillFreesEverything) {
     dirtyblock(a, 1);
     FaultPlan fail{.op = OS_WRITE, .nth = 1, .sticky = true};
     fail.install();
-    // The newest handle is closed first: its header write fails before a's block.
+    // The newest handle is closed first; its header has not changed and is not
+    // written, so a's block is the first write, and it fails.
     EXPECT_EQ(cbtexit(), -1);
-    EXPECT_EQ(cbterrno, CBT_EWRITE);
+    EXPECT_EQ(cbterrno, CBT_EFLUSH);
     EXPECT_EQ(cbthandles, nullptr);
     EXPECT_EQ(cbtfiles, nullptr);
     EXPECT_EQ(blkfiles, nullptr);

@@ -18,6 +18,7 @@ struct IsamProcess : IsamTest {};
 // One worker: actions on its own records, each in an open of its own, as the
 // mail programs work. Writes the records it should have left to `modelpath`.
 int worker(const std::string& base, int who, unsigned seed, int actions, const std::string& modelpath) {
+    isamsync = ISAM_SYNC_OFF;  // the lock is under test here, not the disk
     std::mt19937 gen(seed + static_cast<unsigned>(who));
     std::map<std::string, Values> mine;
     int made = 0;
@@ -136,7 +137,8 @@ TEST_F(IsamProcess, LockIsWaitedForAndDiesWithItsHolder) {
     isamlockwait = 5000;
     db = isamopen(base.c_str());
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 3u);
+    // The child's action never ended: its journal rolled it back.
+    EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 0u);
     isamlockwait = 10000;
     close(ready[0]);
     close(ready[1]);

@@ -129,6 +129,10 @@ TEST_F(IsamRecordTest, ShrinkingInPlaceNeverBreaksTheChain) {
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(write(d, nullptr, {text(40)}), 1);
         ASSERT_EQ(write(d, nullptr, {"end"}), 1);
+        // Committed: what the failing rewrite may undo is its own action only.
+        ASSERT_EQ(isamclose(d), 1);
+        d = isamopen(base.c_str());
+        ASSERT_NE(d, nullptr);
         IsamIndex* p = isamindex(d, "Physical Index");
         ASSERT_EQ(isamfirst(d, p), 1);
         FaultPlan plan;

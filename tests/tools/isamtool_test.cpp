@@ -91,6 +91,11 @@ TEST_F(IsamTool, ExitCodes) {
     Outcome unknown = tool({"find", base(), "NoSuch", "x"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("Unknown index name"), std::string::npos) << unknown.err;
+    Outcome level = tool({"--sync", "sometimes", "write", base(), "1"});
+    EXPECT_EQ(level.status, 2);
+    EXPECT_NE(level.err.find("--sync takes full, normal or off"), std::string::npos) << level.err;
+    for (const char* sync : {"off", "normal", "FULL"}) EXPECT_EQ(tool({"--sync", sync, "write", base(), sync}).status, 0);
+    EXPECT_EQ(tool({"find", base(), "ById", "normal"}).status, 0);
 }
 
 TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
