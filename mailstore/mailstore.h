@@ -93,6 +93,10 @@ int maildbnamecheck(void);
 // that another administrator made meanwhile is opened as it is). A database whose
 // files exist but cannot be opened is reported and left alone.
 int maildbstart(int number);
+// Start-up: the names checked, then each database opened (or created) with
+// maildbstart in number order, given its global field set and closed again.
+// 1, or 0 after the box of the first that failed.
+int maildbstartall(void);
 // Closes the database; error 328 (the program ends) when it is not open. A
 // number other than 1 to 5 closes nothing.
 void maildbclose(int number);
@@ -133,6 +137,9 @@ void fieldsunlock(IsamDb* db, HLOCAL* handles, char** ptrs);
 // when it failed (the blocks keep their content), or 0 after an error box.
 // REQUIRES: the set is unlocked; ptrs is scratch space during the call.
 int fieldsread(IsamDb* db, IsamIndex* index, HLOCAL* handles, char** ptrs);
+// Frees the global field set of every database at the end of the program; no
+// database needs to be open (one in use elsewhere must not keep the end waiting).
+void maildbsetsfree(void);
 
 // Record locks of TopicDB, MssgDB and AddrssDB: the lock field is empty or holds
 // the user ID of whoever has the record open for update. Letter case is ignored.

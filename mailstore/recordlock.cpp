@@ -20,12 +20,8 @@ static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle
 
 // A copy of one field of the record the window holds in handles.
 static std::string heldfield(const MailDbDef* def, HLOCAL* handles, int field) {
-    IsamDb* db = *def->handle;
     std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
-    fieldslock(db, handles, ptrs.data());
-    std::string text = ptrs[field];
-    fieldsunlock(db, handles, ptrs.data());
-    return text;
+    return FieldTexts(*def->handle, handles, ptrs.data())[field];
 }
 
 int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
@@ -33,19 +29,18 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
     if (!def) return -1;
     IsamDb* db = *def->handle;
     std::vector<char*> ptrs(static_cast<size_t>(def->nfields) + 1);
-    fieldslock(db, handles, ptrs.data());
-    if (ptrs[def->lockfield][0] != '\0') {
-        fieldsunlock(db, handles, ptrs.data());
-        return 2;
+    int r;
+    {
+        FieldTexts texts(db, handles, ptrs.data());
+        if (texts[def->lockfield][0] != '\0') return 2;
+        // Back onto exactly the record read: isamfind would take the first of
+        // several with equal IDs (user IDs that differ only in letter case).
+        std::vector<const char*> values(ptrs.begin(), ptrs.end());
+        values[def->lockfield] = user;
+        IsamIndex* ix = idindex(def);
+        r = isamfindexact(db, ix, texts.values());
+        if (r == 2) r = isamrewrite(db, ix, values.data());
     }
-    // Back onto exactly the record read: isamfind would take the first of
-    // several with equal IDs (user IDs that differ only in letter case).
-    std::vector<const char*> values(ptrs.begin(), ptrs.end());
-    values[def->lockfield] = user;
-    IsamIndex* ix = idindex(def);
-    int r = isamfindexact(db, ix, ptrs.data());
-    if (r == 2) r = isamrewrite(db, ix, values.data());
-    fieldsunlock(db, handles, ptrs.data());
     if (r != 1) {
         errorbox(IDS_RECORDLOCKFAILED, quit);
         return -1;
@@ -77,15 +72,14 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
     int result = 0;
     for (int r = isamfind(db, ix, key); r == 2 || r == 1; r = isamnext(db, ix)) {
         if (fieldsread(db, ix, rec.handles.data(), rec.ptrs.data()) != 1) break;
-        fieldslock(db, rec.handles.data(), rec.ptrs.data());
-        bool sameid = foldequal(rec.ptrs[0], id.c_str());
-        bool mine = sameid && foldequal(rec.ptrs[def->lockfield], user);
+        FieldTexts texts(rec);
+        bool sameid = foldequal(texts[0], id.c_str());
+        bool mine = sameid && foldequal(texts[def->lockfield], user);
         if (mine) {
             std::vector<const char*> values(rec.ptrs.begin(), rec.ptrs.end());
             values[def->lockfield] = "";
             result = isamrewrite(db, ix, values.data()) == 1 ? 1 : -1;
         }
-        fieldsunlock(db, rec.handles.data(), rec.ptrs.data());
         if (!sameid || mine) break;
     }
     setfree(&rec);

@@ -1,20 +1,10 @@
 // The databases at start-up and at the end of the program: each is opened once (and, in the
 // administrator program, created when its data file is missing) and gets its global field set;
 // at the end the sets are freed again.
-#include "mailschema.h"
 #include "mailstore.h"
 #include "shell.h"
 
-int maildbinit(void) {
-    if (maildbnamecheck() != 1) return 0;
-    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
-        if (!maildbstart(n)) return 0;
-        const MailDbDef* def = maildbdef(n);
-        fieldsalloc(*def->handle, def->handles, def->ptrs);
-        maildbclose(n);
-    }
-    return 1;
-}
+int maildbinit(void) { return maildbstartall(); }
 
 // Closes a dialog at once, not by a posted message that the end of the program would never
 // handle: a record window in mode Open releases its record's lock on this close.
@@ -31,12 +21,5 @@ void maildbexit(void) {
         if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
         closenow(RecordWindow);
     }
-    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
-        const MailDbDef* def = maildbdef(n);
-        maildbopen(n);
-        maildbhold(*def->handle);
-        fieldsfree(*def->handle, def->handles, def->ptrs);
-        maildbrelease(*def->handle);
-        maildbclose(n);
-    }
+    maildbsetsfree();
 }

@@ -44,7 +44,7 @@ TEST_F(AppTest, ErrorBoxWithTheQuitFlagEndsTheProgramWithOne) {
             }
             _exit(drvrunning() ? 3 : 4);  // not reached when the program ended itself
         },
-        ::testing::ExitedWithCode(1), "box: Can't find database files\n(.|\n)*box: Database not open\n");
+        ::testing::ExitedWithCode(1), "box: Database not open\nbox: File not found\n");
     std::filesystem::remove_all(dir.substr(0, dir.size() - 1) + ".gone");
 }
 
