@@ -147,8 +147,8 @@ int batch(IsamDb* db) {
         else
             std::printf("%s\t%s\n", r == TOOL_USAGE ? "usage" : "error", toolescape(o.error).c_str());
         if (r != TOOL_DONE) status = TOOL_FAILED;
+        std::fflush(stdout);  // whoever drives the batch waits for each answer
     }
-    std::fflush(stdout);
     return status;
 }
 
