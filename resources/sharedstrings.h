@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 47> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 48> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -54,4 +54,5 @@ inline constexpr std::array<STRINGDEF, 47> SharedStrings = {{
     {383, "LockWait in WIN.INI must be a number of seconds from 0 to 600"},
     {384, "%s is in use on another workstation. Try again in a moment."},
     {385, "Can't open %s"},
+    {386, "%s is too long to be stored"},
 }};

@@ -48,3 +48,4 @@
 #define STR_BADLOCKWAIT 383   // LockWait is no number of seconds from 0 to 600
 #define STR_DBBUSY 384        // "%s": the database's name
 #define STR_DBUNUSABLE 385    // "%s": the database's name
+#define STR_TOOLONG 386       // "%s": a field's label

@@ -208,6 +208,14 @@ int main(int argc, char** argv) {
 
     IsamDb* db = open(base);
     if (!db) return dberror(base);
+    // Without its index file every change would go without its index entries.
+    bool changes = command == "addindex" || command == "batch" || command == "write" || command == "rewrite" ||
+                   command == "delete";
+    if (isamerrno != 0 && changes) {
+        std::cerr << "isamtool: " << base << ": nothing changed; isamtool repair rebuilds the index file\n";
+        isamclose(db);
+        return TOOL_FAILED;
+    }
     int status;
     if (command == "addindex") {
         Strings fields(args.begin() + 1, args.end());

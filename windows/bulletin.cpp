@@ -159,6 +159,8 @@ static void bulletinsave(HWND dialog) {
     MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_TITLE);
     MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_BODY);
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "B");
+    static const int labels[] = {0, ID_SUBJECTLINE, ID_BODYLINE, 0, 0, 0};
+    if (fieldcheck(dialog, DB_MSG, labels) != 1) return;
     int r;
     bool written;
     {
