@@ -12,14 +12,16 @@ static void closenow(HWND window) {
     if (IsWindow(window)) SendMessage(window, UM_COMMAND, CMD_CLOSE, 0);
 }
 
+void recordwindowsclose(void) {
+    // The record window first reports its close as it does for the main window's Close.
+    closenow(ListWindow);
+    if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
+    closenow(RecordWindow);
+}
+
 void maildbexit(void) {
     if (!DbReady) return;
     DbReady = FALSE;  // once: the session end and the end of the loop both come here
-    if (hwndMain) {
-        // The record window first reports its close as it does for the main window's Close.
-        closenow(ListWindow);
-        if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
-        closenow(RecordWindow);
-    }
+    if (hwndMain) recordwindowsclose();
     maildbsetsfree();
 }

@@ -54,7 +54,10 @@ extern BOOL Flashing;
 // Start-up and end
 int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int show);
 int maildbinit(void);
+// Every normal end comes here (Exit, the window manager's close, the end of the session): the
+// record window is closed first, so that a record opened for update is released.
 void maildbexit(void);
+void recordwindowsclose(void);
 void helpfilewrite(void);  // the help file beside the databases, when it is missing there
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
