@@ -157,6 +157,10 @@ int recordcheck(int number, HLOCAL* handles, const char* user);
 // lock (nothing else of it changes): 1. Nothing to release (the record is gone,
 // or not locked by user): 0. A failed rewrite: error 320, -1.
 int recordrelease(int number, HLOCAL* handles, const char* user);
+// At the logon: the records user still has locked (a workstation of theirs stopped with a record
+// open) are released as on closing. A database in use elsewhere is passed over without a box:
+// the next logon tries again.
+void recordlocksclear(const char* user);
 
 // Reports an error: the string in a box (caption 329, stop icon) owned by the
 // focus window, which gets the focus back; then, while isamerrno is set, a second

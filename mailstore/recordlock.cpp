@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fieldset.h"
+#include "mailaction.h"
 #include "fold.h"
 #include "mailschema.h"
 #include "mailstore.h"
@@ -85,4 +86,30 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
     setfree(&rec);
     if (result < 0) errorbox(IDS_SAVEFAILED, FALSE);
     return result;
+}
+
+void recordlocksclear(const char* user) {
+    MailAction act({DB_TOPIC, DB_MSG, DB_ADDRESS}, MAILWAIT_QUIET);
+    if (!act) return;  // busy: the next logon clears them
+    for (int number : {DB_TOPIC, DB_MSG, DB_ADDRESS}) {
+        const MailDbDef* def = maildbdef(number);
+        IsamDb* db = *def->handle;
+        IsamIndex* ix = isamindex(db, "Physical Index");
+        // The user's records first, then each released through its ID as on closing: a rewrite
+        // moves records, and the walk must not meet one twice or miss one.
+        std::vector<FieldSet> mine;
+        FieldSet rec;
+        setalloc(&rec, db);
+        for (int r = isamfirst(db, ix); r == 1; r = isamnext(db, ix)) {
+            if (fieldsread(db, ix, rec.handles.data(), rec.ptrs.data()) != 1) continue;
+            if (!foldequal(FieldTexts(rec)[def->lockfield], user)) continue;
+            mine.push_back(rec);
+            setalloc(&rec, db);
+        }
+        setfree(&rec);
+        for (FieldSet& m : mine) {
+            recordrelease(number, m.handles.data(), user);
+            setfree(&m);
+        }
+    }
 }

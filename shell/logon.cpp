@@ -85,6 +85,7 @@ static void logoncontinue(HWND dialog) {
         PostMessage(hwndMain, UM_COMMAND, CMD_EXIT, 0);
         return;
     }
+    recordlocksclear(LogonId);
 
     GetDlgItemText(dialog, ID_NEWPASSWORD, NewPassword, NEWPASSWORD_MAX + 1);
     SetDlgItemText(dialog, ID_NEWPASSWORD, "");
