@@ -41,6 +41,9 @@ enum {
     IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
     IDS_DBBUSY = 384,          // "%s is in use on another workstation..."
     IDS_DBUNUSABLE = 385,      // "Can't open %s"
+    IDS_BULLETINDELETELOCKED = 387,  // as 325-327, for Delete
+    IDS_ADDRESSDELETELOCKED = 388,
+    IDS_TOPICDELETELOCKED = 389,
 };
 
 // What the program tells the mail store before start-up.

@@ -52,8 +52,9 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
 int recordcheck(int number, HLOCAL* handles, const char* user) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
-    if (!foldequal(heldfield(def, handles, def->lockfield).c_str(), user)) {
-        errorbox(def->lockedmsg, FALSE);
+    std::string holder = heldfield(def, handles, def->lockfield);
+    if (!foldequal(holder.c_str(), user)) {
+        errorboxfor(def->lockedmsg, holder.c_str(), FALSE);
         return -1;
     }
     return 1;

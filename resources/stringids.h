@@ -16,7 +16,7 @@
 #define STR_LOCKFAILED 324
 #define STR_BULLETINLOCKED 325
 #define STR_ADDRESSLOCKED 326
-#define STR_TOPICLOCKED 327
+#define STR_TOPICLOCKED 327   // 325-327: "%s", the user who holds the lock
 #define STR_DBNOTOPEN 328
 #define STR_ERROR 329         // caption
 #define STR_ENDOFFILE 330
@@ -49,3 +49,6 @@
 #define STR_DBBUSY 384        // "%s": the database's name
 #define STR_DBUNUSABLE 385    // "%s": the database's name
 #define STR_TOOLONG 386       // "%s": a field's label
+#define STR_BULLETINDELETELOCKED 387  // 387-389 as 325-327, for Delete
+#define STR_ADDRESSDELETELOCKED 388
+#define STR_TOPICDELETELOCKED 389

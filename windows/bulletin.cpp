@@ -176,7 +176,7 @@ static void bulletinsave(HWND dialog) {
     if (r == 1)
         msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
     else
-        errorbox(r, FALSE);
+        recordrefused(r);
     // A new bulletin is written, with all or some of its links: the window is cleared for the next
     // one once the box is answered (clearing under the box would put the focus, and the window,
     // over it).

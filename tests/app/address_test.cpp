@@ -95,10 +95,10 @@ TEST_F(BoardTest, AnAddressLockedByAnotherAdministratorIsShownButNotSavedOrDelet
     run(&BoardAdmin);
     HWND d = openaddress("Carol");
     fill(d, nullptr, "Changed", "");
-    answer("Action failed!  Address locked by another user");
+    answer("Action failed!  Address locked by bob");
     click(d, CMD_DELETE);
     answer("Are you sure you want to delete?", IDYES);
-    answer("Action failed!  Address locked by another user");
+    answer("Action failed!  Address locked by bob");
     click(d, CMD_CLOSE);
     EXPECT_EQ(address("carol"), (Record{"carol", "Carol", "", valueof("carol", "pw"), "bob"}));
     finish();

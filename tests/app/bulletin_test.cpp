@@ -90,10 +90,11 @@ TEST_F(BulletinTest, SaveInModeOpenReplacesTheLinksAndCloseReleasesTheLock) {
 TEST_F(BulletinTest, ABulletinLockedByAnotherUserIsShownButNotSavedOrDeleted) {
     struct Case {
         const PROGRAMDEF* program;
-        const char* message;
+        const char *message, *deletemessage;  // they name the holder
     };
-    for (const Case& c : {Case{&BoardAdmin, "Action failed!  Bulletin locked by another user"},
-                          Case{&BoardPost, "Save failed!  Bulletin locked by another user"}}) {
+    for (const Case& c :
+         {Case{&BoardAdmin, "Action failed!  Bulletin locked by bob", "Action failed!  Bulletin locked by bob"},
+          Case{&BoardPost, "Save failed!  Bulletin locked by bob", "Delete failed!  Bulletin locked by bob"}}) {
         SCOPED_TRACE(c.message);
         put(DB_MSG, bulletin(0, "Picnic", "bob"));
         put(DB_TOPMSG, {id(1), id(0)});
@@ -107,7 +108,7 @@ TEST_F(BulletinTest, ABulletinLockedByAnotherUserIsShownButNotSavedOrDeleted) {
         answer(c.message);
         click(d, CMD_DELETE);
         answer("Are you sure you want to delete?", IDYES);
-        answer(c.message);
+        answer(c.deletemessage);
         click(d, CMD_CLOSE);
         EXPECT_EQ(rows(DB_MSG), (std::vector<Record>{bulletin(0, "Picnic", "bob")}));
         EXPECT_EQ(rows(DB_TOPMSG), (std::vector<Record>{{id(1), id(0)}}));

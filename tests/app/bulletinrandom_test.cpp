@@ -131,7 +131,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             for (int k = pick(3); k > 0; k--) toggle(d, &shown);
             ASSERT_TRUE(drvtypeinto(d, ID_TITLE, title.c_str()));
             click(d, CMD_SAVE);
-            answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by another user");
+            answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
             if (mine) bulletins[n] = {title, "ALICE", shown};
             click(d, CMD_CLOSE);
         } else {
@@ -140,7 +140,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             if (mine) {
                 bulletins.erase(n);
             } else {
-                answer(!there ? "Delete failed" : "Action failed!  Bulletin locked by another user");
+                answer(!there ? "Delete failed" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
                 click(d, CMD_CLOSE);
             }
         }
