@@ -160,6 +160,10 @@ int recordcheck(int number, HLOCAL* handles, const char* user);
 // lock (nothing else of it changes): 1. Nothing to release (the record is gone,
 // or not locked by user): 0. A failed rewrite: error 320, -1.
 int recordrelease(int number, HLOCAL* handles, const char* user);
+// larkadmin taking over a record whose holder's workstation stopped: the record with the set's ID,
+// as it is in the file, gets user's lock in place of holder's, in the file and in the set: 1. The
+// lock changed meanwhile (another holder, or none): 0. A failed rewrite: error 334, -1.
+int recordtakeover(int number, HLOCAL* handles, const char* holder, const char* user);
 // At the logon: the records user still has locked (a workstation of theirs stopped with a record
 // open) are released as on closing. A database in use elsewhere is passed over without a box:
 // the next logon tries again.

@@ -60,9 +60,10 @@ int recordcheck(int number, HLOCAL* handles, const char* user) {
     return 1;
 }
 
-int recordrelease(int number, HLOCAL* handles, const char* user) {
-    const MailDbDef* def = lockable(number);
-    if (!def) return -1;
+// The record with the set's ID as the file has it: its lock passes from one user to another
+// ("" for none), nothing else of it changes. 1; 0 when it is not there, or not from's; -1 when
+// the rewrite failed.
+static int relock(const MailDbDef* def, HLOCAL* handles, const char* from, const char* to) {
     IsamDb* db = *def->handle;
     std::string id = heldfield(def, handles, 0);
     // The record as the file has it, not as the window holds it: only the lock
@@ -76,16 +77,32 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
         if (fieldsread(db, ix, rec.handles.data(), rec.ptrs.data()) != 1) break;
         FieldTexts texts(rec);
         bool sameid = foldequal(texts[0], id.c_str());
-        bool mine = sameid && foldequal(texts[def->lockfield], user);
-        if (mine) {
+        bool theirs = sameid && foldequal(texts[def->lockfield], from);
+        if (theirs) {
             std::vector<const char*> values(rec.ptrs.begin(), rec.ptrs.end());
-            values[def->lockfield] = "";
+            values[def->lockfield] = to;
             result = isamrewrite(db, ix, values.data()) == 1 ? 1 : -1;
         }
-        if (!sameid || mine) break;
+        if (!sameid || theirs) break;
     }
     setfree(&rec);
+    return result;
+}
+
+int recordrelease(int number, HLOCAL* handles, const char* user) {
+    const MailDbDef* def = lockable(number);
+    if (!def) return -1;
+    int result = relock(def, handles, user, "");
     if (result < 0) errorbox(IDS_SAVEFAILED, FALSE);
+    return result;
+}
+
+int recordtakeover(int number, HLOCAL* handles, const char* holder, const char* user) {
+    const MailDbDef* def = lockable(number);
+    if (!def) return -1;
+    int result = relock(def, handles, holder, user);
+    if (result < 0) errorbox(IDS_RECORDLOCKFAILED, FALSE);
+    if (result == 1 && blockset(&handles[def->lockfield], user) != 1) return -1;
     return result;
 }
 

@@ -52,3 +52,4 @@
 #define STR_BULLETINDELETELOCKED 387  // 387-389 as 325-327, for Delete
 #define STR_ADDRESSDELETELOCKED 388
 #define STR_TOPICDELETELOCKED 389
+#define STR_TAKEOVER 390      // "%s": the user who holds the record

@@ -114,6 +114,7 @@ int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);
 int msgbox(int textId, int captionId, UINT style);
+int msgboxfor(int textId, const char* name, int captionId, UINT style);  // "%s" in the text: name
 void titleuser(HWND window);
 void centerwindow(HWND window);
 void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing

@@ -107,6 +107,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
         ASSERT_NE(entry, items.end());
         ASSERT_TRUE(drvselect(list, ID_LIST, static_cast<int>(entry - items.begin())));
         click(list, CMD_SELECT);
+        answertakeover();
         HWND d = window("SC_MESSAGE");
         ModelBulletin& b = bulletins[n];
         if (b.lock.empty()) b.lock = "ALICE";

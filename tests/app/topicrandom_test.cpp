@@ -71,6 +71,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
             ASSERT_GE(index, 0);
             ASSERT_TRUE(drvselect(list, ID_LIST, index));
             click(list, CMD_SELECT);
+            answertakeover();
             HWND d = window("SC_TOPIC");
             if (topics[n].lock.empty()) topics[n].lock = "ALICE";
             check();
