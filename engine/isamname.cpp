@@ -2,7 +2,7 @@
 // against the current directory ("." and ".." dropped, "\" taken as "/") and
 // keeps its letter case; the file name and extension are upper-cased; then the
 // extension is replaced by ".DB" or ".IDX". Every spelling of one database thus
-// gives one name. Limits: directory as given 63 characters, resolved 64 (with
+// gives one name. The file name may not be empty. Limits: directory as given 63 characters, resolved 64 (with
 // its final "/"), file name 8, extension 4 (with its dot), the whole 77.
 #include <cstring>
 #include <unistd.h>
@@ -71,7 +71,8 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname) 
     if (ext == ".") ext.clear();
 
     std::string resolved;
-    if (dir.size() > maxgivendir || !resolvedir(dir, &resolved) || resolved.size() > maxdir ||
+    // A base names a file in a directory: "/" or "dir/" alone would make "/.DB" and "/.IDX".
+    if (file.empty() || dir.size() > maxgivendir || !resolvedir(dir, &resolved) || resolved.size() > maxdir ||
         file.size() > maxfile || ext.size() > maxext ||
         resolved.size() + file.size() + ext.size() > maxwhole) {
         isamerrno = 16;

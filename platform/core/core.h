@@ -350,4 +350,7 @@ RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 bool streqi(const std::string& a, const std::string& b);
+// A regular file's whole text, at most limit bytes (textfile.cpp); false with why ("not a
+// regular file", too large, the system's reason) and text empty otherwise.
+bool textfileread(const std::string& path, size_t limit, std::string* text, std::string* why);
 void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order

@@ -120,6 +120,18 @@ TEST_F(IsamTool, ChangesThatWouldGoWithoutTheirIndexEntriesAreRefused) {
     EXPECT_EQ(tool({"dump", base()}).out, "1\tann\n");  // reading still works
 }
 
+// A base must name a file in a directory: a directory alone makes no hidden ".DB" and ".IDX".
+TEST_F(IsamTool, ABaseThatNamesOnlyADirectoryIsRefused) {
+    for (const std::string& bare : {dir + "/", dir + "/.", dir + "/sub/..", dir + "/.ext"}) {
+        Outcome r = tool({"create", bare, "ID"});
+        EXPECT_EQ(r.status, 1) << bare;
+        EXPECT_NE(r.err.find("Cannot construct name of file"), std::string::npos) << r.err;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_TRUE(e.path().filename() == "in" || e.path().filename() == "out" || e.path().filename() == "err")
+            << e.path();
+}
+
 TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
     ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
     ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
