@@ -119,6 +119,11 @@ const char* isamerrmsg(int code);
 // Records. Values are one pointer per field, in field order; a record with an
 // absent value, or whose values with their NULs pass 32767 bytes, is refused (7).
 int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values);
+// Whether isamwrite and isamrewrite would take the values: the record within its
+// limit and every key of the database's indexes within the index file's. 1, or -1
+// with 7 (the record) or 11 (a key) and, when field is given, the field to blame:
+// the longest of the record, or of the key that is too long. Nothing is written.
+int isamfits(IsamDb* db, const char* const* values, int16_t* field);
 // REQUIRES: values has room for isamnfields + 1 pointers.
 int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size);
 int isamreclen(IsamDb* db, IsamIndex* index, int16_t* len);

@@ -2,8 +2,10 @@
 // the index's fields in key order, each with its NUL; the entry's record pointer
 // is the record's offset in the data file. Keys compare with the letters A to Z
 // taken as a to z.
+#include <algorithm>
 #include <cstring>
 
+#include "cbtnode.h"
 #include "isamint.h"
 
 static int build(const IsamIndex* index, const char* const* values, bool byfield, uint8_t* buffer) {
@@ -35,4 +37,34 @@ int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t*
 bool isamsameletters(const char* a, const char* b) {
     return cbtcompare(reinterpret_cast<const uint8_t*>(a), static_cast<int16_t>(std::strlen(a)),
                       reinterpret_cast<const uint8_t*>(b), static_cast<int16_t>(std::strlen(b))) == 0;
+}
+
+int isamfits(IsamDb* db, const char* const* values, int16_t* field) {
+    isamerrno = 0;
+    if (!isamdbok(db)) return -1;
+    auto blame = [&](int code, int16_t f) {
+        isamerrno = code;
+        if (field) *field = f;
+        return -1;
+    };
+    long need = 0;
+    int16_t longest = 0;
+    for (int16_t f = 0; f < db->nfields; ++f) {
+        if (!values[f]) return blame(7, f);
+        need += static_cast<long>(std::strlen(values[f])) + 1;
+        if (std::strlen(values[f]) > std::strlen(values[longest])) longest = f;
+    }
+    if (need > isammaxspan) return blame(7, longest);
+    for (const IsamIndex* x = db->indexes; x; x = x->next) {
+        if (x->id == 0) continue;
+        size_t room = std::min<size_t>(isamkey.size(), static_cast<size_t>(cbtmaxkey(x->handle->file->blocksize)));
+        size_t len = 1;
+        int16_t widest = x->keyfields.empty() ? 0 : x->keyfields[0];
+        for (int16_t f : x->keyfields) {
+            len += std::strlen(values[f]) + 1;
+            if (std::strlen(values[f]) > std::strlen(values[widest])) widest = f;
+        }
+        if (len > room) return blame(11, widest);
+    }
+    return 1;
 }

@@ -2,7 +2,7 @@
 // against the current directory ("." and ".." dropped, "\" taken as "/") and
 // keeps its letter case; the file name and extension are upper-cased; then the
 // extension is replaced by ".DB" or ".IDX". Every spelling of one database thus
-// gives one name. Limits: directory as given 63 characters, file name 8,
+// gives one name. The file name may not be empty. Limits: directory as given 63 characters, file name 8,
 // extension 4 (with its dot); the resolved name only has to be a path the
 // system takes, so a short relative directory works in a deep current one.
 #include <climits>
@@ -72,7 +72,8 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname) 
     if (ext == ".") ext.clear();
 
     std::string resolved;
-    if (dir.size() > maxgivendir || !resolvedir(dir, &resolved) || file.size() > maxfile ||
+    // A base names a file in a directory: "/" or "dir/" alone would make "/.DB" and "/.IDX".
+    if (file.empty() || dir.size() > maxgivendir || !resolvedir(dir, &resolved) || file.size() > maxfile ||
         ext.size() > maxext || resolved.size() + file.size() + std::strlen(".IDX") > maxwhole) {
         isamerrno = 16;
         return -1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fieldset.h"
+#include "mailschema.h"
 #include "mailstore.h"
 
 // The number of fields, or 0 when the database is not open.
@@ -111,3 +112,14 @@ FieldTexts::FieldTexts(IsamDb* of, HLOCAL* blocks, char** texts) : setdb(of), ha
 }
 
 FieldTexts::~FieldTexts() { fieldsunlock(setdb, handles, ptrs); }
+
+void maildbsetsfree(void) {
+    for (int n = DB_TOPIC; n <= DB_TOPMSG; ++n) {
+        const MailDbDef* def = maildbdef(n);
+        for (int i = 0; i < def->nfields; ++i) {
+            if (def->handles[i]) LocalFree(def->handles[i]);
+            def->handles[i] = nullptr;
+            def->ptrs[i] = nullptr;
+        }
+    }
+}

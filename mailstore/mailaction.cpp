@@ -45,13 +45,10 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
     int err = isamerrno;
     end();  // none stays open while the box waits
     isamerrno = err;
-    if (wait == MAILWAIT_QUIET) {
+    // A database that has gone away leaves the program nothing to go on with, quiet or not.
+    if (failure == MAILOPEN_MISSING) errorbox(IDS_NOTOPEN, TRUE);
+    if (wait == MAILWAIT_QUIET)
         isamerrno = 0;
-        return;
-    }
-    // A database that has gone away leaves the program nothing to go on with.
-    if (failure == MAILOPEN_MISSING)
-        errorbox(IDS_NOTOPEN, TRUE);
     else
         maildbreport(failed, failure, FALSE);
 }

@@ -120,6 +120,17 @@ int maildbstart(int number) {
     return 0;
 }
 
+int maildbstartall(void) {
+    if (maildbnamecheck() != 1) return 0;
+    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
+        if (!maildbstart(n)) return 0;
+        const MailDbDef* def = maildbdef(n);
+        fieldsalloc(*def->handle, def->handles, def->ptrs);
+        maildbclose(n);
+    }
+    return 1;
+}
+
 void maildbclose(int number) {
     const MailDbDef* def = maildbdef(number);
     if (!def) return;

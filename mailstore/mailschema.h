@@ -22,7 +22,8 @@ struct MailDbDef {
     HLOCAL* handles;            // the global field set
     char** ptrs;
     int lockfield;              // -1: the records carry no lock
-    int lockedmsg;              // shown when someone else holds the lock
+    int lockedmsg;              // shown when someone else holds the lock ("%s": who)
+    int deletelockedmsg;        // the same, for Delete
 };
 
 // The database with that number (1 to 5), or null.

@@ -43,6 +43,9 @@ enum {
     IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
     IDS_DBBUSY = 384,          // "%s is in use on another workstation..."
     IDS_DBUNUSABLE = 385,      // "Can't open %s"
+    IDS_BULLETINDELETELOCKED = 387,  // as 325-327, for Delete
+    IDS_ADDRESSDELETELOCKED = 388,
+    IDS_TOPICDELETELOCKED = 389,
 };
 
 // What the program tells the mail store before start-up.
@@ -102,6 +105,10 @@ void mountwarn(void);
 // that another administrator made meanwhile is opened as it is). A database whose
 // files exist but cannot be opened is reported and left alone.
 int maildbstart(int number);
+// Start-up: the names checked, then each database opened (or created) with
+// maildbstart in number order, given its global field set and closed again.
+// 1, or 0 after the box of the first that failed.
+int maildbstartall(void);
 // Closes the database; error 328 (the program ends) when it is not open. A
 // number other than 1 to 5 closes nothing.
 void maildbclose(int number);
@@ -142,6 +149,9 @@ void fieldsunlock(IsamDb* db, HLOCAL* handles, char** ptrs);
 // when it failed (the blocks keep their content), or 0 after an error box.
 // REQUIRES: the set is unlocked; ptrs is scratch space during the call.
 int fieldsread(IsamDb* db, IsamIndex* index, HLOCAL* handles, char** ptrs);
+// Frees the global field set of every database at the end of the program; no
+// database needs to be open (one in use elsewhere must not keep the end waiting).
+void maildbsetsfree(void);
 
 // Record locks of TopicDB, MssgDB and AddrssDB: the lock field is empty or holds
 // the user ID of whoever has the record open for update. Letter case is ignored.
@@ -159,6 +169,14 @@ int recordcheck(int number, HLOCAL* handles, const char* user);
 // lock (nothing else of it changes): 1. Nothing to release (the record is gone,
 // or not locked by user): 0. A failed rewrite: error 320, -1.
 int recordrelease(int number, HLOCAL* handles, const char* user);
+// larkadmin taking over a record whose holder's workstation stopped: the record with the set's ID,
+// as it is in the file, gets user's lock in place of holder's, in the file and in the set: 1. The
+// lock changed meanwhile (another holder, or none): 0. A failed rewrite: error 334, -1.
+int recordtakeover(int number, HLOCAL* handles, const char* holder, const char* user);
+// At the logon: the records user still has locked (a workstation of theirs stopped with a record
+// open) are released as on closing. A database in use elsewhere is passed over without a box:
+// the next logon tries again.
+void recordlocksclear(const char* user);
 
 // Reports an error: the string in a box (caption 329, stop icon) owned by the
 // focus window, which gets the focus back; then, while isamerrno is set, a second

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 62> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 63> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -69,4 +69,5 @@ inline constexpr std::array<STRINGDEF, 62> SharedStrings = {{
     {402, "Your mail"},
     {403, "Bulletins"},
     {404, "Type the words to find"},
+    {386, "%s is too long to be stored"},
 }};

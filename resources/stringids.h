@@ -16,7 +16,7 @@
 #define STR_LOCKFAILED 324
 #define STR_BULLETINLOCKED 325
 #define STR_ADDRESSLOCKED 326
-#define STR_TOPICLOCKED 327
+#define STR_TOPICLOCKED 327   // 325-327: "%s", the user who holds the lock
 #define STR_DBNOTOPEN 328
 #define STR_ERROR 329         // caption
 #define STR_ENDOFFILE 330
@@ -63,3 +63,8 @@
 #define STR_FINDMAIL 402       // the found list's captions
 #define STR_FINDBULLETINS 403
 #define STR_NOWORDS 404
+#define STR_TOOLONG 386       // "%s": a field's label
+#define STR_BULLETINDELETELOCKED 387  // 387-389 as 325-327, for Delete
+#define STR_ADDRESSDELETELOCKED 388
+#define STR_TOPICDELETELOCKED 389
+#define STR_TAKEOVER 405      // "%s": the user who holds the record

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fieldset.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
 #include "shell.h"
@@ -49,41 +51,41 @@ static BOOL isbootstrap(const char* id) {
     return BootstrapUserId[0] != 0 && foldequal(id, BootstrapUserId);
 }
 
-// Finds the user's address record by ID and password value, or lets the bootstrap user in when
-// there is no address record at all.
-static BOOL logoncheck(const std::string& userid) {
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbAddress);
-    fieldslock(dbAddress, AdrHandles, AdrFields);
-    BOOL ok = FALSE;
-    // An ID longer than LogonId holds is refused: a cut ID would name another user in every
-    // lock, mail and title.
-    if (userid.size() < LOGONID_SIZE) {
-        strcpy(LogonId, userid.c_str());
-        KeyValues[0] = AdrFields[ADRUSERID];
-        KeyValues[1] = AdrFields[PASSWORD];
-        ok = isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 ||
-             (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == -3);
-    }
-    fieldsunlock(dbAddress, AdrHandles, AdrFields);
-    maildbrelease(dbAddress);
-    maildbclose(DB_ADDRESS);
-    return ok;
-}
+enum Logon { LOGON_IN, LOGON_REFUSED, LOGON_NOTHING };
 
-static void logoncontinue(HWND dialog) {
+// Finds the user's address record by ID and password value, or lets the bootstrap user in when
+// there is no address record at all. AddrssDB is held before the password leaves its control:
+// when it cannot be (in use elsewhere), the dialog keeps everything typed (LOGON_NOTHING).
+static Logon logoncheck(HWND dialog) {
+    MailAction act({DB_ADDRESS});
+    if (!act) return LOGON_NOTHING;
     std::string userid = controltext(dialog, ID_USERID);
     std::vector<char> password = passwordtake(dialog, ID_PASSWORD);
     valueof(userid.c_str(), password, OldValue);
     AdrHandles[ADRUSERID] = handleset(AdrHandles[ADRUSERID], userid.c_str());
     AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], OldValue);
+    // An ID longer than LogonId holds is refused: a cut ID would name another user in every
+    // lock, mail and title.
+    if (userid.size() >= LOGONID_SIZE) return LOGON_REFUSED;
+    strcpy(LogonId, userid.c_str());
+    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
+    KeyValues[0] = adr[ADRUSERID];
+    KeyValues[1] = adr[PASSWORD];
+    bool in = isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 ||
+              (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == -3);
+    return in ? LOGON_IN : LOGON_REFUSED;
+}
 
-    if (!logoncheck(userid)) {
+static void logoncontinue(HWND dialog) {
+    Logon result = logoncheck(dialog);
+    if (result == LOGON_NOTHING) return;
+    if (result == LOGON_REFUSED) {
         msgbox(STR_BADPASSWORD, STR_ERROR, MB_OK);
         PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
         PostMessage(hwndMain, UM_COMMAND, CMD_EXIT, 0);
         return;
     }
+    recordlocksclear(LogonId);
 
     GetDlgItemText(dialog, ID_NEWPASSWORD, NewPassword, NEWPASSWORD_MAX + 1);
     SetDlgItemText(dialog, ID_NEWPASSWORD, "");
@@ -129,32 +131,23 @@ BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 // Stores the new value in the user's record, found by the value the logon used. The record is
-// rewritten only when it is found exactly and read whole; TRUE when the new value is stored.
-static BOOL passwordstore(const char* value) {
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbAddress);
-    fieldslock(dbAddress, AdrHandles, AdrFields);
-    KeyValues[0] = AdrFields[ADRUSERID];
+// rewritten only when it is found exactly and read whole: 1 when the new value is stored, 0 when
+// it is not, -1 after the box of a database in use.
+static int passwordstore(const char* value) {
+    MailAction act({DB_ADDRESS});
+    if (!act) return -1;
+    KeyValues[0] = LogonId;
     KeyValues[1] = OldValue;
-    int found = isamfind(dbAddress, ixUsrPswrd, KeyValues);
-    fieldsunlock(dbAddress, AdrHandles, AdrFields);
-    BOOL stored = FALSE;
-    if (found == 2 && fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) == 1) {
-        maildbrelease(dbAddress);
-        maildbclose(DB_ADDRESS);
-        AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
-        maildbopen(DB_ADDRESS);
-        maildbhold(dbAddress);
-        fieldslock(dbAddress, AdrHandles, AdrFields);
-        KeyValues[0] = AdrFields[ADRUSERID];
-        KeyValues[1] = OldValue;
-        if (isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2)
-            stored = isamrewrite(dbAddress, ixUsrPswrd, AdrFields) == 1;
-        fieldsunlock(dbAddress, AdrHandles, AdrFields);
-    }
-    maildbrelease(dbAddress);
-    maildbclose(DB_ADDRESS);
-    return stored;
+    if (isamfind(dbAddress, ixUsrPswrd, KeyValues) != 2 ||
+        fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) != 1)
+        return 0;
+    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
+    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
+    KeyValues[0] = adr[ADRUSERID];
+    KeyValues[1] = OldValue;
+    return isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
+               ? 1
+               : 0;
 }
 
 static void confirmcontinue(HWND dialog) {
@@ -171,9 +164,11 @@ static void confirmcontinue(HWND dialog) {
         return;
     }
     char value[PASSWORDVALUESIZE];
-    if (valueof(LogonId, confirm, value) == 1 && passwordstore(value))
+    int stored = valueof(LogonId, confirm, value) == 1 ? passwordstore(value) : 0;
+    explicit_bzero(value, sizeof value);
+    if (stored == 1)
         msgbox(STR_PASSWORDACCEPTED, STR_CONFIRMATION, MB_OK);
-    else
+    else if (stored == 0)
         errorbox(STR_SAVEFAILED, FALSE);
     EndDialog(dialog, 1);
 }

@@ -1,20 +1,13 @@
 // The databases at start-up and at the end of the program: each is opened once (and, in the
 // administrator program, created when its data file is missing) and gets its global field set;
 // at the end the sets are freed again.
-#include "mailschema.h"
 #include "mailstore.h"
 #include "shell.h"
 
 int maildbinit(void) {
     if (maildbnamecheck() != 1) return 0;
     mountwarn();
-    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
-        if (!maildbstart(n)) return 0;
-        const MailDbDef* def = maildbdef(n);
-        fieldsalloc(*def->handle, def->handles, def->ptrs);
-        maildbclose(n);
-    }
-    return 1;
+    return maildbstartall();
 }
 
 // Closes a dialog at once, not by a posted message that the end of the program would never
@@ -23,21 +16,16 @@ static void closenow(HWND window) {
     if (IsWindow(window)) SendMessage(window, UM_COMMAND, CMD_CLOSE, 0);
 }
 
+void recordwindowsclose(void) {
+    // The record window first reports its close as it does for the main window's Close.
+    closenow(ListWindow);
+    if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
+    closenow(RecordWindow);
+}
+
 void maildbexit(void) {
     if (!DbReady) return;
     DbReady = FALSE;  // once: the session end and the end of the loop both come here
-    if (hwndMain) {
-        // The record window first reports its close as it does for the main window's Close.
-        closenow(ListWindow);
-        if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
-        closenow(RecordWindow);
-    }
-    for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
-        const MailDbDef* def = maildbdef(n);
-        maildbopen(n);
-        maildbhold(*def->handle);
-        fieldsfree(*def->handle, def->handles, def->ptrs);
-        maildbrelease(*def->handle);
-        maildbclose(n);
-    }
+    if (hwndMain) recordwindowsclose();
+    maildbsetsfree();
 }

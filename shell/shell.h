@@ -57,7 +57,10 @@ extern BOOL Flashing;
 // Start-up and end
 int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int show);
 int maildbinit(void);
+// Every normal end comes here (Exit, the window manager's close, the end of the session): the
+// record window is closed first, so that a record opened for update is released.
 void maildbexit(void);
+void recordwindowsclose(void);
 void helpfilewrite(void);  // the help file beside the databases, when it is missing there
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
@@ -138,6 +141,7 @@ int firstblank(HWND dialog, ...);          // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);
 int msgbox(int textId, int captionId, UINT style);
+int msgboxfor(int textId, const char* name, int captionId, UINT style);  // "%s" in the text: name
 void titleuser(HWND window);
 void centerwindow(HWND window);
 void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing

@@ -1,7 +1,8 @@
 // The new-mail watch: a look-up in AdrMsgDB at once after the logon and then every fifth minute;
 // unread mail for the user makes the main window flash until the new-mail list is opened.
+#include "fieldset.h"
 #include "fold.h"
-
+#include "mailaction.h"
 #include "mailstore.h"
 #include "shell.h"
 
@@ -22,33 +23,28 @@ void watchrestart(void) {
 }
 
 // Walks the user's links from the first one on; stops at the first unread one, or at the first
-// link of another user.
-static void lookup(void) {
-    maildbopen(DB_ADRMSG);
-    maildbhold(dbAdrMsg);
+// link of another user. AdrMsgDB in use elsewhere is waited for a moment only, without a box:
+// FALSE, and the next tick looks again.
+static BOOL lookup(void) {
+    MailAction act({DB_ADRMSG}, MAILWAIT_QUIET);
+    if (!act) return FALSE;
     KeyValues[0] = LogonId;
     KeyValues[1] = "";
     isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
-    BOOL locked = FALSE;
     for (;;) {
         if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
-            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            locked = TRUE;
-            if (!foldequal(AdrMsgFields[ADRMSGUSERID], LogonId)) break;
-            if (foldequal(AdrMsgFields[NEWMAIL], "*")) {
+            FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            if (!foldequal(link[ADRMSGUSERID], LogonId)) break;
+            if (foldequal(link[NEWMAIL], "*")) {
                 KillTimer(hwndMain, TIMER_WATCH);
                 SetTimer(hwndMain, TIMER_FLASH, 1000, 0);
                 Flashing = TRUE;
                 break;
             }
-            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            locked = FALSE;
         }
         if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
     }
-    if (locked) fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-    maildbrelease(dbAdrMsg);
-    maildbclose(DB_ADRMSG);
+    return TRUE;
 }
 
 void watchnow(void) {
@@ -65,7 +61,7 @@ void watchtimer(UINT id) {
     } else if (id == TIMER_WATCH) {
         if (++WatchCount < 5) return;
         WatchCount = 0;
-        lookup();
+        if (!lookup()) WatchCount = 4;  // busy: the next tick looks again
         mailwatchcount();
     } else if (id == TIMER_MAILSTAT) {
         mailwatchtick();

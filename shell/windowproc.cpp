@@ -12,6 +12,11 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AppendMenu(GetSystemMenu(hwnd, FALSE), MF_STRING, CMD_ABOUT, about);
         return 0;
     }
+    case WM_CLOSE:
+        // The window manager's close: the record window goes first, as for Exit, before the
+        // main window takes it down unasked.
+        recordwindowsclose();
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

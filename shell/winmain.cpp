@@ -132,9 +132,8 @@ int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    maildbexit();  // while the main window is known: the record window releases its record
     hwndMain = 0;
-    maildbexit();
-    // The windows go with the program; a record window left open keeps its record's lock.
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     FreeProcInstance(lpEditFilter);
     return static_cast<int>(msg.wParam);

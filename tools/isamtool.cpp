@@ -174,8 +174,8 @@ int batch(IsamDb* db) {
         else
             std::printf("%s\t%s\n", r == TOOL_USAGE ? "usage" : "error", toolescape(o.error).c_str());
         if (r != TOOL_DONE) status = TOOL_FAILED;
+        std::fflush(stdout);  // whoever drives the batch waits for each answer
     }
-    std::fflush(stdout);
     return status;
 }
 
@@ -246,6 +246,14 @@ int main(int argc, char** argv) {
 
     IsamDb* db = open(base);
     if (!db) return dberror(base);
+    // Without its index file every change would go without its index entries.
+    bool changes = command == "addindex" || command == "batch" || command == "write" || command == "rewrite" ||
+                   command == "delete";
+    if (isamerrno != 0 && changes) {
+        std::cerr << "isamtool: " << base << ": nothing changed; isamtool repair rebuilds the index file\n";
+        isamclose(db);
+        return TOOL_FAILED;
+    }
     int status;
     if (command == "addindex") {
         Strings fields(args.begin() + 1, args.end());

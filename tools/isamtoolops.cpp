@@ -191,13 +191,17 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     IsamIndex* index;
     if (command == "write") {
         if (args.size() != nfields) return usage(o, "write takes " + std::to_string(nfields) + " field value(s)");
-        return isamwrite(db, nullptr, toolpointers(args, 0, nfields).data()) == 1 ? TOOL_DONE : dbfailed(o);
+        auto values = toolpointers(args, 0, nfields);
+        // A record whose key is too long would be written without its index entries.
+        if (isamfits(db, values.data(), nullptr) != 1) return dbfailed(o);
+        return isamwrite(db, nullptr, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "find") return find(db, args, o);
     if (command == "rewrite") {
         int r = land(db, args, &index, nfields, o);
         if (r != TOOL_DONE) return r;
         auto values = toolpointers(args, args.size() - nfields, nfields);
+        if (isamfits(db, values.data(), nullptr) != 1) return dbfailed(o);
         return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
     }
     if (command == "delete") {

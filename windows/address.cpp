@@ -66,19 +66,24 @@ static void addresssave(HWND dialog) {
     if (mode == CMD_MODE_NEW) AdrHandles[ADRUSERID] = dlgtextget(dialog, AdrHandles[ADRUSERID], ID_USERID);
     AdrHandles[NAME] = dlgtextget(dialog, AdrHandles[NAME], ID_NAME);
     AdrHandles[MISCINFO] = dlgtextget(dialog, AdrHandles[MISCINFO], ID_MISCINFO);
+    if (mode != CMD_MODE_NEW && mode != CMD_MODE_OPEN) return;
+    if (mode == CMD_MODE_NEW) {
+        char empty[1] = "";
+        char value[PASSWORDVALUESIZE] = "";
+        if (passwordvalue(blocktext(AdrHandles[ADRUSERID]).c_str(), empty, value, sizeof value) != 1) {
+            errorbox(STR_SAVEFAILED, FALSE);
+            return;
+        }
+        AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
+    }
+    // With the password value in place: it is part of the "UsrPswrd" key.
+    static const int labels[] = {ID_USERIDLINE, ID_NAMELINE, ID_DESCRIPTIONLINE, 0, 0};
+    if (fieldcheck(dialog, DB_ADDRESS, labels) != 1) return;
     if (mode == CMD_MODE_OPEN) {
         // The password is the file's: the user may have changed it while the address was open.
         if (recordsave(DB_ADDRESS, PASSWORD) == 1) msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
         return;
     }
-    if (mode != CMD_MODE_NEW) return;
-    char empty[1] = "";
-    char value[PASSWORDVALUESIZE] = "";
-    if (passwordvalue(blocktext(AdrHandles[ADRUSERID]).c_str(), empty, value, sizeof value) != 1) {
-        errorbox(STR_SAVEFAILED, FALSE);
-        return;
-    }
-    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
     int result = addresswrite();
     if (result != 1) {
         if (result != 0) errorbox(result, FALSE);
@@ -104,6 +109,9 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_INITDIALOG:
         titleuser(dialog);
         centerwindow(dialog);
+        // In bytes: a longer ID could never log on. Combining marks take no columns, so the width
+        // of the field alone does not stop them.
+        SendDlgItemMessage(dialog, ID_USERID, EM_LIMITTEXT, LOGONID_SIZE - 1, 0);
         return TRUE;
     case WM_ENABLE:
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;

@@ -3,7 +3,9 @@
 // entry goes for good.
 #include <cstring>
 
+#include "fieldset.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 
@@ -100,27 +102,22 @@ void listempty(HWND dialog, int listId) {
 
 void addresslistfill(HWND dialog) {
     HWND list = GetDlgItem(dialog, ID_LIST);
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbAddress);
-    HLOCAL handles[5];
-    char* fields[6];
-    fieldsalloc(dbAddress, handles, fields);
-    if (isamfirst(dbAddress, ixAdrId) != 1) {
-        fieldsfree(dbAddress, handles, fields);
-        maildbrelease(dbAddress);
-        maildbclose(DB_ADDRESS);
-        errorbox(STR_ENDOFFILE, FALSE);
-        return;
+    {
+        MailAction act({DB_ADDRESS});
+        if (!act) return;
+        if (isamfirst(dbAddress, ixAdrId) == 1) {
+            FieldSet adr;
+            setalloc(&adr, dbAddress);
+            do {
+                // A record that cannot be read is left out, rather than listing the one before twice.
+                if (fieldsread(dbAddress, ixAdrId, adr.handles.data(), adr.ptrs.data()) != 1) continue;
+                FieldTexts texts(adr);
+                addressadd(list, texts[NAME], texts[ADRUSERID]);
+            } while (isamnext(dbAddress, ixAdrId) == 1);
+            SendMessage(list, LB_SETCURSEL, 0, 0);
+            setfree(&adr);
+            return;
+        }
     }
-    do {
-        // A record that cannot be read is left out, rather than listing the one before twice.
-        if (fieldsread(dbAddress, ixAdrId, handles, fields) != 1) continue;
-        fieldslock(dbAddress, handles, fields);
-        addressadd(list, fields[NAME], fields[ADRUSERID]);
-        fieldsunlock(dbAddress, handles, fields);
-    } while (isamnext(dbAddress, ixAdrId) == 1);
-    SendMessage(list, LB_SETCURSEL, 0, 0);
-    fieldsfree(dbAddress, handles, fields);
-    maildbrelease(dbAddress);
-    maildbclose(DB_ADDRESS);
+    errorbox(STR_ENDOFFILE, FALSE);
 }

@@ -66,6 +66,9 @@ int recordrewrite(int number, int keep);
 // Deletes the record the set was read from, under the same lock check: 1, or the string to show
 // (the lock message, 318). REQUIRES: the database is held.
 int recordremove(int number);
+// The box for a result of recordrewrite or recordremove other than 1; a lock message names the
+// user whose lock the record carries.
+void recordrefused(int result);
 // Closing in mode Open: the logged-on user's lock on the record goes; nothing else changes.
 void recordunlock(int number);
 // Deletes every record of the link database whose field (the first field of the index) equals

@@ -160,6 +160,8 @@ static void bulletinsave(HWND dialog) {
     MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_TITLE);
     MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_BODY);
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "B");
+    static const int labels[] = {0, ID_SUBJECTLINE, ID_BODYLINE, 0, 0, 0};
+    if (fieldcheck(dialog, DB_MSG, labels) != 1) return;
     int r;
     bool written;
     {
@@ -175,7 +177,7 @@ static void bulletinsave(HWND dialog) {
     if (r == 1)
         msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
     else
-        errorbox(r, FALSE);
+        recordrefused(r);
     // A new bulletin is written, with all or some of its links: the window is cleared for the next
     // one once the box is answered (clearing under the box would put the focus, and the window,
     // over it).

@@ -1,8 +1,10 @@
 // Choosing an entry of a topic, bulletin or address list: only the record with exactly the
 // chosen ID is read, never the one after it when it was deleted meanwhile.
-#include <cstring>
+#include <string>
 
 #include "boardwindows.h"
+#include "fold.h"
+#include "mailaction.h"
 #include "mailschema.h"
 #include "mailstore.h"
 
@@ -11,10 +13,7 @@ static int choose(int number, const char* id, FieldSet* rec) {
     if (recordfind(number, id, rec) != 1) return -1;
     if (number != DB_MSG) return 1;
     // A reused ID may name a mail now: the bulletin window shows bulletins only.
-    fieldslock(rec->db, rec->handles.data(), rec->ptrs.data());
-    bool bulletin = rec->ptrs[TYPE][0] == 'B';
-    fieldsunlock(rec->db, rec->handles.data(), rec->ptrs.data());
-    return bulletin ? 1 : -1;
+    return FieldTexts(*rec)[TYPE][0] == 'B' ? 1 : -1;
 }
 
 int listchoose(HWND dialog, int number, const char* id, BOOL quit) {
@@ -23,20 +22,33 @@ int listchoose(HWND dialog, int number, const char* id, BOOL quit) {
         return -1;
     }
     const MailDbDef* def = maildbdef(number);
-    maildbopen(number);
-    IsamDb* db = *def->handle;
-    maildbhold(db);
-    FieldSet rec;
-    setalloc(&rec, db);
-    int result = choose(number, id, &rec);
-    if (result == 1) {
-        for (int i = 0; i < def->nfields; i++) def->handles[i] = handlecopy(def->handles[i], rec.handles[i]);
-        if (windowmode(dialog) == CMD_MODE_OPEN && recordlock(number, def->handles, LogonId, quit) < 0)
-            result = -1;
+    int result;
+    std::string holder;  // another user's, who has the record open for change
+    {
+        MailAction act({number});
+        if (!act) return -1;
+        FieldSet rec;
+        setalloc(&rec, *def->handle);
+        result = choose(number, id, &rec);
+        if (result == 1) {
+            for (int i = 0; i < def->nfields; i++) def->handles[i] = handlecopy(def->handles[i], rec.handles[i]);
+            int locked = windowmode(dialog) == CMD_MODE_OPEN ? recordlock(number, def->handles, LogonId, quit) : 1;
+            if (locked < 0) result = -1;
+            if (locked == 2) holder = blocktext(def->handles[def->lockfield]);
+            if (foldequal(holder.c_str(), LogonId)) holder.clear();
+        }
+        setfree(&rec);
     }
-    setfree(&rec);
-    maildbrelease(db);
-    maildbclose(number);
-    if (result != 1) errorbox(STR_NOSELECTION, FALSE);
-    return result;
+    if (result != 1) {
+        errorbox(STR_NOSELECTION, FALSE);
+        return result;
+    }
+    // The administrator may free a record whose holder's workstation stopped; the question is
+    // asked with nothing held, and the lock passes only if it is still that user's.
+    if (!holder.empty() && Program->admin &&
+        msgboxfor(STR_TAKEOVER, holder.c_str(), STR_WARNING, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        MailAction act({number});
+        if (act) recordtakeover(number, def->handles, holder.c_str(), LogonId);
+    }
+    return 1;
 }

@@ -3,7 +3,9 @@
 // Open through the MssgDB set.
 #include <cstdlib>
 
+#include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 
@@ -14,38 +16,31 @@ static BOOL usersmail(char** fields) { return fields[TYPE][0] == 'M' && foldequa
 static void fill(HWND dialog) {
     titleuser(dialog);
     HWND list = GetDlgItem(dialog, ID_LIST);
-    maildbopen(DB_MSG);
-    maildbhold(dbMsg);
-    HLOCAL handles[6];
-    char* fields[7];
-    fieldsalloc(dbMsg, handles, fields);
-    KeyValues[0] = LogonId;
-    if (isamfind(dbMsg, ixMsgAuthor, KeyValues) != 2) {  // the user has written nothing
-        fieldsfree(dbMsg, handles, fields);
-        maildbrelease(dbMsg);
-        maildbclose(DB_MSG);
-        errorbox(STR_ENDOFFILE, FALSE);
-        return;
+    {
+        MailAction act({DB_MSG});
+        if (!act) return;
+        KeyValues[0] = LogonId;
+        if (isamfind(dbMsg, ixMsgAuthor, KeyValues) == 2) {
+            FieldSet msg;
+            setalloc(&msg, dbMsg);
+            do {
+                if (fieldsread(dbMsg, ixMsgAuthor, msg.handles.data(), msg.ptrs.data()) != 1) continue;
+                FieldTexts texts(msg);
+                if (!foldequal(texts[AUTHORID], LogonId)) break;
+                if (usersmail(texts.values())) {
+                    LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TITLE]));
+                    if (i >= 0)
+                        SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
+                                    strtol(texts[MSGMESSAGEID], nullptr, 10));
+                }
+            } while (isamnext(dbMsg, ixMsgAuthor) == 1);
+            setfree(&msg);
+            SendMessage(list, LB_SETCURSEL, 0, 0);
+            centerwindow(dialog);
+            return;
+        }
     }
-    do {
-        if (fieldsread(dbMsg, ixMsgAuthor, handles, fields) != 1) continue;
-        fieldslock(dbMsg, handles, fields);
-        if (!foldequal(fields[AUTHORID], LogonId)) {
-            fieldsunlock(dbMsg, handles, fields);
-            break;
-        }
-        if (usersmail(fields)) {
-            LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fields[TITLE]));
-            if (i >= 0)
-                SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(fields[MSGMESSAGEID], nullptr, 10));
-        }
-        fieldsunlock(dbMsg, handles, fields);
-    } while (isamnext(dbMsg, ixMsgAuthor) == 1);
-    SendMessage(list, LB_SETCURSEL, 0, 0);
-    fieldsfree(dbMsg, handles, fields);
-    maildbrelease(dbMsg);
-    maildbclose(DB_MSG);
-    centerwindow(dialog);
+    errorbox(STR_ENDOFFILE, FALSE);  // the user has written nothing
 }
 
 // Reads the chosen mail into the MssgDB set and asks for the send-mail window.
@@ -56,24 +51,18 @@ static void choose(HWND dialog) {
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }
-    maildbopen(DB_MSG);
-    maildbhold(dbMsg);
-    KeyValues[0] = id;
-    // Exactly the chosen record (one deleted meanwhile leaves the find on the next), and only a
-    // mail of the user's own: the ID may have come back for another message.
-    BOOL ok = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) == 1;
-    if (ok) {
-        fieldslock(dbMsg, MsgHandles, MsgFields);
-        ok = usersmail(MsgFields);
-        fieldsunlock(dbMsg, MsgHandles, MsgFields);
-        if (!ok) {  // nothing of another's message stays in the set
-            fieldsfree(dbMsg, MsgHandles, MsgFields);
-            fieldsalloc(dbMsg, MsgHandles, MsgFields);
-        }
+    BOOL ok;
+    {
+        MailAction act({DB_MSG});
+        if (!act) return;
+        KeyValues[0] = id;
+        // Exactly the chosen record (one deleted meanwhile leaves the find on the next), and only a
+        // mail of the user's own: the ID may have come back for another message.
+        ok = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) == 1;
+        if (ok) ok = usersmail(FieldTexts(dbMsg, MsgHandles, MsgFields).values());
     }
-    maildbrelease(dbMsg);
-    maildbclose(DB_MSG);
     if (!ok) {
+        recordclear(DB_MSG);  // nothing of another's message stays in the set
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }

@@ -49,6 +49,11 @@ void addressremove(HWND list, const char* name, const char* userid);
 // The text of a block ("" for none).
 std::string blocktext(HLOCAL block);
 
+// Whether the texts of the database's global field set fit it (keys and record within the
+// engine's limits): 1; otherwise -1 after the box (386) naming the field to blame by its label,
+// labels[field] (0: none, then 320).
+int fieldcheck(HWND dialog, int number, const int* labels);
+
 // The date ("MM/DD/YY") and time ("HH:MM:SS") written into a link, from the wall clock.
 // REQUIRES: date and daytime hold 9 bytes each.
 void linkstamp(char* date, char* daytime);

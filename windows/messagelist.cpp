@@ -5,45 +5,39 @@
 
 #include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 
 // Adds the bulletin of the set, when it is one, with its ID as item data.
 static void bulletinadd(HWND list, FieldSet* msg) {
-    fieldslock(dbMsg, msg->handles.data(), msg->ptrs.data());
-    if (msg->ptrs[TYPE][0] == 'B') {
-        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(msg->ptrs[TITLE]));
-        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(msg->ptrs[MSGMESSAGEID], nullptr, 10));
-    }
-    fieldsunlock(dbMsg, msg->handles.data(), msg->ptrs.data());
+    FieldTexts texts(*msg);
+    if (texts[TYPE][0] != 'B') return;
+    LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TITLE]));
+    if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(texts[MSGMESSAGEID], nullptr, 10));
 }
 
 static void fillall(HWND list) {
-    maildbopen(DB_MSG);
-    maildbhold(dbMsg);
-    FieldSet msg;
-    setalloc(&msg, dbMsg);
-    if (isamfirst(dbMsg, ixMsgId) != 1) {
-        setfree(&msg);
-        maildbrelease(dbMsg);
-        maildbclose(DB_MSG);
-        errorbox(STR_ENDOFFILE, FALSE);
-        return;
+    {
+        MailAction act({DB_MSG});
+        if (!act) return;
+        if (isamfirst(dbMsg, ixMsgId) == 1) {
+            FieldSet msg;
+            setalloc(&msg, dbMsg);
+            do {
+                if (fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) bulletinadd(list, &msg);
+            } while (isamnext(dbMsg, ixMsgId) == 1);
+            setfree(&msg);
+            SendMessage(list, LB_SETCURSEL, 0, 0);
+            return;
+        }
     }
-    do {
-        if (fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) bulletinadd(list, &msg);
-    } while (isamnext(dbMsg, ixMsgId) == 1);
-    SendMessage(list, LB_SETCURSEL, 0, 0);
-    setfree(&msg);
-    maildbrelease(dbMsg);
-    maildbclose(DB_MSG);
+    errorbox(STR_ENDOFFILE, FALSE);
 }
 
 // The bulletins linked to the topic of the TopicDB set; an empty list is reported when shown.
 static void filltopic(HWND list) {
-    maildbopen(DB_MSG);
-    maildbopen(DB_TOPMSG);
-    maildbhold(dbMsg);
-    maildbhold(dbTopMsg);
+    MailAction act({DB_MSG, DB_TOPMSG});
+    if (!act) return;
     FieldSet msg, link;
     setalloc(&msg, dbMsg);
     setalloc(&link, dbTopMsg);
@@ -52,11 +46,12 @@ static void filltopic(HWND list) {
     int r = isamfind(dbTopMsg, ixTopMsg, key);
     for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixTopMsg)) {
         if (fieldsread(dbTopMsg, ixTopMsg, link.handles.data(), link.ptrs.data()) != 1) break;
-        fieldslock(dbTopMsg, link.handles.data(), link.ptrs.data());
-        std::string linktopic = link.ptrs[TOPICID];
-        std::string id = link.ptrs[TOPMSGMESSAGEID];
-        fieldsunlock(dbTopMsg, link.handles.data(), link.ptrs.data());
-        if (!foldequal(linktopic.c_str(), topic.c_str())) break;
+        std::string id;
+        {
+            FieldTexts l(link);
+            if (!foldequal(l[TOPICID], topic.c_str())) break;
+            id = l[TOPMSGMESSAGEID];
+        }
         const char* msgkey[] = {id.c_str(), nullptr};
         if (isamfind(dbMsg, ixMsgId, msgkey) == 2 &&
             fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1)
@@ -65,10 +60,6 @@ static void filltopic(HWND list) {
     SendMessage(list, LB_SETCURSEL, 0, 0);
     setfree(&link);
     setfree(&msg);
-    maildbrelease(dbMsg);
-    maildbrelease(dbTopMsg);
-    maildbclose(DB_MSG);
-    maildbclose(DB_TOPMSG);
 }
 
 static void setmode(HWND dialog, LPARAM lParam) {

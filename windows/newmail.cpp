@@ -4,7 +4,9 @@
 // AdrMsgHandles, the sender's address in AdrHandles); Delete takes away the user's own link only.
 #include <cstdlib>
 
+#include "boardwindows.h"
 #include "fold.h"
+#include "mailaction.h"
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
@@ -29,50 +31,42 @@ static void fill(HWND dialog) {
     titleuser(dialog);
     tabstops(dialog);
     HWND list = GetDlgItem(dialog, ID_LIST);
-    maildbopen(DB_MSG);
-    maildbopen(DB_ADRMSG);
-    maildbhold(dbMsg);
-    maildbhold(dbAdrMsg);
-    HLOCAL handles[6];
-    char* fields[7];
-    fieldsalloc(dbMsg, handles, fields);
     int unread = 0;
-    KeyValues[0] = LogonId;
-    KeyValues[1] = "";  // sorts before every message ID: the user's first link
-    isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
-    for (;;) {
-        if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
-            fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            if (!foldequal(AdrMsgFields[ADRMSGUSERID], LogonId)) {
-                fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-                break;
+    {
+        MailAction act({DB_MSG, DB_ADRMSG});
+        if (act) {
+            FieldSet msg;
+            setalloc(&msg, dbMsg);
+            KeyValues[0] = LogonId;
+            KeyValues[1] = "";  // sorts before every message ID: the user's first link
+            isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
+            for (;;) {
+                if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
+                    FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+                    if (!foldequal(link[ADRMSGUSERID], LogonId)) break;
+                    // A link whose message is missing, or cannot be read, gets no entry.
+                    KeyValues[0] = link[ADRMSGMESSAGEID];
+                    if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 &&
+                        fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) {
+                        FieldTexts m(msg);
+                        if (foldequal(link[NEWMAIL], "*")) unread++;
+                        char entry[1100];  // wsprintf writes at most 1024 characters
+                        wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", link[DATE], link[SENTBYID], link[NEWMAIL], m[TITLE]);
+                        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                        if (i >= 0)
+                            SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
+                                        strtol(m[MSGMESSAGEID], nullptr, 10));
+                    }
+                }
+                if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
             }
-            // A link whose message is missing, or cannot be read, gets no entry.
-            KeyValues[0] = AdrMsgFields[ADRMSGMESSAGEID];
-            if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 && fieldsread(dbMsg, ixMsgId, handles, fields) == 1) {
-                fieldslock(dbMsg, handles, fields);
-                if (foldequal(AdrMsgFields[NEWMAIL], "*")) unread++;
-                char entry[1100];  // wsprintf writes at most 1024 characters
-                wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", AdrMsgFields[DATE], AdrMsgFields[SENTBYID],
-                         AdrMsgFields[NEWMAIL], fields[TITLE]);
-                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-                if (i >= 0)
-                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(fields[MSGMESSAGEID], nullptr, 10));
-                fieldsunlock(dbMsg, handles, fields);
-            }
-            fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+            setfree(&msg);
         }
-        if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
     }
     char count[12];
     wsprintf(count, "%d", unread);
     SetDlgItemText(dialog, ID_UNREADCOUNT, count);
     SendMessage(list, LB_SETCURSEL, 0, 0);
-    fieldsfree(dbMsg, handles, fields);
-    maildbrelease(dbMsg);
-    maildbrelease(dbAdrMsg);
-    maildbclose(DB_MSG);
-    maildbclose(DB_ADRMSG);
     centerwindow(dialog);
 }
 
@@ -90,17 +84,17 @@ static int openmail(const char* id) {
     KeyValues[0] = id;
     if (isamfind(dbMsg, ixMsgId, KeyValues) != 2 || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
         return 0;
-    fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-    // A sender without an address record leaves the set empty; the mail is marked all the same.
-    KeyValues[0] = AdrMsgFields[SENTBYID];
-    if (isamfind(dbAddress, ixAdrId, KeyValues) == 2) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
-    int onlink = isamfindexact(dbAdrMsg, ixAdrMsg, AdrMsgFields);
-    fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    int onlink;
+    {
+        FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+        // A sender without an address record leaves the set empty; the mail is marked all the same.
+        KeyValues[0] = link[SENTBYID];
+        if (isamfind(dbAddress, ixAdrId, KeyValues) == 2) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
+        onlink = isamfindexact(dbAdrMsg, ixAdrMsg, link.values());
+    }
     if (onlink != 2) return 1;  // the link is left as it is
     AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], " ");
-    fieldslock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-    int rewritten = isamrewrite(dbAdrMsg, ixAdrMsg, AdrMsgFields);
-    fieldsunlock(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
+    int rewritten = isamrewrite(dbAdrMsg, ixAdrMsg, FieldTexts(dbAdrMsg, AdrMsgHandles, AdrMsgFields).values());
     return rewritten == 1 ? 1 : -1;
 }
 
@@ -112,22 +106,14 @@ static void inboxopen(HWND dialog, UINT command) {
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }
-    maildbopen(DB_MSG);
-    maildbopen(DB_ADRMSG);
-    maildbopen(DB_ADDRESS);
-    maildbhold(dbMsg);
-    maildbhold(dbAdrMsg);
-    maildbhold(dbAddress);
-    // Only the sender of this mail may stand in the set afterwards.
-    fieldsfree(dbAddress, AdrHandles, AdrFields);
-    fieldsalloc(dbAddress, AdrHandles, AdrFields);
-    int opened = openmail(id);
-    maildbrelease(dbMsg);
-    maildbrelease(dbAdrMsg);
-    maildbrelease(dbAddress);
-    maildbclose(DB_MSG);
-    maildbclose(DB_ADRMSG);
-    maildbclose(DB_ADDRESS);
+    int opened;
+    {
+        MailAction act({DB_MSG, DB_ADRMSG, DB_ADDRESS});
+        if (!act) return;
+        // Only the sender of this mail may stand in the set afterwards.
+        recordclear(DB_ADDRESS);
+        opened = openmail(id);
+    }
     if (opened == 0)
         errorbox(STR_NOSELECTION, FALSE);
     else if (opened < 0)
@@ -144,21 +130,17 @@ static void inboxdelete(HWND dialog) {
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }
-    maildbopen(DB_MSG);
-    maildbopen(DB_ADRMSG);
-    maildbhold(dbMsg);
-    maildbhold(dbAdrMsg);
-    KeyValues[0] = id;
     BOOL deleted = FALSE;
-    if (isamfind(dbMsg, ixMsgId, KeyValues) == 2) {
-        KeyValues[0] = LogonId;
-        KeyValues[1] = id;
-        deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1;
+    {
+        MailAction act({DB_MSG, DB_ADRMSG});
+        if (!act) return;
+        KeyValues[0] = id;
+        if (isamfind(dbMsg, ixMsgId, KeyValues) == 2) {
+            KeyValues[0] = LogonId;
+            KeyValues[1] = id;
+            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1;
+        }
     }
-    maildbrelease(dbMsg);
-    maildbrelease(dbAdrMsg);
-    maildbclose(DB_MSG);
-    maildbclose(DB_ADRMSG);
     if (!deleted) {
         errorbox(STR_DELETEFAILED, FALSE);
         return;

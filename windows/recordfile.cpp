@@ -36,14 +36,31 @@ int recordfind(int number, const char* id, FieldSet* rec) {
     return -1;
 }
 
+// Who holds the record that the last refusal met.
+static std::string Holder;
+
 // The record of the set's ID as the file has it, read into disk, and whether its lock is the
-// logged-on user's: 1, or the string to show.
+// logged-on user's: 1, or the string to show (locked: the message that names the holder).
 // REQUIRES: the database is held; disk is a set of it.
-static int ondisk(const MailDbDef* def, int number, FieldSet* disk, int missing) {
+static int ondisk(const MailDbDef* def, int number, FieldSet* disk, int missing, int locked) {
     std::string id = blocktext(def->handles[0]);
     if (recordfind(number, id.c_str(), disk) != 1) return missing;
     FieldTexts texts(*disk);
-    return foldequal(texts[def->lockfield], LogonId) ? 1 : def->lockedmsg;
+    if (foldequal(texts[def->lockfield], LogonId)) return 1;
+    Holder = texts[def->lockfield];
+    // Nobody's lock: the record was taken over and given up meanwhile; it is not ours to change.
+    return Holder.empty() ? missing : locked;
+}
+
+void recordrefused(int result) {
+    for (int n = DB_TOPIC; n <= DB_ADDRESS; n++) {
+        const MailDbDef* def = maildbdef(n);
+        if (result == def->lockedmsg || result == def->deletelockedmsg) {
+            errorboxfor(result, Holder.c_str(), FALSE);
+            return;
+        }
+    }
+    errorbox(result, FALSE);
 }
 
 int recordrewrite(int number, int keep) {
@@ -51,7 +68,7 @@ int recordrewrite(int number, int keep) {
     IsamDb* db = *def->handle;
     FieldSet disk;
     setalloc(&disk, db);
-    int result = ondisk(def, number, &disk, STR_SAVEFAILED);
+    int result = ondisk(def, number, &disk, STR_SAVEFAILED, def->lockedmsg);
     if (result == 1) {
         FieldTexts window(db, def->handles, def->ptrs);
         FieldTexts file(disk);
@@ -68,7 +85,7 @@ int recordremove(int number) {
     const MailDbDef* def = maildbdef(number);
     FieldSet disk;
     setalloc(&disk, *def->handle);
-    int result = ondisk(def, number, &disk, STR_DELETEFAILED);
+    int result = ondisk(def, number, &disk, STR_DELETEFAILED, def->deletelockedmsg);
     if (result == 1 && isamdelete(*def->handle, idindex(def)) != 1) result = STR_DELETEFAILED;
     setfree(&disk);
     return result;
@@ -83,7 +100,7 @@ int recordsave(int number, int keep) {
     }
     // Once the database is no longer held: nobody waits for it while the box does.
     if (result == 1) return 1;
-    errorbox(result, FALSE);
+    recordrefused(result);
     return -1;
 }
 

@@ -140,6 +140,8 @@ static void sendmail(HWND dialog) {
     MsgHandles[TITLE] = dlgtextget(dialog, MsgHandles[TITLE], ID_SUBJECT);
     MsgHandles[MESSAGE] = dlgtextget(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "M");
+    static const int labels[] = {0, ID_SUBJECTLABEL, ID_MESSAGELABEL, 0, 0, 0};
+    if (fieldcheck(dialog, DB_MSG, labels) != 1) return;
     int result = STR_SENDFAILED;
     {
         MailAction act({DB_MSG, DB_ADRMSG});

@@ -42,6 +42,8 @@ static void topicsave(HWND dialog) {
     }
     TopicHandles[TOPIC] = dlgtextget(dialog, TopicHandles[TOPIC], ID_TITLE);
     TopicHandles[DESCRIPTION] = dlgtextget(dialog, TopicHandles[DESCRIPTION], ID_DESCRIPTION);
+    static const int labels[] = {0, ID_TOPICLINE, ID_DESCRIPTIONLINE, 0};
+    if (fieldcheck(dialog, DB_TOPIC, labels) != 1) return;
     int mode = windowmode(dialog);
     if (mode == CMD_MODE_OPEN) {
         if (recordsave(DB_TOPIC, -1) == 1) msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);

@@ -4,33 +4,31 @@
 #include <cstdlib>
 
 #include "boardwindows.h"
+#include "mailaction.h"
 #include "mailstore.h"
 
 void topiclistfill(HWND dialog) {
-    maildbopen(DB_TOPIC);
-    maildbhold(dbTopic);
-    FieldSet topic;
-    setalloc(&topic, dbTopic);
-    if (isamfirst(dbTopic, ixTopId) != 1) {
-        setfree(&topic);
-        maildbrelease(dbTopic);
-        maildbclose(DB_TOPIC);
-        errorbox(STR_ENDOFFILE, FALSE);
-        return;
+    {
+        MailAction act({DB_TOPIC});
+        if (!act) return;
+        if (isamfirst(dbTopic, ixTopId) == 1) {
+            HWND list = GetDlgItem(dialog, ID_LIST);
+            FieldSet topic;
+            setalloc(&topic, dbTopic);
+            do {
+                // A record that cannot be read is left out, rather than listing the one before twice.
+                if (fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1) continue;
+                FieldTexts texts(topic);
+                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TOPIC]));
+                if (i >= 0)
+                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(texts[TOPICID], nullptr, 10));
+            } while (isamnext(dbTopic, ixTopId) == 1);
+            SendMessage(list, LB_SETCURSEL, 0, 0);
+            setfree(&topic);
+            return;
+        }
     }
-    HWND list = GetDlgItem(dialog, ID_LIST);
-    do {
-        // A record that cannot be read is left out, rather than listing the one before twice.
-        if (fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1) continue;
-        fieldslock(dbTopic, topic.handles.data(), topic.ptrs.data());
-        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(topic.ptrs[TOPIC]));
-        if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(topic.ptrs[TOPICID], nullptr, 10));
-        fieldsunlock(dbTopic, topic.handles.data(), topic.ptrs.data());
-    } while (isamnext(dbTopic, ixTopId) == 1);
-    SendMessage(list, LB_SETCURSEL, 0, 0);
-    setfree(&topic);
-    maildbrelease(dbTopic);
-    maildbclose(DB_TOPIC);
+    errorbox(STR_ENDOFFILE, FALSE);
 }
 
 static void topicchoose(HWND dialog) {

@@ -49,7 +49,7 @@ void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, I
         if (result == 1) linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str());
     }
     if (result != 1) {
-        errorbox(result, FALSE);
+        recordrefused(result);
         return;
     }
     PostMessage(hwndMain, UM_COMMAND, CMD_RECORD_CLOSED, 0);

@@ -364,4 +364,7 @@ inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x <
 // Letter case as ASCII has it, whatever the locale: the one fold of names, keys and mnemonics.
 uint32_t asciifold(uint32_t ch);  // A..Z to a..z, every other character as it is
 bool streqi(const std::string& a, const std::string& b);
+// A regular file's whole text, at most limit bytes (textfile.cpp); false with why ("not a
+// regular file", too large, the system's reason) and text empty otherwise.
+bool textfileread(const std::string& path, size_t limit, std::string* text, std::string* why);
 void pushfront(std::vector<HWND>& v, HWND h);  // the top of a z-order

@@ -125,8 +125,9 @@ BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, UINT_PTR data) {
         return TRUE;
     }
     HelpFile f;
-    if (!file || !helpread(file, &f)) {
-        std::string text = std::string("Cannot open help file ") + (file ? file : "") + ".";
+    std::string why = "no file named";
+    if (!file || !helpread(file, &f, &why)) {
+        std::string text = std::string("Cannot open help file ") + (file ? file : "") + ": " + why + ".";
         MessageBox(hwnd, text.c_str(), "Help", MB_OK | MB_ICONSTOP);
         return FALSE;
     }

@@ -25,5 +25,6 @@ struct HelpState {
     int scroll;  // first line shown of a topic
 };
 
-bool helpread(const std::string& path, HelpFile* out);
+// false, with why, when the file cannot be read (see textfileread).
+bool helpread(const std::string& path, HelpFile* out, std::string* why);
 HelpState* helpstate(void);  // 0 while the viewer is closed

@@ -1,13 +1,18 @@
 // Help files: UTF-8 text. "@title Caption" before the first topic names the viewer; each
 // "@topic NAME Title" starts a topic whose text is the lines up to the next "@topic"; a line
 // starting "@@" stands for a line starting "@".
-#include <fstream>
+#include <sstream>
 
+#include "core.h"
 #include "help.h"
 
-bool helpread(const std::string& path, HelpFile* out) {
-    std::ifstream in(path);
-    if (!in) return false;
+// Far more than any help text; a larger file is no help file.
+static constexpr size_t helplimit = 4 << 20;
+
+bool helpread(const std::string& path, HelpFile* out, std::string* why) {
+    std::string text;
+    if (!textfileread(path, helplimit, &text, why)) return false;
+    std::istringstream in(text);
     *out = HelpFile{};
     std::string line;
     while (std::getline(in, line)) {

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -30,9 +32,23 @@ static std::string trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
+// Far more than any WIN.INI; a larger file, or one that is no regular file, is read as empty.
+static constexpr size_t inilimit = 1 << 20;
+
 static std::vector<std::string> readlines(void) {
     std::vector<std::string> lines;
-    std::ifstream in(inipath());
+    std::string text, why;
+    std::string path = inipath();
+    if (!textfileread(path, inilimit, &text, &why)) {
+        // Missing is the usual case (the defaults hold); anything else is told, once a run.
+        static std::string told;
+        if (why != std::strerror(ENOENT) && told != path + why) {
+            told = path + why;
+            std::fprintf(stderr, "WIN.INI %s is not read: %s\n", path.c_str(), why.c_str());
+        }
+        return lines;
+    }
+    std::istringstream in(text);
     std::string l;
     while (std::getline(in, l)) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
@@ -143,6 +159,10 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     }
     std::string path = inipath();
     makeparents(path);
+    // Only over a regular file, or where there is none: writing into a FIFO waits for a reader,
+    // and a device is no place for settings.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FALSE;
     std::ofstream o(path, std::ios::trunc);
     if (!o) return FALSE;
     for (auto& l : out) o << l << "\n";

@@ -95,10 +95,10 @@ TEST_F(BoardTest, AnAddressLockedByAnotherAdministratorIsShownButNotSavedOrDelet
     run(&BoardAdmin);
     HWND d = openaddress("Carol");
     fill(d, nullptr, "Changed", "");
-    answer("Action failed!  Address locked by another user");
+    answer("Action failed!  Address locked by bob");
     click(d, CMD_DELETE);
     answer("Are you sure you want to delete?", IDYES);
-    answer("Action failed!  Address locked by another user");
+    answer("Action failed!  Address locked by bob");
     click(d, CMD_CLOSE);
     EXPECT_EQ(address("carol"), (Record{"carol", "Carol", "", valueof("carol", "pw"), "bob"}));
     finish();
@@ -120,5 +120,22 @@ TEST_F(BoardTest, AddressListCancelAndAnAddressGoneMeanwhile) {
     click(list, CMD_CLOSE);
     EXPECT_EQ(drvdialog("SC_ADDRESSLIST"), nullptr);
     EXPECT_EQ(status(), "Choose an item from the File menu.");
+    finish();
+}
+
+// A user ID is at most 19 bytes, whatever columns it takes: the field takes no more (combining
+// marks are cut between characters), so every ID saved can log on and fits its keys.
+TEST_F(BoardTest, TheUserIdFieldTakesNineteenBytesAtMost) {
+    std::string typed = "a";
+    for (int i = 0; i < 300; i++) typed += "\xCC\x81";  // U+0301
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/New"));
+    HWND d = window("SC_ADDRESS");
+    fill(d, typed.c_str(), "Marks", "");
+    answer("Save Successful");
+    std::string kept = "a";
+    for (int i = 0; i < 9; i++) kept += "\xCC\x81";
+    EXPECT_EQ(address(kept).size(), 5u) << "the ID as the field took it";
+    EXPECT_TRUE(problems(DB_ADDRESS).empty());
     finish();
 }

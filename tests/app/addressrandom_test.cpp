@@ -106,7 +106,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
             if (pick(3) > 0) {
                 ASSERT_TRUE(drvtypeinto(d, ID_NAME, name.c_str()));
                 click(d, CMD_SAVE);
-                answer(mine ? "Save Successful" : "Action failed!  Address locked by another user");
+                answer(mine ? "Save Successful" : "Action failed!  Address locked by " + a.lock);
                 if (mine) a.name = name;
                 click(d, CMD_CLOSE);
                 if (mine) a.lock = "";
@@ -117,7 +117,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
                     addresses.erase(key);
                     links.erase(userid);
                 } else {
-                    answer("Action failed!  Address locked by another user");
+                    answer("Action failed!  Address locked by " + a.lock);
                     click(d, CMD_CLOSE);
                 }
             }

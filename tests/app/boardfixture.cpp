@@ -123,15 +123,23 @@ HWND BoardTest::window(const char* templ) {
     return d;
 }
 
-void BoardTest::choose(HWND dialog, const std::string& text, int nth) {
+void BoardTest::choose(HWND dialog, const std::string& text, int nth, int takeover) {
     std::vector<DRVITEM> items = drvlist(dialog, ID_LIST);
     for (size_t i = 0; i < items.size(); i++)
         if (items[i].text == text && nth-- == 0) {
             ASSERT_TRUE(drvselect(dialog, ID_LIST, static_cast<int>(i)));
             click(dialog, CMD_SELECT);
+            answertakeover(takeover);
             return;
         }
     FAIL() << "no entry " << text;
+}
+
+void BoardTest::answertakeover(int button) {
+    const DRVBOX* box = drvbox();
+    if (button && box && box->text.find("Take it over?") != std::string::npos) {
+        ASSERT_TRUE(drvanswer(button));
+    }
 }
 
 void BoardTest::click(HWND dialog, int id) { ASSERT_TRUE(drvclick(drvcontrol(dialog, id))) << id; }

@@ -37,8 +37,11 @@ protected:
     // The window made from the template; fails the test when there is none.
     HWND window(const char* templ);
     // Chooses the entry with that text in list 1000 of the dialog (the nth of equal ones) and
-    // presses "&Select".
-    void choose(HWND dialog, const std::string& text, int nth = 0);
+    // presses "&Select". larkadmin's question whether to take over another user's lock is
+    // answered with takeover (0: left up).
+    void choose(HWND dialog, const std::string& text, int nth = 0, int takeover = IDNO);
+    // Answers the question, when it is up, whether to take over another user's lock.
+    void answertakeover(int button = IDNO);
     void click(HWND dialog, int id);
     // File/Address/Open, then the address with that name chosen from the list: its window.
     HWND openaddress(const std::string& name);

@@ -90,10 +90,11 @@ TEST_F(BulletinTest, SaveInModeOpenReplacesTheLinksAndCloseReleasesTheLock) {
 TEST_F(BulletinTest, ABulletinLockedByAnotherUserIsShownButNotSavedOrDeleted) {
     struct Case {
         const PROGRAMDEF* program;
-        const char* message;
+        const char *message, *deletemessage;  // they name the holder
     };
-    for (const Case& c : {Case{&BoardAdmin, "Action failed!  Bulletin locked by another user"},
-                          Case{&BoardPost, "Save failed!  Bulletin locked by another user"}}) {
+    for (const Case& c :
+         {Case{&BoardAdmin, "Action failed!  Bulletin locked by bob", "Action failed!  Bulletin locked by bob"},
+          Case{&BoardPost, "Save failed!  Bulletin locked by bob", "Delete failed!  Bulletin locked by bob"}}) {
         SCOPED_TRACE(c.message);
         put(DB_MSG, bulletin(0, "Picnic", "bob"));
         put(DB_TOPMSG, {id(1), id(0)});
@@ -107,7 +108,7 @@ TEST_F(BulletinTest, ABulletinLockedByAnotherUserIsShownButNotSavedOrDeleted) {
         answer(c.message);
         click(d, CMD_DELETE);
         answer("Are you sure you want to delete?", IDYES);
-        answer(c.message);
+        answer(c.deletemessage);
         click(d, CMD_CLOSE);
         EXPECT_EQ(rows(DB_MSG), (std::vector<Record>{bulletin(0, "Picnic", "bob")}));
         EXPECT_EQ(rows(DB_TOPMSG), (std::vector<Record>{{id(1), id(0)}}));
@@ -287,5 +288,47 @@ TEST_F(BulletinTest, ATopicThatTheOtherListCannotTakeStaysWithItsId) {
     ASSERT_EQ(static_cast<int>(related.size()), full);
     EXPECT_EQ(related[0].text, "Beta");
     EXPECT_EQ(related[0].data, 1);
+    finish();
+}
+
+// A record holds at most 32767 bytes: a longer text says so, by the field's name, and nothing is
+// written.
+TEST_F(BoardTest, ABulletinTextPastTheRecordLimitIsRefusedByName) {
+    put(DB_TOPIC, {id(0), "News", "", ""});
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Bulletin/New"));
+    HWND d = window("SC_MESSAGE");
+    ASSERT_TRUE(drvtypeinto(d, ID_TITLE, "Long"));
+    std::string text(33000, 'x');
+    drvcall([&] { SetDlgItemText(d, ID_BODY, text.c_str()); });
+    click(d, CMD_SAVE);
+    answer("Bulletin is too long to be stored");
+    EXPECT_EQ(drvbox(), nullptr);
+    EXPECT_EQ(drvitemtext(d, ID_BODY).size(), text.size());
+    EXPECT_TRUE(rows(DB_MSG).empty());
+    EXPECT_TRUE(problems(DB_MSG).empty());
+    finish();
+}
+
+// One letter and 300 combining marks take one column in a terminal; the "MsgTitle" key cannot
+// take their 601 bytes. Save says so by the field's name and writes nothing, however often it
+// is tried: no record without its index entries, nothing for the check to find.
+TEST_F(BoardTest, ASubjectTooLongForItsKeyIsRefusedByName) {
+    std::string subject = "a";
+    for (int i = 0; i < 300; i++) subject += "\xCC\x81";  // U+0301
+    put(DB_TOPIC, {id(0), "News", "", ""});
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Bulletin/New"));
+    HWND d = window("SC_MESSAGE");
+    drvcall([&] { SetDlgItemText(d, ID_TITLE, subject.c_str()); });
+    ASSERT_EQ(drvitemtext(d, ID_TITLE), subject);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        click(d, CMD_SAVE);
+        answer("Subject is too long to be stored");
+        EXPECT_EQ(drvbox(), nullptr);
+    }
+    EXPECT_EQ(drvitemtext(d, ID_TITLE), subject);
+    EXPECT_TRUE(rows(DB_MSG).empty());
+    EXPECT_TRUE(problems(DB_MSG).empty());
     finish();
 }

@@ -107,6 +107,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
         ASSERT_NE(entry, items.end());
         ASSERT_TRUE(drvselect(list, ID_LIST, static_cast<int>(entry - items.begin())));
         click(list, CMD_SELECT);
+        answertakeover();
         HWND d = window("SC_MESSAGE");
         ModelBulletin& b = bulletins[n];
         if (b.lock.empty()) b.lock = "ALICE";
@@ -131,7 +132,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             for (int k = pick(3); k > 0; k--) toggle(d, &shown);
             ASSERT_TRUE(drvtypeinto(d, ID_TITLE, title.c_str()));
             click(d, CMD_SAVE);
-            answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by another user");
+            answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
             if (mine) bulletins[n] = {title, "ALICE", shown};
             click(d, CMD_CLOSE);
         } else {
@@ -140,7 +141,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             if (mine) {
                 bulletins.erase(n);
             } else {
-                answer(!there ? "Delete failed" : "Action failed!  Bulletin locked by another user");
+                answer(!there ? "Delete failed" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
                 click(d, CMD_CLOSE);
             }
         }

@@ -44,7 +44,7 @@ TEST_F(AppTest, ErrorBoxWithTheQuitFlagEndsTheProgramWithOne) {
             }
             _exit(drvrunning() ? 3 : 4);  // not reached when the program ended itself
         },
-        ::testing::ExitedWithCode(1), "box: Can't find database files\n(.|\n)*box: Database not open\n");
+        ::testing::ExitedWithCode(1), "box: Database not open\nbox: File not found\n");
     std::filesystem::remove_all(dir.substr(0, dir.size() - 1) + ".gone");
 }
 
@@ -79,18 +79,28 @@ TEST_F(AppTest, SessionEndClosesTheRecordWindowAndReleasesItsLock) {
     EXPECT_EQ(address("carol")[4], "");
 }
 
-// Exit leaves a record opened for update locked (it is released when its owner next opens and
-// closes it).
-TEST_F(AppTest, ExitWithARecordWindowOpenLeavesItsLock) {
+// Exit and the window manager's close release a record opened for update, as the session's end
+// does: a lock left behind would block everyone else.
+TEST_F(AppTest, ExitOrCloseWithARecordWindowOpenReleasesItsLock) {
     createdatabases();
     adduser("bob", "pw");
     adduser("carol", "pw2");
     FakeLockUser = "carol";
-    start(&TestAdmin);
-    logon("bob", "pw");
-    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
-    finish();
-    EXPECT_EQ(address("carol")[4], "bob");
+    for (bool viaexit : {true, false}) {
+        SCOPED_TRACE(viaexit ? "File/Exit" : "WM_CLOSE");
+        start(&TestAdmin);
+        logon("bob", "pw");
+        ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
+        ASSERT_EQ(address("carol")[4], "bob");
+        if (viaexit) {
+            finish();
+        } else {
+            drvcall([] { PostMessage(hwndMain, WM_CLOSE, 0, 0); });
+            drvidle();
+            EXPECT_FALSE(drvrunning());
+        }
+        EXPECT_EQ(address("carol")[4], "");
+    }
 }
 
 TEST_F(AppTest, ReindexRequestFromTheSameUserReindexesCompleteDatabases) {

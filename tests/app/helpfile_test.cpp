@@ -117,9 +117,9 @@ TEST(HelpFile, NamesEveryMessageInTheProgramsWords) {
         for (int s = 0; s < p.resources->nstrings; s++) {
             const STRINGDEF& str = p.resources->strings[s];
             if (!shownalone(str.id)) continue;
-            // A message that names a database is named in the help with one of them.
+            // A message that names something is named in the help with one example of it.
             std::string text = str.text;
-            if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, "TopicDB");
+            if (size_t at = text.find("%s"); at != std::string::npos) text.erase(at, 2);
             EXPECT_NE(helpplain().find(plain(text)), std::string::npos)
                 << p.name << ": the help does not name message " << str.id << " \"" << str.text << "\"";
         }

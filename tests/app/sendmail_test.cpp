@@ -319,3 +319,25 @@ TEST_F(SendMailTest, ShiftTabStepsBackThroughTheFields) {
     finish();
 }
 }  // namespace
+
+// One letter and 300 combining marks take one column but 601 bytes: more than the "MsgTitle" key
+// takes (the field takes fewer from the keyboard; the program may put in more). The send is
+// refused before anything is written, naming the field; the window keeps it.
+TEST_F(SendMailTest, ASubjectTooLongForItsKeyIsRefusedBeforeAnythingIsWritten) {
+    std::string subject = "a";
+    for (int i = 0; i < 300; i++) subject += "\xCC\x81";  // U+0301
+    logonas("alice");
+    HWND d = menu("File/Mail/New", "SC_MAIL");
+    drvcall([&] { SetDlgItemText(d, ID_SUBJECT, subject.c_str()); });
+    ASSERT_EQ(drvitemtext(d, ID_SUBJECT), subject);
+    add(d, "Bob");
+    for (int attempt = 0; attempt < 2; attempt++) {  // a retry adds nothing either
+        click(d, CMD_SAVE);
+        expectbox("Subject is too long to be stored", " ERROR!! ");
+        EXPECT_EQ(drvbox(), nullptr);
+    }
+    EXPECT_EQ(drvitemtext(d, ID_SUBJECT), subject);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(links().empty());
+    finish();
+}

@@ -121,12 +121,12 @@ TEST_F(BoardTest, AnotherUsersLockRefusesSaveAndDeleteInEachProgramsWording) {
     struct Case {
         const PROGRAMDEF* program;
         bool lockedbefore;  // else the lock changes after the topic was chosen
-        const char* message;
+        const char *message, *deletemessage;  // they name the holder
     };
     const Case cases[] = {
-        {&BoardAdmin, true, "Action failed!  Topic locked by another user"},
-        {&BoardPost, true, "Save failed!  Topic locked by another user"},
-        {&BoardAdmin, false, "Action failed!  Topic locked by another user"},
+        {&BoardAdmin, true, "Action failed!  Topic locked by bob", "Action failed!  Topic locked by bob"},
+        {&BoardPost, true, "Save failed!  Topic locked by bob", "Delete failed!  Topic locked by bob"},
+        {&BoardAdmin, false, "Action failed!  Topic locked by bob", "Action failed!  Topic locked by bob"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message + std::string(c.lockedbefore ? " before" : " after"));
@@ -142,7 +142,7 @@ TEST_F(BoardTest, AnotherUsersLockRefusesSaveAndDeleteInEachProgramsWording) {
         answer(c.message);
         click(d, CMD_DELETE);
         answer("Are you sure you want to delete?", IDYES);
-        answer(c.message);
+        answer(c.deletemessage);
         click(d, CMD_CLOSE);
         EXPECT_EQ(rows(DB_TOPIC), (std::vector<Record>{{id(0), "Shared", "as it was", "bob"}}));
         finish();

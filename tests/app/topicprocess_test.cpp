@@ -26,7 +26,7 @@ TEST_F(TopicProcess, SecondAdministrator) {
     HWND d = window("SC_TOPIC");
     ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, "bob's words"));
     click(d, CMD_SAVE);
-    answer("Action failed!  Topic locked by another user");
+    answer("Action failed!  Topic locked by ALICE");
     click(d, CMD_CLOSE);
     finish();
 }

@@ -71,6 +71,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
             ASSERT_GE(index, 0);
             ASSERT_TRUE(drvselect(list, ID_LIST, index));
             click(list, CMD_SELECT);
+            answertakeover();
             HWND d = window("SC_TOPIC");
             if (topics[n].lock.empty()) topics[n].lock = "ALICE";
             check();
@@ -93,7 +94,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
             if (pick(2) == 0) {
                 ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, ("step " + std::to_string(step)).c_str()));
                 click(d, CMD_SAVE);
-                answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Topic locked by another user");
+                answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Topic locked by " + topics[n].lock);
                 if (mine) topics[n].description = "step " + std::to_string(step);
                 click(d, CMD_CLOSE);
             } else {
@@ -103,7 +104,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
                     topics.erase(n);
                     for (auto l = links.begin(); l != links.end();) l = l->first == n ? links.erase(l) : std::next(l);
                 } else {
-                    answer(!there ? "Delete failed" : "Action failed!  Topic locked by another user");
+                    answer(!there ? "Delete failed" : "Action failed!  Topic locked by " + topics[n].lock);
                     click(d, CMD_CLOSE);
                 }
             }

@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 #include <signal.h>
+#include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +184,86 @@ TEST_F(IsamProcess, ADatabaseWhoseLockIsGoneTakesNoMoreWrites) {
     std::vector<Values> records = all(db, isamindex(db, "Physical Index"));
     EXPECT_EQ(records, (std::vector<Values>{{"before"}}));
     EXPECT_EQ(isamclose(db), 1);
+}
+
+// The requests the kernel has queued for a lock on the file with that inode (/proc/locks marks
+// a waiting request with "->").
+int kernelwaiters(ino_t ino) {
+    std::ifstream locks("/proc/locks");
+    std::string line, tag = ":" + std::to_string(ino) + " ";
+    int n = 0;
+    while (std::getline(locks, line))
+        if (line.find("->") != std::string::npos && line.find(tag) != std::string::npos) ++n;
+    return n;
+}
+
+// Waiters queue in the kernel and are served in the order they came: none is passed over by
+// one that came later, however often the lock changes hands.
+TEST_F(IsamProcess, WaitersAreServedInTheOrderTheyCame) {
+    const std::string base = dir / "QueueDB";
+    IsamDb* db = create(base, {"ID"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(isamclose(db), 1);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "QUEUEDB.DB").c_str(), &st), 0);
+    int ready[2], gate[2], order[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(gate), 0);
+    ASSERT_EQ(pipe(order), 0);
+    // Every child ends with the test, however it ends: a waiter left waiting would outlive it.
+    std::vector<pid_t> children;
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper() {
+            for (pid_t pid : pids) kill(pid, SIGKILL);
+            for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        }
+    } reaper{children};
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        IsamDb* mine = isamopen(base.c_str());
+        char c = mine ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(gate[0], &c, 1);
+        _exit(0);  // the lock goes with the process
+    }
+    children.push_back(holder);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const int waiters = 4;
+    for (int w = 1; w <= waiters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            isamlockwait = 30000;
+            IsamDb* mine = isamopen(base.c_str());
+            char me = static_cast<char>(mine ? '0' + w : 'x');
+            (void)!::write(order[1], &me, 1);
+            _exit(mine && isamclose(mine) == 1 ? 0 : 1);
+        }
+        children.push_back(pid);
+        // The next one comes only once this one waits in the kernel's queue.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (kernelwaiters(st.st_ino) < w && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(kernelwaiters(st.st_ino), w) << "waiter " << w << " does not wait in the kernel";
+    }
+    ASSERT_EQ(::write(gate[1], "x", 1), 1);
+    std::string got(waiters, '\0');
+    for (int i = 0; i < waiters; ++i) ASSERT_EQ(::read(order[0], &got[static_cast<size_t>(i)], 1), 1);
+    EXPECT_EQ(got, "1234");
+    for (pid_t pid : children) {
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    children.clear();
+    for (int* p : {ready, gate, order}) {
+        close(p[0]);
+        close(p[1]);
+    }
 }
 
 }  // namespace

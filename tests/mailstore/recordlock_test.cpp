@@ -114,9 +114,9 @@ TEST_F(MailStoreTest, OnlyTheLockOwnerMaySaveInWhateverLetterCase) {
         const char* refusal;
     };
     const std::vector<Case> cases = {
-        {DB_TOPIC, {"       0", "T", "", "Anna"}, "Action failed!  Topic locked by another user"},
-        {DB_MSG, {"       0", "T", "", "B", "Anna", "X"}, "Action failed!  Bulletin locked by another user"},
-        {DB_ADDRESS, {"CARL", "Carl", "", "a2$", "Anna"}, "Action failed!  Address locked by another user"},
+        {DB_TOPIC, {"       0", "T", "", "Anna"}, "Action failed!  Topic locked by Anna"},
+        {DB_MSG, {"       0", "T", "", "B", "Anna", "X"}, "Action failed!  Bulletin locked by Anna"},
+        {DB_ADDRESS, {"CARL", "Carl", "", "a2$", "Anna"}, "Action failed!  Address locked by Anna"},
     };
     run([] { startall(); });
     for (const Case& c : cases) {

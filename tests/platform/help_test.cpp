@@ -2,6 +2,8 @@
 // file reported in a message box.
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platformfixture.h"
 
@@ -62,11 +64,32 @@ TEST_F(HelpTest, AMissingFileIsReportedByTheViewer) {
     BOOL r = TRUE;
     drvcall([&] { r = WinHelp(main, "/nonexistent/larkpost.hlp", HELP_INDEX, 0); });
     ASSERT_TRUE(drvbox());
-    EXPECT_EQ(drvbox()->text, "Cannot open help file /nonexistent/larkpost.hlp.");
+    EXPECT_EQ(drvbox()->text, "Cannot open help file /nonexistent/larkpost.hlp: No such file or directory.");
     EXPECT_EQ(drvbox()->caption, "Help");
     drvanswer(IDOK);
     EXPECT_FALSE(r);
     EXPECT_EQ(drvhelpfile(), "");
+}
+
+// A help file beside the databases may be a link to a device or a FIFO: only a regular file is
+// read, at once, and the box says what is wrong.
+TEST_F(HelpTest, AHelpFileThatIsNoRegularFileIsReportedNotRead) {
+    std::string dir = file.substr(0, file.rfind('/'));
+    std::string zero = dir + "/zero.hlp", fifo = dir + "/fifo.hlp";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {zero, fifo, dir}) {
+        SCOPED_TRACE(path);
+        BOOL r = TRUE;
+        drvcall([&] { r = WinHelp(main, path.c_str(), HELP_INDEX, 0); });
+        ASSERT_TRUE(drvbox());
+        EXPECT_EQ(drvbox()->text, "Cannot open help file " + path + ": not a regular file.");
+        drvanswer(IDOK);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(drvhelpfile(), "");
+    }
+    std::remove(zero.c_str());
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -202,6 +204,29 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
     HINSTANCE mod = LoadLibrary("linkit.drv");
     EXPECT_TRUE(mod) << "a module found by its name in another case";
     if (mod) FreeLibrary(mod);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// WIN.INI named by $WININI may be anything: a device that never ends, a FIFO nobody writes, a
+// directory. Each is read as empty (the defaults hold) at once, and never written into.
+TEST_F(KernelTest, WinIniThatIsNoRegularFileGivesTheDefaults) {
+    std::string dir = tempdir();
+    std::string fifo = dir + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = dir + "/zero.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    Env env;
+    for (const std::string& path : {zero, fifo, dir}) {
+        SCOPED_TRACE(path);
+        env.set("WININI", path.c_str());
+        char buf[64];
+        EXPECT_EQ(GetProfileString("LARKPOST", "DBPath", "dflt", buf, sizeof buf), 4);
+        EXPECT_STREQ(buf, "dflt");
+        EXPECT_FALSE(WriteProfileString("LARKPOST", "DBPath", "/x/"));
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     std::system(("rm -rf " + dir).c_str());
 }
 

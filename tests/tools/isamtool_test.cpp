@@ -98,6 +98,46 @@ TEST_F(IsamTool, ExitCodes) {
     EXPECT_EQ(tool({"find", base(), "ById", "normal"}).status, 0);
 }
 
+// Nothing is written that would leave the data file and the index file apart: not through an
+// index file that cannot be used, not a record whose key is too long for its index.
+TEST_F(IsamTool, ChangesThatWouldGoWithoutTheirIndexEntriesAreRefused) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"write", base(), "1", "ann"}).status, 0);
+    std::string before = slurp(dir + "/ADDRSSDB.DB");
+    std::string longname(600, 'n');
+    Outcome toolong = tool({"write", base(), "2", longname});
+    EXPECT_EQ(toolong.status, 1);
+    EXPECT_NE(toolong.err.find("Key too long"), std::string::npos) << toolong.err;
+    EXPECT_EQ(tool({"rewrite", base(), "ByName", "ann", "1", longname}).status, 1);
+    EXPECT_EQ(slurp(dir + "/ADDRSSDB.DB"), before);
+    EXPECT_EQ(tool({"check", base()}).status, 0);
+
+    { std::ofstream(dir + "/ADDRSSDB.IDX", std::ios::binary | std::ios::trunc); }
+    for (const std::vector<std::string>& change :
+         {std::vector<std::string>{"write", base(), "2", "bob"}, {"delete", base(), "Physical Index", "1"},
+          {"addindex", base(), "ById", "ID"}}) {
+        Outcome refused = tool(change);
+        EXPECT_EQ(refused.status, 1) << change[0];
+        EXPECT_NE(refused.err.find("nothing changed"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(tool({"batch", base()}, "write\t2\tbob\n").status, 1);
+    EXPECT_EQ(slurp(dir + "/ADDRSSDB.DB"), before);
+    EXPECT_EQ(tool({"dump", base()}).out, "1\tann\n");  // reading still works
+}
+
+// A base must name a file in a directory: a directory alone makes no hidden ".DB" and ".IDX".
+TEST_F(IsamTool, ABaseThatNamesOnlyADirectoryIsRefused) {
+    for (const std::string& bare : {dir + "/", dir + "/.", dir + "/sub/..", dir + "/.ext"}) {
+        Outcome r = tool({"create", bare, "ID"});
+        EXPECT_EQ(r.status, 1) << bare;
+        EXPECT_NE(r.err.find("Cannot construct name of file"), std::string::npos) << r.err;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_TRUE(e.path().filename() == "in" || e.path().filename() == "out" || e.path().filename() == "err")
+            << e.path();
+}
+
 TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
     ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
     ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);

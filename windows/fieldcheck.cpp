@@ -1,0 +1,35 @@
+// Before a record is saved: whether its texts fit the database, with a box that names the field
+// by its label in the window when one does not. A text that would make a key too long for its
+// index, or the record too long for the file, is refused before anything is written: the engine
+// would write the record and then fail on its key.
+#include <string>
+
+#include "fieldset.h"
+#include "mailaction.h"
+#include "mailschema.h"
+#include "mailwindows.h"
+
+int fieldcheck(HWND dialog, int number, const int* labels) {
+    const MailDbDef* def = maildbdef(number);
+    int fits;
+    int16_t field = 0;
+    {
+        MailAction act({number});
+        if (!act) return -1;
+        FieldTexts texts(*def->handle, def->handles, def->ptrs);
+        fits = isamfits(*def->handle, texts.values(), &field);
+    }
+    if (fits == 1) return 1;
+    int label = field >= 0 && field < def->nfields ? labels[field] : 0;
+    char text[80] = "";
+    if (label) GetDlgItemText(dialog, label, text, sizeof text);
+    std::string name;
+    for (const char* p = text; *p; ++p)
+        if (*p != '&' && *p != ':') name += *p;
+    isamerrno = 0;  // the box says it all
+    if (name.empty())
+        errorbox(STR_SAVEFAILED, FALSE);
+    else
+        errorboxfor(STR_TOOLONG, name.c_str(), FALSE);
+    return -1;
+}
