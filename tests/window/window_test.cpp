@@ -312,6 +312,47 @@ TEST_F(Window, TheWindowWithoutTheKeyboardShowsAnInactiveCaption) {
     ASSERT_TRUE(see("focus\t1013\ttalvo\t"));
 }
 
+// Edit Paste offers and pastes what the desktop's clipboard holds, also after the program copied
+// something itself; what it copies is the desktop's.
+TEST_F(Window, PasteTakesWhatTheDesktopClipboardHolds) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1014"));
+    ASSERT_TRUE(see("focus\t1014\t"));
+    ASSERT_TRUE(xvfbsetselection(&x, "clipboard", "Anna Lindqvist"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e"}));
+    ASSERT_TRUE(see("menu\t0\t&Paste\\tShift+Ins\te\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"p"}));
+    ASSERT_TRUE(see("control\t1014\tEDIT\tAnna Lindqvist\t"));
+    // Copied by the program: the desktop has it.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s", "alt+e", "c"}));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbselection(&x, "clipboard") == "Anna Lindqvist"; }));
+    // Another program copies after it: Paste takes that, not the program's own copy.
+    ASSERT_TRUE(xvfbsetselection(&x, "clipboard", "Jonas"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s", "alt+e", "p"}));
+    ASSERT_TRUE(see("control\t1014\tEDIT\tJonas\t"));
+}
+
+// Selected text is the PRIMARY selection for other programs; the middle button pastes theirs
+// into the field under the pointer.
+TEST_F(Window, ThePrimarySelectionIsServedBothWays) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1014"));
+    ASSERT_TRUE(xvfbtype(&x, "Grüße aus Zürich"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s"}));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbselection(&x, "primary") == "Grüße aus Zürich"; }))
+        << xvfbselection(&x, "primary");
+    ASSERT_TRUE(xvfbsetselection(&x, "primary", "anna"));
+    SHOWNLINE id = lineof(xvfbshown(&x), "control", "1013");
+    ASSERT_GT(id.right, id.left);
+    ASSERT_TRUE(xvfbclick(&x, (id.left + id.right) / 2, (id.top + id.bottom) / 2, 2));
+    ASSERT_TRUE(see("control\t1013\tEDIT\tanna\t"));
+    ASSERT_TRUE(see("focus\t1013\t"));
+}
+
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.
 TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
     const struct {

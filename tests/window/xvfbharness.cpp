@@ -204,6 +204,8 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
 void xvfbend(XVFB* x) {
     stop(&x->program);
     stop(&x->other);
+    for (pid_t& p : x->servers) stop(&p);
+    x->servers.clear();
     stop(&x->wm);
     stop(&x->server);
     if (!x->dir.empty()) std::filesystem::remove_all(x->dir);
@@ -318,9 +320,9 @@ bool xvfbtype(XVFB* x, const std::string& utf8) {
     return findwindow(x) && run(x, {"xdotool", "windowfocus", "--sync", x->window, "type", "--delay", "30", utf8});
 }
 
-bool xvfbclick(XVFB* x, int px, int py) {
+bool xvfbclick(XVFB* x, int px, int py, int button) {
     return findwindow(x) && run(x, {"xdotool", "mousemove", "--sync", std::to_string(x->originx + px * x->scale),
-                                    std::to_string(x->originy + py * x->scale), "click", "1"});
+                                    std::to_string(x->originy + py * x->scale), "click", std::to_string(button)});
 }
 
 bool xvfbfindwindow(XVFB* x) { return findwindow(x); }
@@ -344,6 +346,21 @@ std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y) {
     for (std::string line; std::getline(in, line);)
         if (size_t hash = line.find('#'); line[0] != '#' && hash != std::string::npos) pixels.push_back(line.substr(hash, 7));
     return pixels;
+}
+
+bool xvfbsetselection(XVFB* x, const std::string& which, const std::string& text) {
+    std::string file = x->dir + "/selection" + std::to_string(x->servers.size());
+    std::ofstream(file, std::ios::binary) << text;
+    pid_t pid = spawn({"timeout", "-k", "5", "120", "xclip", "-quiet", "-selection", which, "-i", file},
+                      environment({"DISPLAY=" + x->display}), -1, x->dir + "/helpers.log");
+    if (pid <= 0) return false;
+    x->servers.push_back(pid);
+    return xvfbwaitfor([&] { return xvfbselection(x, which) == text; }, 10000);
+}
+
+std::string xvfbselection(XVFB* x, const std::string& which) {
+    std::string out;
+    return run(x, {"xclip", "-o", "-selection", which}, &out) ? out : "";
 }
 
 bool xvfbother(XVFB* x) {
