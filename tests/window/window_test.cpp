@@ -228,7 +228,9 @@ TEST_F(Window, UnderAWindowManagerItsCaptionIsTheMainWindows) {
     SHOWNLINE file = lineof(xvfbshown(&x), "menubar", "&File");
     EXPECT_EQ(file.left, 0) << xvfbshown(&x);
     EXPECT_EQ(file.top, 0) << "no caption or frame of its own above the menu bar";
-    xvfbscreenshot(&x, x.dir + "/../wm-main.png");
+    std::string icon;
+    EXPECT_TRUE(xvfbcommand(&x, {"xprop", "-id", x.window, "_NET_WM_ICON"}, &icon));
+    EXPECT_NE(icon.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos) << "the window has an icon: " << icon;
     // The program's system menu: Minimize iconifies the window.
     ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
     ASSERT_TRUE(see("menu\t0\tMi&nimize\te\t"));
@@ -369,6 +371,19 @@ TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
         EXPECT_EQ(xvfbended(&x), 1);
         EXPECT_NE(xvfbstderr(&x).find("No display to open the window on"), std::string::npos) << xvfbstderr(&x);
         EXPECT_FALSE(std::filesystem::exists(x.dir + "/shown"));
+        std::filesystem::remove(x.dir + "/stderr");
+    }
+}
+
+// Started from neither a terminal nor a desktop, a program says what it needs.
+TEST_F(Window, WithNeitherATerminalNorADisplayTheProgramsSayWhatTheyNeed) {
+    for (const char* program : {LARKADMIN, LARKPOST}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(xvfbrun(&x, {program}, {"DISPLAY", "WAYLAND_DISPLAY"}));
+        EXPECT_EQ(xvfbended(&x), 1);
+        EXPECT_NE(xvfbstderr(&x).find("needs a terminal or a display, and has neither"), std::string::npos)
+            << xvfbstderr(&x);
+        EXPECT_NE(xvfbstderr(&x).find("--window"), std::string::npos);
         std::filesystem::remove(x.dir + "/stderr");
     }
 }
