@@ -188,6 +188,39 @@ TEST_F(Window, AtTwiceTheScaleClicksLandWhereTheyAim) {
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
 }
 
+// Every field and button of the active window lies inside the program's window.
+bool controlsinside(XVFB* x, std::string* why) {
+    for (const SHOWNLINE& l : xvfblines(xvfbshown(x)))
+        if (l.fields[0] == "control" && (l.fields[2] == "EDIT" || l.fields[2] == "BUTTON") && (l.left < 0 || l.top < 0 || l.right * x->scale > x->cx || l.bottom * x->scale > x->cy)) {
+            *why = l.fields[1] + " " + l.fields[3] + " ends at " + std::to_string(l.right) + "," + std::to_string(l.bottom);
+            return false;
+        }
+    return true;
+}
+
+// At a scale of 2 on a 1024x768 screen the window opens no larger than the screen, and a dialog
+// shown in a window made too small for it makes the window grow to show it.
+TEST_F(Window, TheWindowFitsTheScreenAndGrowsToShowADialog) {
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}, {"GDK_SCALE=2"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbfindwindow(&x));
+    EXPECT_LE(x.originx + x.cx, 1024);
+    EXPECT_LE(x.originy + x.cy, 768);
+    std::string why;
+    EXPECT_TRUE(controlsinside(&x, &why)) << why;
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    // The window made small, then the address window opened.
+    ASSERT_TRUE(xvfbcommand(&x, {"xdotool", "windowsize", "--sync", x.window, "640", "480"}));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    EXPECT_TRUE(xvfbwaitfor([&] {
+        x.window.clear();  // measured anew
+        return xvfbfindwindow(&x) && controlsinside(&x, &why);
+    })) << why;
+}
+
 // The signals a desktop or a user sends to end a program end its session: it closes its
 // databases and ends as if the user had chosen Exit.
 TEST_F(Window, EndSignalsEndTheSession) {
