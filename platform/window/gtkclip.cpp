@@ -33,13 +33,19 @@ bool isedit(HWND hwnd) {
     return hwnd && GetClassName(hwnd, cls, sizeof cls) && !lstrcmpi(cls, "EDIT");
 }
 
-// The selection of the edit with the focus, when there is one and it may be read.
+// The selection of the edit with the focus, when there is one, it may be read and it is not the
+// one read last (the text under a selection changes only once it has collapsed).
 bool editselection(std::string* out) {
+    static HWND lastedit = nullptr;
+    static DWORD lastsel = 0;
     HWND focus = GetFocus();
     if (!isedit(focus) || (GetWindowLong(focus, GWL_STYLE) & ES_PASSWORD)) return false;
     DWORD sel = (DWORD)SendMessage(focus, EM_GETSEL, 0, 0);
     int start = LOWORD(sel), end = HIWORD(sel);
-    if (start >= end) return false;
+    if (start >= end) lastedit = nullptr;
+    if (start >= end || (focus == lastedit && sel == lastsel)) return false;
+    lastedit = focus;
+    lastsel = sel;
     std::vector<char> text((size_t)GetWindowTextLength(focus) + 1);
     int n = GetWindowText(focus, text.data(), (int)text.size());
     if (end > n) return false;
@@ -50,7 +56,10 @@ bool editselection(std::string* out) {
 }  // namespace
 
 void gclipboardconnect(void) {
-    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change", G_CALLBACK(ownerchanged), nullptr);
+    static bool connected = false;  // the clipboard is GTK's, for the life of the process
+    if (!connected)
+        g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change", G_CALLBACK(ownerchanged), nullptr);
+    connected = true;
 }
 
 void gclipboard(void*, LPCSTR text) {
