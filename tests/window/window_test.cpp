@@ -341,7 +341,6 @@ TEST_F(Window, TheWindowWithoutTheKeyboardShowsAnInactiveCaption) {
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; })) << "the logon's caption is active";
     ASSERT_TRUE(xvfbother(&x));
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() == 0; })) << "the caption is drawn inactive";
-    xvfbscreenshot(&x, x.dir + "/../unfocused.png");
     ASSERT_TRUE(xvfbtype(&x, "alvo"));
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; }));
     ASSERT_TRUE(see("focus\t1013\ttalvo\t"));
