@@ -161,7 +161,10 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
         return false;
     }
     x->display = ":" + number.substr(0, number.find('\n'));
-    return true;
+    // A German keyboard has the tests' ü and ß on keys of their own. Otherwise xdotool maps a
+    // spare key to each such character and puts it back at once, and a program that reads the
+    // key map late (on a loaded machine) gets nothing for the key.
+    return run(x, {"setxkbmap", "de"});
 }
 
 bool xvfbwm(XVFB* x) {
@@ -245,10 +248,17 @@ std::string xvfbstderr(XVFB* x) { return readfile(x->dir + "/stderr"); }
 
 namespace {
 
-// A process's parent from /proc, 0 when it is gone or has ended (a zombie).
+// A process's parent from /proc, 0 when it is gone or has ended (a zombie). Read with read(),
+// which fails plainly when the process goes meanwhile.
 long liveparent(const std::string& pid) {
+    std::string stat;
+    int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[512];
+    ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n > 0) stat.assign(buf, (size_t)n);
     // The state and parent follow the command in parentheses (which may hold blanks).
-    std::string stat = readfile("/proc/" + pid + "/stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos) return 0;
     std::istringstream rest(stat.substr(close + 1));
