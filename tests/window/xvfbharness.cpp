@@ -151,7 +151,7 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
     if (pipe(p) != 0) return false;
     fcntl(p[0], F_SETFD, FD_CLOEXEC);
     x->server = spawn({"timeout", "-k", "5", "300", "Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0",
-                       std::to_string(cx) + "x" + std::to_string(cy) + "x24", "-nolisten", "tcp"},
+                       std::to_string(cx) + "x" + std::to_string(cy) + "x24", "-nolisten", "tcp", "-noreset"},
                       environment({}), -1, x->dir + "/xvfb.log");
     close(p[1]);
     std::string number = x->server > 0 ? readall(p[0], Clock::now() + std::chrono::seconds(10), true) : "";
@@ -163,8 +163,11 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
     x->display = ":" + number.substr(0, number.find('\n'));
     // A German keyboard has the tests' ü and ß on keys of their own. Otherwise xdotool maps a
     // spare key to each such character and puts it back at once, and a program that reads the
-    // key map late (on a loaded machine) gets nothing for the key.
-    return run(x, {"setxkbmap", "de"});
+    // key map late (on a loaded machine) gets nothing for the key. The server keeps it when its
+    // last client goes (-noreset).
+    std::string query;
+    return run(x, {"setxkbmap", "de"}) && run(x, {"setxkbmap", "-query"}, &query) &&
+           query.find("layout:     de\n") != std::string::npos;
 }
 
 bool xvfbwm(XVFB* x) {
