@@ -4,8 +4,9 @@
 // (LARK_SHOWN). The test sends keys, text and clicks with xdotool, waits until the shown file
 // says what it expects (never a fixed sleep), and reads the X window's title or a screenshot.
 //
-// xvfbend() (also run by the destructor) kills the program and the server on every path; both
-// run under `timeout`, so that even a test process that dies leaves nothing behind for long.
+// xvfbend() (also run by the destructor) kills the program, the server, the window manager and
+// the helpers left serving on every path; all run under `timeout`, so that even a test process
+// that dies leaves nothing behind for long.
 #pragma once
 
 #include <sys/types.h>
