@@ -18,6 +18,13 @@ namespace {
 // The first logon on an empty directory: the main window's title once it is done.
 const std::string MAINTITLE = "Larkpost  New -    User talvo ";
 
+// The rect of a line of the shown file: the first of that kind whose second field is what.
+SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::string& what) {
+    for (const SHOWNLINE& l : xvfblines(shown))
+        if (l.fields.size() > 1 && l.fields[0] == kind && l.fields[1] == what) return l;
+    return SHOWNLINE{};
+}
+
 class Window : public ::testing::Test {
 protected:
     XVFB x;
@@ -125,9 +132,7 @@ TEST_F(Window, LarkpostSendsAndReadsMail) {
     ASSERT_TRUE(see("active\t Send Mail    User anna \n"));
     ASSERT_TRUE(xvfbtype(&x, "Grüße"));
     // The second address (the list is sorted: Anna, then Jonas) goes to Send to.
-    SHOWNLINE list;
-    for (const SHOWNLINE& l : xvfblines(xvfbshown(&x)))
-        if (l.fields.size() > 1 && l.fields[0] == "control" && l.fields[1] == "1000") list = l;
+    SHOWNLINE list = lineof(xvfbshown(&x), "control", "1000");
     ASSERT_GT(list.bottom, list.top) << xvfbshown(&x);
     ASSERT_TRUE(xvfbclick(&x, list.left + 12, list.top + 8));
     ASSERT_TRUE(xvfbkeys(&x, {"Down"}));
@@ -242,13 +247,6 @@ TEST_F(Window, SignalsThatComeWhileTheProgramEndsDoNotKillIt) {
         while (xvfbended(&x, 0) < 0) xvfbsignal(&x, sig);
         EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
     }
-}
-
-// The rect of a line of the shown file: the first of that kind whose second field is what.
-SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::string& what) {
-    for (const SHOWNLINE& l : xvfblines(shown))
-        if (l.fields.size() > 1 && l.fields[0] == kind && l.fields[1] == what) return l;
-    return SHOWNLINE{};
 }
 
 // Under a window manager its title bar is the main window's caption: the main window shows its
