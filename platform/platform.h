@@ -917,6 +917,8 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data);
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL SetClipboardText(LPCSTR text, int len);  // len -1: up to the terminating zero
 int GetClipboardText(LPSTR buf, int max);     // result the length; buf 0: only the length
+// The clipboard holds nothing (the desktop's holds no text): TRUE when it held something.
+BOOL EmptyClipboard(void);
 
 // ---------------------------------------------------------------------------------------------
 // KERNEL: the local heap

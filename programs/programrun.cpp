@@ -25,20 +25,29 @@ static void terminalbell(void) { MessageBeep(0); }
 static void terminalnotice(LPCSTR title) { terminaltitle(title, PROGRAM_TITLE); }
 
 // Where to run when the command line does not say: WIN.INI [LARKPOST] Interface=window or
-// terminal, else the terminal when there is one, else the window when there is a display.
+// terminal, else the terminal when there is one, else the window when there is a display;
+// RUN_DEFAULT when there is neither.
 static int defaultplace(void) {
     char v[32];
     GetProfileString("LARKPOST", "Interface", "", v, sizeof v);
     if (!lstrcmpi(v, "window")) return RUN_WINDOW;
     if (!lstrcmpi(v, "terminal")) return RUN_TERMINAL;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RUN_TERMINAL;
-    return gtkdisplayavailable() ? RUN_WINDOW : RUN_TERMINAL;
+    return gtkdisplayavailable() ? RUN_WINDOW : RUN_DEFAULT;
 }
 
 int programrun(const PROGRAMDEF* program, int where) {
     if (where == RUN_DEFAULT) where = defaultplace();
+    if (where == RUN_DEFAULT) {
+        std::fprintf(stderr,
+                     "%s needs a terminal or a display, and has neither: start it in a terminal, or on the\n"
+                     "desktop, where DISPLAY or WAYLAND_DISPLAY names the display (%s --window).\n",
+                     program->name, program->name);
+        return 1;
+    }
     shellsignalsinstall();
     if (where == RUN_WINDOW) {
+        gtkicon(larkiconsvg);
         if (!gtkopen("Larkpost", &chosen)) return 1;
         QuitHook = windowclose;
         MailNotice = {windownotice, nullptr, nullptr};

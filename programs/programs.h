@@ -24,4 +24,6 @@ int mboxrun(const PROGRAMDEF* program, const char* user, const char* path);
 // ([LARKPOST] Interface=terminal or window), else the terminal when the program has one, else the
 // window. Returns its exit code.
 enum { RUN_DEFAULT, RUN_TERMINAL, RUN_WINDOW };
+// The window's icon, an SVG image (resources/larkpost.svg).
+extern const char larkiconsvg[];
 int programrun(const PROGRAMDEF* program, int where);

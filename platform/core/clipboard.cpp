@@ -14,6 +14,13 @@ BOOL SetClipboardText(LPCSTR text, int len) {
     return TRUE;
 }
 
+BOOL EmptyClipboard(void) {
+    bool had = core.hasclipboard;
+    core.clipboard.clear();
+    core.hasclipboard = false;
+    return had;
+}
+
 int GetClipboardText(LPSTR buf, int max) {
     if (!core.hasclipboard) return 0;
     if (!buf) return (int)core.clipboard.size();

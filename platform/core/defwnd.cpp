@@ -44,7 +44,8 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     case SC_RESTORE:
         if (w->style & WS_MAXIMIZE) {
             w->style &= ~WS_MAXIMIZE;
-            RECT r = w->restorerc;
+            // The desktop's frame sizes the screen itself: the main window fills it again.
+            RECT r = w->desktopframe ? RECT{0, 0, core.screencx, core.screency} : w->restorerc;
             SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
         }
         ShowWindow(hwnd, SW_RESTORE);

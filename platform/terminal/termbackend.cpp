@@ -16,7 +16,7 @@ void screensize(void* ctx, int* cx, int* cy) {
 
 // Frames are a cell wide and no height: their top and bottom edges are drawn on the rows above
 // and below a window, so that a caption is its first row and the rows of a client area start
-// where the window's rows do. The system-menu box is three cells.
+// where the window's rows do. The system-menu box is three cells, the maximize box one.
 int metric(void*, int index, int dflt) {
     switch (index) {
     case SM_CXFRAME:
@@ -24,6 +24,7 @@ int metric(void*, int index, int dflt) {
     case SM_CYFRAME:
     case SM_CYDLGFRAME: return 0;
     case SM_CXSIZE: return 24;
+    case SM_CXCAPTIONBOX: return 8;
     case SM_CYSIZE: return 16;
     case SM_CXVSCROLL: return 8;
     case SM_CYVSCROLL: return 16;

@@ -145,7 +145,7 @@ void mouse(int event, double x, double y, guint state, int wheel) {
     delivered();
 }
 
-// Buttons 1 and 3 are the left and right ones; the middle one means nothing here.
+// Buttons 1 and 3 are the left and right ones; the middle one pastes the PRIMARY selection.
 int buttonevent(guint button, bool down) {
     if (button == 1) return down ? BKM_LDOWN : BKM_LUP;
     if (button == 3) return down ? BKM_RDOWN : BKM_RUP;
@@ -157,6 +157,11 @@ gboolean buttonpress(GtkWidget* w, GdkEventButton* ev, gpointer) {
     gtk_widget_grab_focus(w);
     int event = buttonevent(ev->button, true);
     if (ev->type == GDK_BUTTON_PRESS && event >= 0) mouse(event, ev->x, ev->y, ev->state, 0);
+    // A click of the left button puts the caret where the text goes.
+    if (ev->type == GDK_BUTTON_PRESS && ev->button == 2 && gprimarypaste((int)ev->x, (int)ev->y)) {
+        mouse(BKM_LDOWN, ev->x, ev->y, 0, 0);
+        mouse(BKM_LUP, ev->x, ev->y, 0, 0);
+    }
     return TRUE;
 }
 

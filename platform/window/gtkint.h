@@ -111,9 +111,16 @@ int gmetric(void* ctx, int index, int dflt);
 void ginputconnect(GtkWidget* area);
 
 // ---- clipboard (gtkclip.cpp) -------------------------------------------------------------------
+void gclipboardconnect(void);  // follows the desktop's clipboard
 void gclipboard(void* ctx, LPCSTR text);
 // Before a paste key: GTK's clipboard text, when another program owns it, becomes the core's.
 void gclipboardtake(void);
+// At the start of a wait: an edit's selection is offered as PRIMARY; a middle click's text goes
+// into the edit its click focused.
+void gprimaryidle(void);
+// A middle click at x, y: true when it lands on an edit and PRIMARY holds text, which then
+// waits for the click that gives that edit the focus.
+bool gprimarypaste(int x, int y);
 
 // ---- the desktop (gtkdesktop.cpp) --------------------------------------------------------------
 bool gwindowmanaged(void);

@@ -33,6 +33,7 @@ gboolean timedout(gpointer flag) {
 
 void wait(void*, DWORD timeout) {
     gtkbe.inputseen = false;
+    gprimaryidle();
     // What is queued already is delivered without blocking.
     while (gtkbe.open && !gtkbe.inputseen && g_main_context_iteration(nullptr, FALSE)) {
     }
@@ -231,6 +232,7 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     g_signal_connect(gtkbe.window, "destroy", G_CALLBACK(destroyed), nullptr);
     g_signal_connect(gtkbe.window, "notify::is-active", G_CALLBACK(activechanged), nullptr);
     gdesktopconnect(gtkbe.window);
+    gclipboardconnect();
     ginputconnect(gtkbe.area);
     gtk_widget_show_all(gtkbe.window);
     gtk_widget_grab_focus(gtkbe.area);

@@ -207,6 +207,25 @@ TEST_F(MainTest, TitleMovesWithTheWindowSize) {
     EXPECT_GT(after, 0);
 }
 
+// A window too small for the title at its full size gets the nearest smaller size that fits:
+// the whole title shows inside the client area, still above the credit line.
+TEST_F(MainTest, TheTitleFitsASmallWindow) {
+    drvcall([] { MoveWindow(hwndMain, 2, 2, 240, 200, TRUE); });
+    RECT client;
+    GetClientRect(hwndMain, &client);
+    DRVRUN title{}, credit{};
+    for (const DRVRUN& r : painted()) {
+        if (r.text == "Larkpost") title = r;
+        if (r.text == "Office Mail") credit = r;
+    }
+    ASSERT_EQ(title.text, "Larkpost");
+    EXPECT_GE(title.x, 0);
+    EXPECT_LE(title.x + title.cx, client.right);
+    EXPECT_LE(title.height, client.bottom / 2);
+    EXPECT_GT(title.height, 16) << "still large type";
+    EXPECT_GT(credit.y, title.y);
+}
+
 TEST_F(MainTest, EditMenuWorksOnTheEditControlThatHadTheFocus) {
     ASSERT_TRUE(drvmenu(main(), "File/Topic/New"));
     HWND record = RecordWindow;

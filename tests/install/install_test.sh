@@ -17,7 +17,8 @@ fi
 rm -f "$dest.log"
 
 for f in "$bindir"/{larkadmin,larkpost,isamtool} "$mandir"/man1/{larkadmin,larkpost,isamtool}.1 \
-         "$datadir/larkpost/larkpost.hlp" "$docdir/README.md" "$datadir"/applications/{larkadmin,larkpost}.desktop; do
+         "$datadir/larkpost/larkpost.hlp" "$docdir/README.md" "$datadir"/applications/{larkadmin,larkpost}.desktop \
+         "$datadir/icons/hicolor/scalable/apps/larkpost.svg"; do
   [ -f "$dest$f" ] || fail "not installed: $f"
 done
 for p in larkadmin larkpost isamtool; do
@@ -32,20 +33,23 @@ if command -v man >/dev/null; then
       fail "man does not find $p(1) in $mandir"
   done
 fi
-# The menu entries start the installed programs in a window.
+# The menu entries start the installed programs in a window, with the installed icon.
 for p in larkadmin larkpost; do
   grep -qx "Exec=$p --window" "$dest$datadir/applications/$p.desktop" 2>/dev/null ||
     fail "$p.desktop does not start $p --window"
+  grep -qx "Icon=larkpost" "$dest$datadir/applications/$p.desktop" 2>/dev/null ||
+    fail "$p.desktop does not name the icon larkpost"
 done
 [ -e "$dest$bindir/platform-demo" ] && fail "platform-demo is installed"
 cmp -s "$source/resources/larkpost.hlp" "$dest$datadir/larkpost/larkpost.hlp" ||
   fail "the installed help file differs from resources/larkpost.hlp"
 
-# Every installed file is one of ours and lies under bin, share/man, share/larkpost, share/doc or
-# share/applications.
+# Every installed file is one of ours and lies under bin, share/man, share/larkpost, share/doc,
+# share/applications or the icon theme.
 while IFS= read -r f; do
   case "${f#"$dest"}" in
-    "$bindir"/* | "$mandir"/man1/*.1 | "$datadir"/larkpost/* | "$docdir"/* | "$datadir"/applications/*.desktop) ;;
+    "$bindir"/* | "$mandir"/man1/*.1 | "$datadir"/larkpost/* | "$docdir"/* | "$datadir"/applications/*.desktop | \
+      "$datadir"/icons/hicolor/scalable/apps/larkpost.svg) ;;
     *) fail "installed outside the expected places: ${f#"$dest"}" ;;
   esac
 done < <(find "$dest" -type f)

@@ -19,6 +19,13 @@ namespace {
 // The first logon on an empty directory: the main window's title once it is done.
 const std::string MAINTITLE = "Larkpost  New -    User talvo ";
 
+// The rect of a line of the shown file: the first of that kind whose second field is what.
+SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::string& what) {
+    for (const SHOWNLINE& l : xvfblines(shown))
+        if (l.fields.size() > 1 && l.fields[0] == kind && l.fields[1] == what) return l;
+    return SHOWNLINE{};
+}
+
 class Window : public ::testing::Test {
 protected:
     XVFB x;
@@ -126,9 +133,7 @@ TEST_F(Window, LarkpostSendsAndReadsMail) {
     ASSERT_TRUE(see("active\t Send Mail    User anna \n"));
     ASSERT_TRUE(xvfbtype(&x, "Grüße"));
     // The second address (the list is sorted: Anna, then Jonas) goes to Send to.
-    SHOWNLINE list;
-    for (const SHOWNLINE& l : xvfblines(xvfbshown(&x)))
-        if (l.fields.size() > 1 && l.fields[0] == "control" && l.fields[1] == "1000") list = l;
+    SHOWNLINE list = lineof(xvfbshown(&x), "control", "1000");
     ASSERT_GT(list.bottom, list.top) << xvfbshown(&x);
     ASSERT_TRUE(xvfbclick(&x, list.left + 12, list.top + 8));
     ASSERT_TRUE(xvfbkeys(&x, {"Down"}));
@@ -189,6 +194,39 @@ TEST_F(Window, AtTwiceTheScaleClicksLandWhereTheyAim) {
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
 }
 
+// Every field and button of the active window lies inside the program's window.
+bool controlsinside(XVFB* x, std::string* why) {
+    for (const SHOWNLINE& l : xvfblines(xvfbshown(x)))
+        if (l.fields[0] == "control" && (l.fields[2] == "EDIT" || l.fields[2] == "BUTTON") && (l.left < 0 || l.top < 0 || l.right * x->scale > x->cx || l.bottom * x->scale > x->cy)) {
+            *why = l.fields[1] + " " + l.fields[3] + " ends at " + std::to_string(l.right) + "," + std::to_string(l.bottom);
+            return false;
+        }
+    return true;
+}
+
+// At a scale of 2 on a 1024x768 screen the window opens no larger than the screen, and a dialog
+// shown in a window made too small for it makes the window grow to show it.
+TEST_F(Window, TheWindowFitsTheScreenAndGrowsToShowADialog) {
+    ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}, {"GDK_SCALE=2"}));
+    ASSERT_TRUE(see("active\t Larkpost Logon \n"));
+    ASSERT_TRUE(xvfbfindwindow(&x));
+    EXPECT_LE(x.originx + x.cx, 1024);
+    EXPECT_LE(x.originy + x.cy, 768);
+    std::string why;
+    EXPECT_TRUE(controlsinside(&x, &why)) << why;
+    ASSERT_TRUE(xvfbtype(&x, "talvo"));
+    ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
+    ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
+    // The window made small, then the address window opened.
+    ASSERT_TRUE(xvfbcommand(&x, {"xdotool", "windowsize", "--sync", x.window, "640", "480"}));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    EXPECT_TRUE(xvfbwaitfor([&] {
+        x.window.clear();  // measured anew
+        return xvfbfindwindow(&x) && controlsinside(&x, &why);
+    })) << why;
+}
+
 // The signals a desktop or a user sends to end a program end its session: it closes its
 // databases and ends as if the user had chosen Exit.
 TEST_F(Window, EndSignalsEndTheSession) {
@@ -212,13 +250,6 @@ TEST_F(Window, SignalsThatComeWhileTheProgramEndsDoNotKillIt) {
     }
 }
 
-// The rect of a line of the shown file: the first of that kind whose second field is what.
-SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::string& what) {
-    for (const SHOWNLINE& l : xvfblines(shown))
-        if (l.fields.size() > 1 && l.fields[0] == kind && l.fields[1] == what) return l;
-    return SHOWNLINE{};
-}
-
 // Under a window manager its title bar is the main window's caption: the main window shows its
 // menu bar from the window's top-left corner, and minimizing and maximizing are the window's,
 // whether the program or the window manager asks.
@@ -229,7 +260,9 @@ TEST_F(Window, UnderAWindowManagerItsCaptionIsTheMainWindows) {
     SHOWNLINE file = lineof(xvfbshown(&x), "menubar", "&File");
     EXPECT_EQ(file.left, 0) << xvfbshown(&x);
     EXPECT_EQ(file.top, 0) << "no caption or frame of its own above the menu bar";
-    xvfbscreenshot(&x, x.dir + "/../wm-main.png");
+    std::string icon;
+    EXPECT_TRUE(xvfbcommand(&x, {"xprop", "-id", x.window, "_NET_WM_ICON"}, &icon));
+    EXPECT_NE(icon.find("_NET_WM_ICON(CARDINAL) = "), std::string::npos) << "the window has an icon: " << icon;
     // The program's system menu: Minimize iconifies the window.
     ASSERT_TRUE(xvfbkeys(&x, {"alt+space"}));
     ASSERT_TRUE(see("menu\t0\tMi&nimize\te\t"));
@@ -307,10 +340,50 @@ TEST_F(Window, TheWindowWithoutTheKeyboardShowsAnInactiveCaption) {
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; })) << "the logon's caption is active";
     ASSERT_TRUE(xvfbother(&x));
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() == 0; })) << "the caption is drawn inactive";
-    xvfbscreenshot(&x, x.dir + "/../unfocused.png");
     ASSERT_TRUE(xvfbtype(&x, "alvo"));
     EXPECT_TRUE(xvfbwaitfor([&] { return navy() > 0; }));
     ASSERT_TRUE(see("focus\t1013\ttalvo\t"));
+}
+
+// Edit Paste offers and pastes what the desktop's clipboard holds, also after the program copied
+// something itself; what it copies is the desktop's.
+TEST_F(Window, PasteTakesWhatTheDesktopClipboardHolds) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1014"));
+    ASSERT_TRUE(see("focus\t1014\t"));
+    ASSERT_TRUE(xvfbsetselection(&x, "clipboard", "Anna Lindqvist"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e"}));
+    ASSERT_TRUE(see("menu\t0\t&Paste\\tShift+Ins\te\t"));
+    ASSERT_TRUE(xvfbkeys(&x, {"p"}));
+    ASSERT_TRUE(see("control\t1014\tEDIT\tAnna Lindqvist\t"));
+    // Copied by the program: the desktop has it.
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s", "alt+e", "c"}));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbselection(&x, "clipboard") == "Anna Lindqvist"; }));
+    // Another program copies after it: Paste takes that, not the program's own copy.
+    ASSERT_TRUE(xvfbsetselection(&x, "clipboard", "Jonas"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s", "alt+e", "p"}));
+    ASSERT_TRUE(see("control\t1014\tEDIT\tJonas\t"));
+}
+
+// Selected text is the PRIMARY selection for other programs; the middle button pastes theirs
+// into the field under the pointer.
+TEST_F(Window, ThePrimarySelectionIsServedBothWays) {
+    ASSERT_TRUE(logon());
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+f", "a", "n"}));
+    ASSERT_TRUE(see("active\t Address    User talvo \n"));
+    ASSERT_TRUE(xvfbclickon(&x, "control", "1014"));
+    ASSERT_TRUE(xvfbtype(&x, "Grüße aus Zürich"));
+    ASSERT_TRUE(xvfbkeys(&x, {"alt+e", "s"}));
+    EXPECT_TRUE(xvfbwaitfor([&] { return xvfbselection(&x, "primary") == "Grüße aus Zürich"; }))
+        << xvfbselection(&x, "primary");
+    ASSERT_TRUE(xvfbsetselection(&x, "primary", "anna"));
+    SHOWNLINE id = lineof(xvfbshown(&x), "control", "1013");
+    ASSERT_GT(id.right, id.left);
+    ASSERT_TRUE(xvfbclick(&x, (id.left + id.right) / 2, (id.top + id.bottom) / 2, 2));
+    ASSERT_TRUE(see("control\t1013\tEDIT\tanna\t"));
+    ASSERT_TRUE(see("focus\t1013\t"));
 }
 
 // Without a display the window cannot open, whether the command line or WIN.INI chose it.
@@ -389,5 +462,18 @@ TEST_F(Window, NewMailIsToldByADesktopNotification) {
     EXPECT_EQ(xvfbended(&x), 0) << xvfbstderr(&x);
 }
 #endif
+
+// Started from neither a terminal nor a desktop, a program says what it needs.
+TEST_F(Window, WithNeitherATerminalNorADisplayTheProgramsSayWhatTheyNeed) {
+    for (const char* program : {LARKADMIN, LARKPOST}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(xvfbrun(&x, {program}, {"DISPLAY", "WAYLAND_DISPLAY"}));
+        EXPECT_EQ(xvfbended(&x), 1);
+        EXPECT_NE(xvfbstderr(&x).find("needs a terminal or a display, and has neither"), std::string::npos)
+            << xvfbstderr(&x);
+        EXPECT_NE(xvfbstderr(&x).find("--window"), std::string::npos);
+        std::filesystem::remove(x.dir + "/stderr");
+    }
+}
 
 }  // namespace

@@ -151,7 +151,7 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
     if (pipe(p) != 0) return false;
     fcntl(p[0], F_SETFD, FD_CLOEXEC);
     x->server = spawn({"timeout", "-k", "5", "300", "Xvfb", "-displayfd", std::to_string(p[1]), "-screen", "0",
-                       std::to_string(cx) + "x" + std::to_string(cy) + "x24", "-nolisten", "tcp"},
+                       std::to_string(cx) + "x" + std::to_string(cy) + "x24", "-nolisten", "tcp", "-noreset"},
                       environment({}), -1, x->dir + "/xvfb.log");
     close(p[1]);
     std::string number = x->server > 0 ? readall(p[0], Clock::now() + std::chrono::seconds(10), true) : "";
@@ -161,7 +161,13 @@ bool xvfbstart(XVFB* x, int cx, int cy) {
         return false;
     }
     x->display = ":" + number.substr(0, number.find('\n'));
-    return true;
+    // A German keyboard has the tests' ü and ß on keys of their own. Otherwise xdotool maps a
+    // spare key to each such character and puts it back at once, and a program that reads the
+    // key map late (on a loaded machine) gets nothing for the key. The server keeps it when its
+    // last client goes (-noreset).
+    std::string query;
+    return run(x, {"setxkbmap", "de"}) && run(x, {"setxkbmap", "-query"}, &query) &&
+           query.find("layout:     de\n") != std::string::npos;
 }
 
 bool xvfbwm(XVFB* x) {
@@ -204,6 +210,8 @@ bool xvfbrun(XVFB* x, const std::vector<std::string>& argv, const std::vector<st
 void xvfbend(XVFB* x) {
     stop(&x->program);
     stop(&x->other);
+    for (pid_t& p : x->servers) stop(&p);
+    x->servers.clear();
     stop(&x->wm);
     stop(&x->server);
     if (!x->dir.empty()) std::filesystem::remove_all(x->dir);
@@ -243,10 +251,17 @@ std::string xvfbstderr(XVFB* x) { return readfile(x->dir + "/stderr"); }
 
 namespace {
 
-// A process's parent from /proc, 0 when it is gone or has ended (a zombie).
+// A process's parent from /proc, 0 when it is gone or has ended (a zombie). Read with read(),
+// which fails plainly when the process goes meanwhile.
 long liveparent(const std::string& pid) {
+    std::string stat;
+    int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[512];
+    ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n > 0) stat.assign(buf, (size_t)n);
     // The state and parent follow the command in parentheses (which may hold blanks).
-    std::string stat = readfile("/proc/" + pid + "/stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos) return 0;
     std::istringstream rest(stat.substr(close + 1));
@@ -318,9 +333,9 @@ bool xvfbtype(XVFB* x, const std::string& utf8) {
     return findwindow(x) && run(x, {"xdotool", "windowfocus", "--sync", x->window, "type", "--delay", "30", utf8});
 }
 
-bool xvfbclick(XVFB* x, int px, int py) {
+bool xvfbclick(XVFB* x, int px, int py, int button) {
     return findwindow(x) && run(x, {"xdotool", "mousemove", "--sync", std::to_string(x->originx + px * x->scale),
-                                    std::to_string(x->originy + py * x->scale), "click", "1"});
+                                    std::to_string(x->originy + py * x->scale), "click", std::to_string(button)});
 }
 
 bool xvfbfindwindow(XVFB* x) { return findwindow(x); }
@@ -344,6 +359,21 @@ std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y) {
     for (std::string line; std::getline(in, line);)
         if (size_t hash = line.find('#'); line[0] != '#' && hash != std::string::npos) pixels.push_back(line.substr(hash, 7));
     return pixels;
+}
+
+bool xvfbsetselection(XVFB* x, const std::string& which, const std::string& text) {
+    std::string file = x->dir + "/selection" + std::to_string(x->servers.size());
+    std::ofstream(file, std::ios::binary) << text;
+    pid_t pid = spawn({"timeout", "-k", "5", "120", "xclip", "-quiet", "-selection", which, "-i", file},
+                      environment({"DISPLAY=" + x->display}), -1, x->dir + "/helpers.log");
+    if (pid <= 0) return false;
+    x->servers.push_back(pid);
+    return xvfbwaitfor([&] { return xvfbselection(x, which) == text; }, 10000);
+}
+
+std::string xvfbselection(XVFB* x, const std::string& which) {
+    std::string out;
+    return run(x, {"xclip", "-o", "-selection", which}, &out) ? out : "";
 }
 
 bool xvfbother(XVFB* x) {

@@ -4,8 +4,9 @@
 // (LARK_SHOWN). The test sends keys, text and clicks with xdotool, waits until the shown file
 // says what it expects (never a fixed sleep), and reads the X window's title or a screenshot.
 //
-// xvfbend() (also run by the destructor) kills the program and the server on every path; both
-// run under `timeout`, so that even a test process that dies leaves nothing behind for long.
+// xvfbend() (also run by the destructor) kills the program, the server, the window manager and
+// the helpers left serving on every path; all run under `timeout`, so that even a test process
+// that dies leaves nothing behind for long.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +21,7 @@ struct XVFB {
     pid_t server = -1;     // the process groups of the server, the window manager and the program
     pid_t wm = -1;
     pid_t other = -1;      // another program's window (xvfbother)
+    std::vector<pid_t> servers;  // xclip serving a selection (xvfbsetselection)
     pid_t program = -1;
     pid_t child = -1;      // the program itself, under `timeout` (found by xvfbsignal)
     int status = -1;       // the program's exit status once it ended
@@ -66,7 +68,8 @@ bool xvfbclickon(XVFB* x, const std::string& kind, const std::string& what);
 // xdotool key names ("Return", "Tab", "alt+f", "BackSpace", ...), to the program's window.
 bool xvfbkeys(XVFB* x, const std::vector<std::string>& keys);
 bool xvfbtype(XVFB* x, const std::string& utf8);
-bool xvfbclick(XVFB* x, int px, int py);  // left button; pixels of the program's window (times scale on X)
+// Pixels of the program's window (times scale on X); the left button unless told.
+bool xvfbclick(XVFB* x, int px, int py, int button = 1);
 bool xvfbfindwindow(XVFB* x);             // waits for the program's X window: window, origin, size
 bool xvfbmapped(XVFB* x);                 // the program's window is shown (not iconified)
 // A helper command on the display (xdotool, xclip ...); its stdout in *out.
@@ -76,5 +79,9 @@ bool xvfbcommand(XVFB* x, const std::vector<std::string>& argv, std::string* out
 std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y);
 // Shows another program's window (xmessage) at the screen's right and gives it the keyboard.
 bool xvfbother(XVFB* x);
+// Another program (xclip) puts text on a selection ("clipboard" or "primary") and serves it.
+bool xvfbsetselection(XVFB* x, const std::string& which, const std::string& text);
+// What a selection holds, as another program reads it; "" when it holds no text.
+std::string xvfbselection(XVFB* x, const std::string& which);
 std::string xvfbtitle(XVFB* x);           // the X window's title
 bool xvfbscreenshot(XVFB* x, const std::string& png);  // the whole screen
