@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 45> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -51,4 +51,5 @@ inline constexpr std::array<STRINGDEF, 44> SharedStrings = {{
     {380, "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/)."},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
+    {390, "What you typed is not saved. End the program and lose it?"},
 }};

@@ -45,3 +45,4 @@
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
 #define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses
+#define STR_ENDUNSAVED 390    // the program ends with typed text not saved

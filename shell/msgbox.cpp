@@ -12,6 +12,8 @@ int msgbox(int textId, int captionId, UINT style) {
     LoadString(hInst, static_cast<UINT>(textId), text, sizeof text);
     LoadString(hInst, static_cast<UINT>(captionId), caption, sizeof caption);
     int button = MessageBox(hwndMain, text, caption, style);
+    // Every window says so when its record is written: what it shows is saved from here on.
+    if (textId == STR_SAVED || textId == STR_SENT) typedsaved(RecordWindow);
     // Enabled first, so that the focus goes back into a window that takes input.
     if (IsWindow(RecordWindow) && !recordwasdisabled) EnableWindow(RecordWindow, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);

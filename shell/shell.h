@@ -106,6 +106,11 @@ void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling a
 void editfilterset(HWND dialog, int controlId);
 LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Typed text: the end of the program (Exit, the close box, the end of the session) asks before it
+// loses what was typed into the record window and not saved. typedsaved: all of it is saved.
+BOOL endconfirmed(void);  // TRUE: nothing typed is lost, or the user chose to lose it
+void typedsaved(HWND dialog);
+
 // The focus target and the Edit menu
 void focustargetset(HWND lost);
 // Hands the focus back, on every way out, to the window that had it: after a dialog box or a

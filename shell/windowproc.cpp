@@ -26,6 +26,10 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &ps);
         return 1;
     }
+    case WM_CLOSE:
+        if (!endconfirmed()) return 0;
+        break;
+    case WM_QUERYENDSESSION: return endconfirmed();
     case WM_ENDSESSION:
         if (wParam) maildbexit();
         return 0;

@@ -228,6 +228,7 @@ TEST_F(MainTest, EditMenuWorksOnTheEditControlThatHadTheFocus) {
     ASSERT_TRUE(drvmenu(main(), "Edit/Paste"));
     EXPECT_EQ(drvitemtext(record, 1001), "hello world");
     EXPECT_EQ(drvfocus(), edit);
+    finishlosingtyped();
 }
 
 TEST_F(MainTest, EditMenuIsGreyWithoutAnEditControl) {

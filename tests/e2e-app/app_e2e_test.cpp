@@ -68,8 +68,14 @@ protected:
         return false;
     }
     // Waits up to 10 seconds for the program to end; its exit code, -1 when it did not end.
-    int ended() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // With wait 0 only looks: -2 while it runs.
+    int ended(int wait = 10) {
+        if (wait == 0) {
+            std::ifstream in(dir + "/status");
+            int code;
+            return in >> code ? code : -2;
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
         while (std::chrono::steady_clock::now() < until) {
             std::ifstream in(dir + "/status");
             int code;
@@ -136,6 +142,32 @@ TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
     ASSERT_TRUE(shows("Database has been reindexed"));
     keys("Enter");
     run("kill -TERM " + pid());
+    EXPECT_EQ(ended(), 0);
+}
+
+// Ctrl+C with typed text not saved asks first; No (the default) goes back to the text, Yes ends.
+TEST_F(E2E, CtrlCWithTypedTextAsksBeforeEnding) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("User talvo"));
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("Enter the information."));
+    type("newcomer");
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed is not saved."));
+    keys("Enter");
+    ASSERT_TRUE(shows("Enter the information."));
+    EXPECT_EQ(screen().find("What you typed"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("newcomer"), std::string::npos) << screen();
+    EXPECT_EQ(ended(0), -2) << "the program ended";
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed is not saved."));
+    keys("y");
     EXPECT_EQ(ended(), 0);
 }
 
