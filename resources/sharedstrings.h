@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 45> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 50> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -52,4 +52,9 @@ inline constexpr std::array<STRINGDEF, 45> SharedStrings = {{
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
     {390, "What you typed is not saved. End the program and lose it?"},
+    {391, "Cannot print:"},
+    {392, "no printer is set up. WIN.INI names it in section [windows] as device=NAME,DRIVER,PORT."},
+    {393, "the printer of WIN.INI (section [windows], device=) cannot be used."},
+    {394, "the printer did not start the document."},
+    {395, "the printer did not take the whole document."},
 }};
