@@ -47,11 +47,12 @@ protected:
     }
     std::string tmux(const std::string& args) { return run(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
 
-    void start(const std::string& program) {
+    void start(const std::string& program, int cols = 80, int rows = 24) {
         // The shell stays to write the program's exit code down.
         std::string command = "cd " + quote(dir) + " && WININI=" + quote(dir + "/win.ini") +
                               " TERM=xterm-256color " + program + "; echo $? > status.new && mv status.new status";
-        tmux("-f /dev/null new-session -d -x 80 -y 24 -s e2e " + quote(command));
+        tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+             " -s e2e " + quote(command));
     }
     std::string screen() { return tmux("capture-pane -p -t e2e"); }
     void keys(const std::string& k) { tmux("send-keys -t e2e " + k); }
@@ -167,6 +168,35 @@ TEST_F(E2E, CtrlCWithTypedTextAsksBeforeEnding) {
     EXPECT_EQ(ended(0), -2) << "the program ended";
     keys("C-c");
     ASSERT_TRUE(shows("What you typed is not saved."));
+    keys("y");
+    EXPECT_EQ(ended(), 0);
+}
+
+// A terminal smaller than the screen: the notice fits it, and the view follows the field that
+// takes the keys, to the right and down.
+TEST_F(E2E, OnASmallTerminalTheViewFollowsTheFocusedField) {
+    start(LARKADMIN, 40, 12);
+    ASSERT_TRUE(shows(" Terminal 40x12; the screen needs 80x24"));
+    ASSERT_TRUE(shows("User ID:"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("File  Edit  Help"));
+    keys("M-f");
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("User ID:"));
+    type("uid");
+    keys("Tab");
+    type("Name");
+    keys("Tab");
+    type("first line");
+    keys("Enter");
+    type("the second line, which runs far to the right");
+    ASSERT_TRUE(shows("far to the right"));
+    EXPECT_EQ(screen().find("User ID:"), std::string::npos) << "the view went down and right:\n" << screen();
+    EXPECT_TRUE(shows(" Terminal 40x12; the screen needs 80x24"));
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed"));
     keys("y");
     EXPECT_EQ(ended(), 0);
 }
