@@ -76,7 +76,7 @@ void openlistwindow(LPCSTR templ, DLGPROC proc, int mode, int kind);
 DLGPROC windowprocedure(LPCSTR templ);  // the program's procedure for a template, or 0
 void settitle(void);
 void setstatus(int id);
-void paintstatus(HDC dc);
+void paintstatus(HWND hwnd, HDC dc);
 void painttitle(HWND hwnd, HDC dc);
 void aboutbox(void);
 void helpindex(void);

@@ -22,7 +22,7 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         painttitle(hwnd, dc);
-        paintstatus(dc);
+        paintstatus(hwnd, dc);
         EndPaint(hwnd, &ps);
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,6 +145,30 @@ TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
     keys("Enter");
     run("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
+}
+
+// The first screen is drawn whole: the rule above the status line meets the frame on both
+// sides, and the logon's caption runs to its frame's top-right corner.
+TEST_F(E2E, TheFirstScreenHasTheStatusRuleAndWholeCaptions) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Enter your user ID and password."));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    std::vector<std::string> rows;
+    std::string all = screen();
+    for (size_t at = 0, nl; at < all.size(); at = nl + 1) {
+        nl = all.find('\n', at);
+        if (nl == std::string::npos) nl = all.size();
+        rows.push_back(all.substr(at, nl - at));
+    }
+    ASSERT_EQ(rows.size(), 24u) << all;
+    EXPECT_EQ(rows[22].rfind("├──", 0), 0u) << all;
+    EXPECT_EQ(rows[22].substr(rows[22].size() - 9), "──┤") << all;
+    for (const std::string& r : rows)
+        if (r.find("Larkpost Logon") != std::string::npos) {
+            std::string tail = r.substr(r.find("Larkpost Logon"));
+            EXPECT_NE(tail.find("╗"), std::string::npos) << r;
+            EXPECT_EQ(tail.find("║"), std::string::npos) << r;
+        }
 }
 
 // Ctrl+C with typed text not saved asks first; No (the default) goes back to the text, Yes ends.
