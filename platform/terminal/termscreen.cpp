@@ -124,7 +124,7 @@ void outerframe(TSCREEN* s, const TSURF* sf) {
 
 // The top and bottom edges of a framed window or a pop-up menu lie outside it, on the rows above
 // and below; the top edge is left out where a caption on the window's first row takes its place,
-// and for a menu dropping from a menu bar or a caption.
+// and for a menu that had no room to drop below the bar or caption it comes from.
 bool hasedges(const TSURF* sf) { return sf->menu || sf->border == FS_THICK || sf->border == FS_DLGFRAME; }
 
 bool topedge(TSCREEN* s, const TSURF* sf) {
@@ -283,6 +283,12 @@ void tscreencompose(TSCREEN* s) {
     for (int i = shown - 1; i >= 0; i--) {
         TSURF* sf = &s->surfs[i];
         place(s, sf);
+        // A pop-up dropping from a menu bar or a caption (the system menu: over the bar under
+        // it) goes down below them, where there is room, so that it has its top edge like any
+        // other.
+        for (const TCELL* above; sf->menu && (above = compcell(s, sf->col0 + 1, sf->row0 - 1)) &&
+                                 (above->flags & (TF_BAR | TF_CAPTION)) && sf->row0 + sf->rows + 1 < s->rows;)
+            sf->row0++;
         int extra = sf->border == FS_THIN ? 1 : 0;
         bool top = topedge(s, sf), bottom = hasedges(sf) && sf->cols >= 2;
         int c0 = sf->col0 - extra, c1 = sf->col0 + sf->cols + extra;

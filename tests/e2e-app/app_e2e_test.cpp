@@ -56,6 +56,10 @@ protected:
              " -s e2e " + quote(command));
     }
     std::string screen() { return tmux("capture-pane -p -t e2e"); }
+    std::string row(int r) {
+        std::string out = tmux("capture-pane -p -t e2e -S " + std::to_string(r) + " -E " + std::to_string(r));
+        return out.substr(0, out.find('\n'));
+    }
     void keys(const std::string& k) { tmux("send-keys -t e2e " + k); }
     void type(const std::string& text) { tmux("send-keys -t e2e -l " + quote(text)); }
 
@@ -111,6 +115,7 @@ TEST_F(E2E, AdminOnAnEmptyDirectoryLogsOnTheFirstUserWithOnlyAddressesLeft) {
     ASSERT_TRUE(shows("Choose an item from the File menu."));
     keys("M-f");
     ASSERT_TRUE(shows("Printer Setup..."));
+    EXPECT_EQ(row(2).rfind("│┌────", 0), 0u) << "the pop-up has its top edge under the bar:\n" << screen();
     keys("b");  // Bulletin is grey: nothing opens
     keys("a");  // Address is not
     ASSERT_TRUE(shows("Open"));
@@ -153,13 +158,9 @@ TEST_F(E2E, TheFirstScreenHasTheStatusRuleAndWholeCaptions) {
     start(LARKADMIN);
     ASSERT_TRUE(shows("Enter your user ID and password."));
     ASSERT_TRUE(shows("Larkpost Logon"));
-    std::vector<std::string> rows;
     std::string all = screen();
-    for (size_t at = 0, nl; at < all.size(); at = nl + 1) {
-        nl = all.find('\n', at);
-        if (nl == std::string::npos) nl = all.size();
-        rows.push_back(all.substr(at, nl - at));
-    }
+    std::vector<std::string> rows;
+    for (int r = 0; r < 24; r++) rows.push_back(row(r));
     ASSERT_EQ(rows.size(), 24u) << all;
     EXPECT_EQ(rows[22].rfind("├──", 0), 0u) << all;
     EXPECT_EQ(rows[22].substr(rows[22].size() - 9), "──┤") << all;
