@@ -208,6 +208,9 @@ void tdrawtext(TSCREEN* s, const BKTARGET* t, const BKTEXT* run) {
     }
     int col = tfloordiv(run->x + 3, 8), row = tfloordiv(run->y + 7, 16);
     if (row < clip.r0 || row >= clip.r1) return;
+    // A line mostly cut off by the clip (the last line of a field, half shown) is not drawn: its
+    // row would lie below the field.
+    if (std::min(run->y + 16, (int)t->clip.bottom) - std::max(run->y, (int)t->clip.top) < 8) return;
     // Frame and caption cells are passed by: the run is cut at them.
     TSPAN span = clip;
     int c = std::max(col, clip.c0);

@@ -244,6 +244,26 @@ TEST_F(Grid, LinesJoinAsBoxDrawing) {
     EXPECT_EQ(cells(3, 0, 11), "└────┴────┘");
 }
 
+// A field's last line, mostly below the field's bottom edge, is left out rather than shown in
+// the row under the field; one mostly inside is shown. The field ends near its window's bottom,
+// where partly covered rows are otherwise reached.
+TEST_F(Grid, ALineMostlyCutOffByTheClipIsNotDrawn) {
+    HWND d = H(2), edit = H(7);
+    show({{d, RECT{0, 0, 320, 158}}});
+    for (int bottom : {152, 156}) {  // the ninth line: 6, then 10 of its 16 pixels inside
+        SCOPED_TRACE(bottom);
+        fill(d, d, RECT{0, 0, 320, 158}, RECT{0, 0, 320, 158}, white);
+        RECT field{16, 18, 200, bottom};
+        for (int k = 0; k < 9; k++) {
+            std::string line = "line " + std::to_string(k + 1);
+            text(d, edit, field, 16, 18 + 16 * k, line.c_str());
+        }
+        EXPECT_EQ(cells(1, 2, 6), "line 1");
+        EXPECT_EQ(cells(8, 2, 6), "line 8");
+        EXPECT_EQ(cells(9, 2, 6), bottom == 152 ? "      " : "line 9");
+    }
+}
+
 TEST_F(Grid, FieldMarkKeptByItsControlClearedByTheParent) {
     HWND d = H(2), list = H(7);
     show({{d, RECT{0, 0, 320, 160}}});
