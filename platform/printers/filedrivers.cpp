@@ -11,7 +11,7 @@ static void* fileopen(LPCSTR driver, bool postscript, LPCSTR port) {
     std::string output = printersetting(driver, "Output");
     j->target = output.empty() ? port : output;
     if (j->target.empty()) {
-        printerfailure("no output file or folder is set: name one in File, Printer Setup.");
+        printerfailure("no output file or folder is set: name one in Printer Setup.");
         cairojobfree(j);
         return nullptr;
     }
