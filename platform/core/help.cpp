@@ -77,20 +77,30 @@ static std::vector<HelpPara> paragraphs(const std::vector<std::string>& lines) {
     return out;
 }
 
+// A line as the viewer shows it: its text, and how far right of the margin it starts.
+struct HelpLine {
+    int x;
+    std::string text;
+};
+
 // A paragraph broken to the width at blanks, or inside a word wider than the line; the rest
-// starts at the paragraph's hanging column, so that tables stay tables.
-static void wrapline(HDC dc, const HelpPara& para, int width, std::vector<std::string>* out) {
-    int cols = width / std::max(1, dctextwidth(dc, "n", 1));
-    size_t indent = std::min(para.text.find_first_not_of(' '), para.text.size());
-    size_t hang = (int)para.hang * 2 < cols ? para.hang : std::min(indent + 2, (size_t)cols / 2);
-    std::string rest = para.text;
+// starts under the paragraph's hanging column (measured, so that a table's column stays one in
+// a proportional face too), or under its indent where that column would leave too little room.
+static void wrapline(HDC dc, const HelpPara& para, int width, std::vector<HelpLine>* out) {
+    const std::string& text = para.text;
+    size_t indent = std::min(text.find_first_not_of(' '), text.size());
+    int hang = dctextwidth(dc, text.data(), (int)para.hang);
+    if (hang * 2 > width) hang = std::min(dctextwidth(dc, text.data(), (int)indent), width / 2);
+    std::string rest = text;
+    int x = 0;
     size_t from0 = indent;  // no break before the text starts
     for (;;) {
-        if (dctextwidth(dc, rest.data(), (int)rest.size()) <= width) break;
+        int room = width - x;
+        if (dctextwidth(dc, rest.data(), (int)rest.size()) <= room) break;
         size_t fit = 0, blank = std::string::npos;
         for (size_t i = 0; i < rest.size(); i = (size_t)utf8next(rest.data(), (int)rest.size(), (int)i)) {
             size_t next = (size_t)utf8next(rest.data(), (int)rest.size(), (int)i);
-            if (dctextwidth(dc, rest.data(), (int)next) > width) break;
+            if (dctextwidth(dc, rest.data(), (int)next) > room) break;
             if (rest[i] == ' ' && i > from0) blank = i;
             fit = next;
         }
@@ -98,22 +108,23 @@ static void wrapline(HDC dc, const HelpPara& para, int width, std::vector<std::s
         if (cut >= rest.size()) break;
         std::string line = rest.substr(0, cut);
         line.erase(line.find_last_not_of(' ') + 1);
-        out->push_back(line);
+        out->push_back(HelpLine{x, line});
         size_t from = rest.find_first_not_of(' ', cut);
         if (from == std::string::npos) return;
-        rest = std::string(hang, ' ') + rest.substr(from);
-        from0 = hang;
+        rest = rest.substr(from);
+        x = hang;
+        from0 = 0;
     }
-    out->push_back(rest);
+    out->push_back(HelpLine{x, rest});
 }
 
 // What the viewer shows below its heading: the titles of the index, or the topic wrapped to
 // the window's width.
-static std::vector<std::string> shown(HWND hwnd) {
-    std::vector<std::string> v;
+static std::vector<HelpLine> shown(HWND hwnd) {
+    std::vector<HelpLine> v;
     const HelpFile& f = state->file;
     if (state->topic < 0) {
-        for (const HelpTopic& t : f.topics) v.push_back(t.title);
+        for (const HelpTopic& t : f.topics) v.push_back(HelpLine{0, t.title});
         return v;
     }
     RECT c;
@@ -153,16 +164,16 @@ static void paint(HWND hwnd) {
     GetClientRect(hwnd, &c);
     FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
     int lh = lineheight(), y = 0;
-    auto text = [&](const std::string& s, bool hilite) {
+    auto text = [&](const HelpLine& l, bool hilite) {
         SetTextColor(dc, GetSysColor(hilite ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(hilite ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        TextOut(dc, margin, y, s.data(), (int)s.size());
+        TextOut(dc, margin + l.x, y, l.text.data(), (int)l.text.size());
         y += lh;
     };
     const HelpFile& f = state->file;
-    text(state->topic < 0 ? "Index" : f.topics[(size_t)state->topic].title, false);
+    text(HelpLine{0, state->topic < 0 ? "Index" : f.topics[(size_t)state->topic].title}, false);
     y += lh;
-    std::vector<std::string> lines = shown(hwnd);
+    std::vector<HelpLine> lines = shown(hwnd);
     // Whole lines only: the last one shown is never cut by the bottom edge.
     for (int i = state->scroll, n = 0; i < (int)lines.size() && n < rows(hwnd); i++, n++)
         text(lines[(size_t)i], state->topic < 0 && i == state->sel);

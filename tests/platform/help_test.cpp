@@ -99,13 +99,19 @@ TEST_F(HelpTest, LongIndexesAndTopicsFitTheViewer) {
     drvkey(VK_RETURN);
     ASSERT_EQ(drvhelptopic(), "Topic 1");
 
-    // Every run inside the width; the words all there, the indent kept on the next line.
+    // Every run inside the width; the words all there, the next lines under the indent.
     std::string seen;
+    int first = -1;
     for (const DRVRUN& r : drvruns(viewer)) {
         if (r.text.find("word") == std::string::npos) continue;
         EXPECT_LE(r.x + r.cx, client.right) << r.text;
-        EXPECT_EQ(r.text.rfind("    word", 0), 0u) << r.text;
-        seen += r.text.substr(4) + " ";
+        if (first < 0) {
+            first = r.x;
+            EXPECT_EQ(r.text.rfind("    word", 0), 0u) << r.text;
+        } else {
+            EXPECT_EQ(r.x, first + 4 * 8) << r.text;
+        }
+        seen += r.text.substr(r.text.find_first_not_of(' ')) + " ";
     }
     EXPECT_EQ(seen, words + " ");
     EXPECT_LE(lastrow(), client.bottom);
