@@ -45,9 +45,9 @@
 #define STR_DBDIRTOOLONG 380
 #define STR_CANTCREATE 381
 #define STR_BADDBNAME 382     // DBPath gives a file name the engine refuses
-#define STR_ENDUNSAVED 390    // the program ends with typed text not saved
-#define STR_PRINTFAILED 391   // "Cannot print:", then why
-#define STR_NOPRINTER 392
-#define STR_PRINTERREFUSED 393
-#define STR_PRINTNOTSTARTED 394
-#define STR_PRINTNOTENDED 395
+#define STR_ENDUNSAVED 430    // the program ends with typed text not saved
+#define STR_PRINTFAILED 431   // "Cannot print:", then why
+#define STR_NOPRINTER 432
+#define STR_PRINTERREFUSED 433
+#define STR_PRINTNOTSTARTED 434
+#define STR_PRINTNOTENDED 435
