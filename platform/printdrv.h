@@ -29,3 +29,8 @@ struct PRINTERDRIVER {
 
 // The printer set-up entry a driver exports as "DEVICEMODE".
 typedef void (*DEVICEMODEPROC)(HWND owner, HINSTANCE module, LPCSTR device, LPCSTR port);
+
+// Why the last CreateDC or document escape of a printer failed, in words a user can act on; ""
+// when it did not fail or nobody said. A driver says it with printerfailure before it refuses.
+void printerfailure(LPCSTR why);
+LPCSTR printerwhy(void);

@@ -61,9 +61,9 @@ inline constexpr DLGITEMDEF newItems[] = {
 inline constexpr DLGITEMDEF readItems[] = {
     {"STATIC", "From:", ID_FROMLABEL, label, 4, 24, 23, 8},
     {"EDIT", "", ID_FROM, shownfield, 27, 22, 192, 12},
-    {"STATIC", "Date:", ID_DATELABEL, label, 231, 24, 19, 8},
+    {"STATIC", "Date:", ID_DATELABEL, label, 229, 24, 19, 8},  // a cell clear of its field
     {"EDIT", "", ID_DATE, shownfield, 252, 22, 40, 12},
-    {"STATIC", "Time:", ID_TIMELABEL, label, 230, 38, 20, 8},
+    {"STATIC", "Time:", ID_TIMELABEL, label, 229, 38, 20, 8},
     {"EDIT", "", ID_TIME, shownfield, 252, 36, 40, 12},
     {"STATIC", "Re:", ID_SUBJECTLABEL, label, 7, 52, 13, 8},
     {"EDIT", "", ID_SUBJECT, shownfield, 22, 50, 276, 12},

@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 63> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 69> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -70,4 +70,10 @@ inline constexpr std::array<STRINGDEF, 63> SharedStrings = {{
     {403, "Bulletins"},
     {404, "Type the words to find"},
     {386, "%s is too long to be stored"},
+    {430, "What you typed is not saved. End the program and lose it?"},
+    {431, "Cannot print:"},
+    {432, "no printer is set up. WIN.INI names it in section [windows] as device=NAME,DRIVER,PORT."},
+    {433, "the printer of WIN.INI (section [windows], device=) cannot be used."},
+    {434, "the printer did not start the document."},
+    {435, "the printer did not take the whole document."},
 }};

@@ -68,3 +68,9 @@
 #define STR_ADDRESSDELETELOCKED 388
 #define STR_TOPICDELETELOCKED 389
 #define STR_TAKEOVER 405      // "%s": the user who holds the record
+#define STR_ENDUNSAVED 430    // the program ends with typed text not saved
+#define STR_PRINTFAILED 431   // "Cannot print:", then why
+#define STR_NOPRINTER 432
+#define STR_PRINTERREFUSED 433
+#define STR_PRINTNOTSTARTED 434
+#define STR_PRINTNOTENDED 435

@@ -144,7 +144,9 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         setstatus(STR_STATUS_CHOOSEMENU);
         break;
     case 207: break;
-    case CMD_EXIT: PostQuitMessage(0); break;
+    case CMD_EXIT:
+        if (endconfirmed()) PostQuitMessage(0);
+        break;
     case CMD_KIND_TOPIC:
     case CMD_KIND_BULLETIN:
     case CMD_KIND_MAIL:

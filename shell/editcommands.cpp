@@ -37,11 +37,13 @@ static HWND editmenuupdate(HWND target) {
     }
     DWORD sel = static_cast<DWORD>(SendMessage(target, EM_GETSEL, 0, 0));
     BOOL selected = LOWORD(sel) != HIWORD(sel);
-    editgrey(menu, CMD_UNDO, SendMessage(target, EM_CANUNDO, 0, 0) != 0);
-    editgrey(menu, CMD_PASTE, IsClipboardFormatAvailable(CF_TEXT));
-    editgrey(menu, CMD_CUT, selected);
+    // A read-only field can be copied from, never changed.
+    BOOL writable = !(GetWindowLong(target, GWL_STYLE) & ES_READONLY);
+    editgrey(menu, CMD_UNDO, writable && SendMessage(target, EM_CANUNDO, 0, 0) != 0);
+    editgrey(menu, CMD_PASTE, writable && IsClipboardFormatAvailable(CF_TEXT));
+    editgrey(menu, CMD_CUT, writable && selected);
     editgrey(menu, CMD_COPY, selected);
-    editgrey(menu, CMD_CLEAR, selected);
+    editgrey(menu, CMD_CLEAR, writable && selected);
     editgrey(menu, CMD_SELECT_ALL, TRUE);
     return target;
 }

@@ -16,6 +16,8 @@ int msgboxfor(int textId, const char* name, int captionId, UINT style) {
     std::string text = format;
     if (size_t at = text.find("%s"); name && at != std::string::npos) text.replace(at, 2, name);
     int button = MessageBox(hwndMain, text.c_str(), caption, style);
+    // Every window says so when its record is written: what it shows is saved from here on.
+    if (textId == STR_SAVED || textId == STR_SENT) typedsaved(RecordWindow);
     // Enabled first, so that the focus goes back into a window that takes input.
     if (IsWindow(RecordWindow) && !recordwasdisabled) EnableWindow(RecordWindow, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);

@@ -27,7 +27,7 @@ BOOL ABORTPROC(HDC dc, int code);
 // The Print command of a record window, named by its template ("SC_ADDRESS", "SC_MESSAGE",
 // "SC_READMAIL", "SC_MAIL", "SC_TOPIC"): the main window and the dialog are disabled while the
 // program title, the label lines, the list (bulletins) and the text are printed, page by page.
-// Nothing is printed, and nothing said, without a default printer.
+// A job that cannot be printed is reported in a box that says why.
 void printrecord(HWND dialog, LPCSTR templ);
 
 // CMD_PRINTER_SETUP: the default printer's driver opens its own set-up dialog ("DEVICEMODE").

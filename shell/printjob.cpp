@@ -5,6 +5,7 @@
 #include <string>
 
 #include "print.h"
+#include "printdrv.h"
 #include "shell.h"
 
 // What a record window prints: label lines (label control, value control or 0), the list
@@ -148,20 +149,38 @@ static void printbody(PRINTPAGE* p, HWND dialog, const PRINTCONTENT& c) {
     }
 }
 
-static void printjob(HWND dialog, const PRINTCONTENT& c) {
+static std::string words(int id) {
+    char text[160] = "";
+    LoadString(hInst, static_cast<UINT>(id), text, sizeof text);
+    return text;
+}
+
+// The driver's words for the failure, else the program's own.
+static std::string reason(int fallback) { return *printerwhy() ? printerwhy() : words(fallback); }
+
+// The job; "" when it was printed, else why not.
+static std::string printjob(HWND dialog, const PRINTCONTENT& c) {
     HDC dc = printerdc();
-    if (!dc) return;
+    if (!dc) {
+        PRINTERENTRY e;
+        return printerentry(&e) < 0 ? words(STR_NOPRINTER) : reason(STR_PRINTERREFUSED);
+    }
     PRINTPAGE p{dc, geometry(dc), 0, false};
     FARPROC abort = MakeProcInstance(reinterpret_cast<FARPROC>(ABORTPROC), hInst);
     Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(reinterpret_cast<const void*>(abort)),
            nullptr);
+    std::string why;
     if (Escape(dc, STARTDOC, 0, "", nullptr) > 0) {
         printbody(&p, dialog, c);
         if (Escape(dc, NEWFRAME, 0, nullptr, nullptr) < 0) p.failed = true;
-        if (!p.failed) Escape(dc, ENDDOC, 0, nullptr, nullptr);
+        if (!p.failed && Escape(dc, ENDDOC, 0, nullptr, nullptr) < 0) p.failed = true;
+        if (p.failed) why = reason(STR_PRINTNOTENDED);
+    } else {
+        why = reason(STR_PRINTNOTSTARTED);
     }
     FreeProcInstance(abort);
     DeleteDC(dc);
+    return why;
 }
 
 void printrecord(HWND dialog, LPCSTR templ) {
@@ -172,7 +191,10 @@ void printrecord(HWND dialog, LPCSTR templ) {
     FOCUSKEPT focus;  // disabling the dialog takes the focus from it
     EnableWindow(hwndMain, FALSE);
     EnableWindow(dialog, FALSE);
-    printjob(dialog, *c);
+    std::string why = printjob(dialog, *c);
     EnableWindow(hwndMain, TRUE);
     EnableWindow(dialog, TRUE);
+    if (why.empty()) return;
+    MessageBox(hwndMain, (words(STR_PRINTFAILED) + " " + why).c_str(), words(STR_ERROR).c_str(),
+               MB_OK | MB_ICONSTOP);
 }

@@ -95,7 +95,7 @@ void openlistwindow(LPCSTR templ, DLGPROC proc, int mode, int kind);
 DLGPROC windowprocedure(LPCSTR templ);  // the program's procedure for a template, or 0
 void settitle(void);
 void setstatus(int id);
-void paintstatus(HDC dc);
+void paintstatus(HWND hwnd, HDC dc);
 void painttitle(HWND hwnd, HDC dc);
 void aboutbox(void);
 void helpindex(void);
@@ -152,6 +152,10 @@ LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 // Ctrl+F from the main message loop: asks the main window for Find. TRUE when the key was it.
 BOOL findkey(const MSG* msg);
+// Typed text: the end of the program (Exit, the close box, the end of the session) asks before it
+// loses what was typed into the record window and not saved. typedsaved: all of it is saved.
+BOOL endconfirmed(void);  // TRUE: nothing typed is lost, or the user chose to lose it
+void typedsaved(HWND dialog);
 
 // The focus target and the Edit menu
 void focustargetset(HWND lost);

@@ -33,11 +33,12 @@ void setstatus(int id) {
     UpdateWindow(hwndMain);
 }
 
-void paintstatus(HDC dc) {
+// Of the window painted: the first paint comes before it is known as the main window.
+void paintstatus(HWND hwnd, HDC dc) {
     TEXTMETRIC tm;
     RECT r;
     GetTextMetrics(dc, &tm);
-    GetClientRect(hwndMain, &r);
+    GetClientRect(hwnd, &r);
     int y = r.bottom - tm.tmHeight - tm.tmExternalLeading;
     MoveTo(dc, r.left, y);
     LineTo(dc, r.right, y);

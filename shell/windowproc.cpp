@@ -27,10 +27,14 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         painttitle(hwnd, dc);
-        paintstatus(dc);
+        paintstatus(hwnd, dc);
         EndPaint(hwnd, &ps);
         return 1;
     }
+    case WM_CLOSE:
+        if (!endconfirmed()) return 0;
+        break;
+    case WM_QUERYENDSESSION: return endconfirmed();
     case WM_ENDSESSION:
         if (wParam) maildbexit();
         return 0;

@@ -117,6 +117,7 @@ BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: printrecord(dialog, "SC_ADDRESS"); return TRUE;
         case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;

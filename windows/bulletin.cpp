@@ -214,6 +214,7 @@ BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND: {
         BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: printrecord(dialog, "SC_MESSAGE"); return TRUE;
         case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;

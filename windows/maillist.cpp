@@ -77,6 +77,7 @@ BOOL MAILLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
     case WM_COMMAND:
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case ID_LIST:
             if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;

@@ -156,6 +156,7 @@ BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_DELETE: PostMessage(dialog, UM_COMMAND, CMD_DELETE, 0); return TRUE;
         case CMD_READ: inboxopen(dialog, CMD_SHOW_READ_MAIL); return TRUE;

@@ -31,6 +31,7 @@ BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); return TRUE;
         case CMD_PRINT: printrecord(dialog, "SC_READMAIL"); return TRUE;
         case CMD_LIST: recordlist(dialog, Kind); return TRUE;  // mode Read: the in-tray, afresh

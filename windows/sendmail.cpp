@@ -242,6 +242,7 @@ BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
+        case IDCANCEL:  // Escape: as Close
         case CMD_CLOSE: recordclose(dialog); break;
         case CMD_LIST: recordlist(dialog, Kind); break;  // mode Open: the mail list
         case CMD_ADD: move(dialog, ID_ADDRESSES, ID_SENDTO); break;

@@ -1,14 +1,24 @@
 // Printer device contexts: made by a printer driver module, with its capabilities and the
 // escapes a print job uses.
 #include <cstring>
+#include <string>
 
 #include "../printdrv.h"
 #include "core.h"
 
+static std::string why;
+
+void printerfailure(LPCSTR text) { why = text ? text : ""; }
+LPCSTR printerwhy(void) { return why.c_str(); }
+
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void*) {
     if (driver && lstrcmpi(driver, "DISPLAY") == 0) return makedc(nullptr, false, false, nullptr);
+    why.clear();
     const MODULEDEF* m = findmodule(driver);
-    if (!m || !m->printer) return nullptr;
+    if (!m || !m->printer) {
+        why = std::string("there is no printer driver \"") + (driver ? driver : "") + "\".";
+        return nullptr;
+    }
     void* job = m->printer->open(device ? device : "", port ? port : "");
     if (!job) return nullptr;
     HDC dc = printerdcnew(m->printer, job);
@@ -67,6 +77,7 @@ int Escape(HDC dc, int escape, int incount, LPCSTR indata, void* outdata) {
     case SETABORTPROC: d->abortproc = (ABORTPROCTYPE)(const void*)indata; return 1;
     case STARTDOC: {
         if (d->docstarted) return SP_ERROR;
+        why.clear();
         int r = p->startdoc(d->job, indata ? indata : "");
         d->docstarted = r > 0;
         d->failed = false;

@@ -42,6 +42,17 @@ std::string cupsdestination(const std::string& device) {
     return !chosen.empty() && known(chosen) ? chosen : "";
 }
 
+std::string cupsmissing(const std::string& device) {
+    std::vector<std::string> names;
+    std::string dflt;
+    if (!cupsdestinations(&names, &dflt)) return CUPS_NOTRUNNING;
+    if (names.empty()) return CUPS_NODESTINATIONS;
+    std::string chosen = printersetting("CUPS", "Destination");
+    if (chosen.empty() && dflt.empty())
+        return "CUPS has no destination \"" + device + "\" and no default one: choose one in Printer Setup.";
+    return "CUPS has no destination \"" + (chosen.empty() ? dflt : chosen) + "\": choose one in Printer Setup.";
+}
+
 int cupssubmit(const std::string& destination, const std::string& file, const PAPER* paper) {
     std::string media = std::string("media=") + paper->name;
     std::string out;

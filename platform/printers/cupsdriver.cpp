@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "cairojob.h"
 #include "cups.h"
 #include "drivers.h"
+#include "outputfile.h"
 #include "setupdialog.h"
 
 static void* cupsopen(LPCSTR device, LPCSTR) {
     std::string dest = cupsdestination(device);
-    if (dest.empty()) return nullptr;
+    if (dest.empty()) {
+        printerfailure(cupsmissing(device).c_str());
+        return nullptr;
+    }
     CairoJob* j = cairojobnew("CUPS", false);
     j->target = dest;
     return j;
@@ -25,7 +30,10 @@ static int cupsstartdoc(void* job, LPCSTR) {
     const char* tmp = getenv("TMPDIR");
     std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/larkpost-XXXXXX.pdf";
     int fd = mkostemps(name.data(), 4, O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) {
+        printerfailure(outputwhy(name, errno).c_str());
+        return 0;
+    }
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         close(fd);
@@ -39,7 +47,10 @@ static int cupsstartdoc(void* job, LPCSTR) {
 static int cupsenddoc(void* job) {
     auto* j = (CairoJob*)job;
     int r = cairojobend(j);
-    if (r > 0 && cupssubmit(j->target, j->file, j->paper) < 0) r = SP_ERROR;
+    if (r > 0 && cupssubmit(j->target, j->file, j->paper) < 0) {
+        printerfailure(("lp did not take the document for the CUPS destination \"" + j->target + "\".").c_str());
+        r = SP_ERROR;
+    }
     if (!j->file.empty()) unlink(j->file.c_str());
     j->file.clear();
     return r;

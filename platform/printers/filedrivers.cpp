@@ -1,4 +1,6 @@
 // The drivers PDF and PS: each document a new file at the set-up's output, else the port.
+#include <cerrno>
+
 #include "cairojob.h"
 #include "drivers.h"
 #include "outputfile.h"
@@ -9,6 +11,7 @@ static void* fileopen(LPCSTR driver, bool postscript, LPCSTR port) {
     std::string output = printersetting(driver, "Output");
     j->target = output.empty() ? port : output;
     if (j->target.empty()) {
+        printerfailure("no output file or folder is set: name one in Printer Setup.");
         cairojobfree(j);
         return nullptr;
     }
@@ -28,7 +31,11 @@ static int filestartdoc(void* job, LPCSTR) {
     auto* j = (CairoJob*)job;
     std::string made;
     FILE* f = outputcreate(j->target, j->postscript ? ".ps" : ".pdf", &made);
-    return f ? cairojobstart(j, f, made) : 0;
+    if (!f) {
+        printerfailure(outputwhy(outputresolve(j->target), errno).c_str());
+        return 0;
+    }
+    return cairojobstart(j, f, made);
 }
 
 static int fileenddoc(void* job) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 static std::string home(void) {
@@ -66,4 +67,17 @@ FILE* outputcreate(const std::string& target, const char* ext, std::string* made
         return f;
     }
     return nullptr;
+}
+
+std::string outputwhy(const std::string& path, int err) {
+    std::string shown = path;
+    if (shown.size() > 60) {
+        size_t cut = shown.size() - 57;
+        while (cut < shown.size() && ((unsigned char)shown[cut] & 0xC0) == 0x80) cut++;
+        shown = "..." + shown.substr(cut);
+    }
+    std::string what = err == ENOENT         ? "its folder does not exist"
+                       : err == ENAMETOOLONG ? "the name is too long"
+                                             : strerror(err);
+    return "cannot make the file " + shown + ": " + what + ". Choose another output in Printer Setup.";
 }

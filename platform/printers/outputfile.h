@@ -12,3 +12,7 @@ std::string outputresolve(const std::string& path);
 // ending in "/") gets "larkpost-YYYYMMDD-HHMMSS" with ext; a file name is used as it is. A name
 // that is taken gets "-2", "-3" ... before its extension. 0 when no file can be made.
 FILE* outputcreate(const std::string& target, const char* ext, std::string* made);
+
+// Why no file could be made at path (resolved) with errno err, for the user; a long path is
+// shown by its end.
+std::string outputwhy(const std::string& path, int err);

@@ -31,15 +31,15 @@ static const DLGITEMDEF cupsItems[] = {
     {"STATIC", "&Destination:", -1, SS_LEFT, 8, 24, 100, 8},
     {"LISTBOX", "", IDC_DESTINATION, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 8,
      34, 200, 40},
-    {"STATIC", "", IDC_NOTE, SS_LEFT, 8, 78, 200, 8},
-    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 54, 92, 44, 14},
-    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 118, 92, 44, 14},
+    {"STATIC", "", IDC_NOTE, SS_LEFT, 8, 78, 200, 32},  // room for what to do when CUPS fails
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 54, 114, 44, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 118, 114, 44, 14},
 };
 
 #define SETUPSTYLE (WS_POPUP | WS_CAPTION | DS_MODALFRAME)
 static const DLGTEMPLATEDEF setupDialogs[] = {
     {"FILESETUP", 0, SETUPSTYLE, 40, 30, 216, 88, " Printer Setup ", fileItems, COUNT(fileItems)},
-    {"CUPSSETUP", 0, SETUPSTYLE, 40, 20, 216, 114, " Printer Setup ", cupsItems, COUNT(cupsItems)},
+    {"CUPSSETUP", 0, SETUPSTYLE, 40, 20, 216, 136, " Printer Setup ", cupsItems, COUNT(cupsItems)},
 };
 const RESOURCES SetupResources = {setupDialogs, COUNT(setupDialogs), nullptr, 0, nullptr, 0};
 
@@ -77,8 +77,8 @@ static void initdialog(HWND dialog, const SETUP* s) {
         if (n == chosen) sel = at;
     }
     SendDlgItemMessage(dialog, IDC_DESTINATION, LB_SETCURSEL, (WPARAM)sel, 0);
-    std::string note = !cups           ? "CUPS is not installed or not running."
-                       : names.empty() ? "CUPS reports no destinations."
+    std::string note = !cups           ? CUPS_NOTRUNNING
+                       : names.empty() ? CUPS_NODESTINATIONS
                        : dflt.empty()  ? "CUPS has no default destination."
                                        : "The default destination is " + dflt + ".";
     SetDlgItemText(dialog, IDC_NOTE, note.c_str());

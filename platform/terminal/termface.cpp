@@ -86,6 +86,13 @@ void ring(const Ctx& x, int c0, int r0, int c1, int r1, const TBOX& b, uint8_t f
     auto edge = [&](int c, int r, char32_t ch) {
         TCELL* cell = cellat(x, c, r);
         if (!cell || (cell->flags & TF_CAPTION)) return;
+        // A rule drawn across the window before its frame (or under a frame drawn again) meets
+        // the frame's side.
+        if (frame && ch == b.v && (c == c0 || c == c1 - 1)) {
+            const TCELL* inner = cellat(x, c == c0 ? c + 1 : c - 1, r);
+            if (inner && inner->ch == U'─' && !(inner->flags & (TF_FRAME | TF_CAPTION)))
+                ch = c == c0 ? (b.v == U'║' ? U'╟' : U'├') : (b.v == U'║' ? U'╢' : U'┤');
+        }
         put(x, c, r, ch, fg, bg);
         if (frame) cell->flags |= TF_FRAME;
     };
@@ -125,6 +132,12 @@ void caption(const Ctx& x, const FACE* f) {
     TSPAN s = facecells(x, f->rc);
     if (s.r1 <= s.r0) return;
     int r = s.r0, c0 = s.c0, c1 = s.c1;
+    // A window's caption reaches its frame on both sides, however its rectangle rounds to cells.
+    if (x.window == x.sf->hwnd) {
+        for (TCELL* l; c0 > 0 && (l = cellat(x, c0 - 1, r)) && !(l->flags & TF_FRAME);) c0--;
+        for (TCELL* rt; (rt = cellat(x, c1, r)) && !(rt->flags & TF_FRAME);) c1++;
+    }
+    const int left = c0, right = c1;
     bool active = f->state & FS_ACTIVE;
     uint8_t fg = active ? TC_WHITE : TC_BLACK, bg = active ? TC_NAVY : TC_WHITE;
     // An inactive caption reads as the frame's top edge with the title in it.
@@ -146,7 +159,7 @@ void caption(const Ctx& x, const FACE* f) {
         puttext(x, at + 1, at + w - 1, r, f->text, f->len, fg, bg, active ? TA_BOLD : 0, -1);
         put(x, at + w - 1, r, ' ', fg, bg);
     }
-    if (x.window == x.sf->hwnd) captioncorners(x, s.c0, s.c1, r);
+    if (x.window == x.sf->hwnd) captioncorners(x, left, right, r);
 }
 
 // ---- menus ----------------------------------------------------------------------------------

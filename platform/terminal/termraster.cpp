@@ -208,6 +208,9 @@ void tdrawtext(TSCREEN* s, const BKTARGET* t, const BKTEXT* run) {
     }
     int col = tfloordiv(run->x + 3, 8), row = tfloordiv(run->y + 7, 16);
     if (row < clip.r0 || row >= clip.r1) return;
+    // A line mostly cut off by the clip (the last line of a field, half shown) is not drawn: its
+    // row would lie below the field.
+    if (std::min(run->y + 16, (int)t->clip.bottom) - std::max(run->y, (int)t->clip.top) < 8) return;
     // Frame and caption cells are passed by: the run is cut at them.
     TSPAN span = clip;
     int c = std::max(col, clip.c0);
@@ -236,11 +239,19 @@ void tdrawline(TSCREEN* s, const BKTARGET* t, int x1, int y1, int x2, int y2, CO
             int arms = (lo < mid ? 4 : 0) | (hi - 1 > mid ? 8 : 0);
             putarms(sf, clip, c, row, arms ? arms : 12, fg);
         }
-        // A rule across a window meets its frame.
-        if (TCELL* l = tsurfcell(sf, first - 1, row); l && (l->flags & TF_FRAME) && lo <= first * 8)
-            l->ch = l->ch == U'║' ? U'╟' : l->ch == U'│' ? U'├' : l->ch;
-        if (TCELL* r = tsurfcell(sf, last + 1, row); r && (r->flags & TF_FRAME) && hi >= (last + 1) * 8)
-            r->ch = r->ch == U'║' ? U'╢' : r->ch == U'│' ? U'┤' : r->ch;
+        // A rule across a window meets its frame: the frame's cell where the rule ends, or the
+        // next one when the rule runs past the middle of its last cell (a frame is thinner than
+        // a cell, so a client-wide rule ends inside the cell beside it).
+        auto frameat = [&](int c) {
+            TCELL* cell = tsurfcell(sf, c, row);
+            return cell && (cell->flags & TF_FRAME) ? cell : nullptr;
+        };
+        TCELL* l = frameat(first);
+        if (!l && lo <= first * 8 + 4) l = frameat(first - 1);
+        if (l) l->ch = l->ch == U'║' ? U'╟' : l->ch == U'│' ? U'├' : l->ch;
+        TCELL* r = frameat(last);
+        if (!r && hi >= last * 8 + 4) r = frameat(last + 1);
+        if (r) r->ch = r->ch == U'║' ? U'╢' : r->ch == U'│' ? U'┤' : r->ch;
     } else if (x1 == x2) {
         int lo = std::min(y1, y2), hi = std::max(y1, y2), col = tfloordiv(x1, 8);
         for (int r = tfloordiv(lo, 16); r <= tfloordiv(hi - 1, 16); r++) {

@@ -4,6 +4,7 @@
 // cursor and, on a terminal too small, a notice.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "termscreen.h"
 #include "termtext.h"
@@ -37,14 +38,42 @@ void setrect(TSURF* sf, const RECT& rc) {
     if (cols != sf->cols || rows != sf->rows) resizesurf(sf, cols, rows);
 }
 
-// The screen cell of a surface's corner: rounded, then kept inside the terminal when it fits.
+// Where the keys go in a surface, as a cell of it: the caret, else its focused control.
+bool focuscell(const TSCREEN* s, const TSURF* sf, int* col, int* row) {
+    if (s->caretsurf == sf->hwnd) {
+        *col = tfloordiv(s->caret.left + 3, 8);
+        *row = tfloordiv(s->caret.top + 7, 16);
+        return true;
+    }
+    for (size_t i = 0; i < sf->cells.size(); i++)
+        if (sf->cells[i].flags & TF_FOCUS) {
+            *col = (int)i % sf->cols;
+            *row = (int)i / sf->cols;
+            return true;
+        }
+    return false;
+}
+
+// The first cell of a surface too big for the terminal in one direction: its start, or moved so
+// far that the focus (at, -1 none) is in view, never so far that the terminal shows past its end.
+int follow(int size, int screen, int extra, int at) {
+    int o = extra;
+    if (at >= 0 && o + at > screen - 1 - extra) o = screen - 1 - extra - at;
+    return std::max(o, screen - size - extra);
+}
+
+// The screen cell of a surface's corner: rounded, then kept inside the terminal when it fits; on
+// a terminal too small for it the view follows the focus.
 void place(const TSCREEN* s, TSURF* sf) {
     int c = tfloordiv(sf->rc.left + 4, 8), r = tfloordiv(sf->rc.top + 8, 16);
     int extra = sf->border == FS_THIN ? 1 : 0;  // its frame lies around it
+    int rows = s->rows < TERM_MINROWS ? s->rows - 1 : s->rows;  // the notice takes the last row
     c = std::max(std::min(c, s->cols - sf->cols - extra), extra);
-    r = std::max(std::min(r, s->rows - sf->rows - extra), extra);
-    if (sf->cols + 2 * extra > s->cols) c = extra;
-    if (sf->rows + 2 * extra > s->rows) r = extra;
+    r = std::max(std::min(r, rows - sf->rows - extra), extra);
+    int fc = -1, fr = -1;
+    if (sf->cols + 2 * extra > s->cols || sf->rows + 2 * extra > rows) focuscell(s, sf, &fc, &fr);
+    if (sf->cols + 2 * extra > s->cols) c = follow(sf->cols, s->cols, extra, fc);
+    if (sf->rows + 2 * extra > rows) r = follow(sf->rows, rows, extra, fr);
     sf->col0 = c;
     sf->row0 = r;
 }
@@ -95,7 +124,7 @@ void outerframe(TSCREEN* s, const TSURF* sf) {
 
 // The top and bottom edges of a framed window or a pop-up menu lie outside it, on the rows above
 // and below; the top edge is left out where a caption on the window's first row takes its place,
-// and for a menu dropping from a menu bar or a caption.
+// and for a menu that had no room to drop below the bar or caption it comes from.
 bool hasedges(const TSURF* sf) { return sf->menu || sf->border == FS_THICK || sf->border == FS_DLGFRAME; }
 
 bool topedge(TSCREEN* s, const TSURF* sf) {
@@ -113,15 +142,25 @@ void edge(TSCREEN* s, const TSURF* sf, int r, bool top) {
     putframe(s, c1, r, top ? b.tr : b.br);
 }
 
+// The longest wording that fits the terminal's width.
 void notice(TSCREEN* s) {
-    char text[96];
-    std::snprintf(text, sizeof text, " The terminal is %dx%d; the screen needs %dx%d and is cut off. ",
-                  s->cols, s->rows, TERM_MINCOLS, TERM_MINROWS);
+    std::string has = std::to_string(s->cols) + "x" + std::to_string(s->rows);
+    std::string needs = std::to_string(TERM_MINCOLS) + "x" + std::to_string(TERM_MINROWS);
+    const std::string wordings[] = {
+        " The terminal is " + has + "; the screen needs " + needs + " and is cut off. ",
+        " The terminal is " + has + "; the screen needs " + needs + ". ",
+        " Terminal " + has + "; the screen needs " + needs + " ",
+        " The screen needs " + needs + " ",
+        " needs " + needs + " ",
+    };
+    std::string text;
+    for (const std::string& w : wordings)
+        if ((int)(text = w).size() <= s->cols) break;
     int r = s->rows - 1, c = 0;
-    for (int i = 0, n = (int)std::char_traits<char>::length(text); i < n && c < s->cols; c++) {
+    for (int i = 0, n = (int)text.size(); i < n && c < s->cols; c++) {
         TCELL& cell = at(s, c, r);
         cell = TCELL{};
-        cell.ch = utf8read(text, n, &i);
+        cell.ch = utf8read(text.c_str(), n, &i);
         cell.fg = TC_WHITE;
         cell.bg = TC_RED;
         cell.attr = TA_BOLD;
@@ -244,6 +283,12 @@ void tscreencompose(TSCREEN* s) {
     for (int i = shown - 1; i >= 0; i--) {
         TSURF* sf = &s->surfs[i];
         place(s, sf);
+        // A pop-up dropping from a menu bar or a caption (the system menu: over the bar under
+        // it) goes down below them, where there is room, so that it has its top edge like any
+        // other.
+        for (const TCELL* above; sf->menu && (above = compcell(s, sf->col0 + 1, sf->row0 - 1)) &&
+                                 (above->flags & (TF_BAR | TF_CAPTION)) && sf->row0 + sf->rows + 1 < s->rows;)
+            sf->row0++;
         int extra = sf->border == FS_THIN ? 1 : 0;
         bool top = topedge(s, sf), bottom = hasedges(sf) && sf->cols >= 2;
         int c0 = sf->col0 - extra, c1 = sf->col0 + sf->cols + extra;

@@ -127,9 +127,14 @@ void tsignalspoll(void) {
         pendingstop = 0;
         suspend();
     }
-    if (int sig = pendingend) {
-        // The program is asked; a hang-up ends it even when it refuses, the terminal being gone.
+    static bool asking = false;
+    if (int sig = pendingend; sig && !asking) {
+        // The program is asked (it may ask the user, in a loop that comes back here); a hang-up
+        // ends it even when it refuses, the terminal being gone. Until the answer a second
+        // signal ends it at once.
+        asking = true;
         BOOL ended = platformendsession();
+        asking = false;
         pendingend = 0;
         if (!ended && sig == SIGHUP) {
             terminalclose();

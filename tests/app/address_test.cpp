@@ -48,7 +48,7 @@ TEST_F(BoardTest, ASecondAddressWithAUserIdInUseIsRefused) {
     fill(window("SC_ADDRESS"), "alice", "Another Alice", "");
     answer("User ID already in use");
     EXPECT_EQ(rows(DB_ADDRESS).size(), 1u);
-    finish();
+    finishlosingtyped();
 }
 
 // The user changes the password while the administrator has the address open: the Save keeps

@@ -182,3 +182,10 @@ void AppTest::finish() {
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(drvexitcode(), 0);
 }
+
+void AppTest::finishlosingtyped() {
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Exit"));
+    answer("What you typed is not saved. End the program and lose it?", IDYES);
+    EXPECT_FALSE(drvrunning());
+    EXPECT_EQ(drvexitcode(), 0);
+}

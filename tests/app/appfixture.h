@@ -51,4 +51,5 @@ protected:
     std::vector<DRVRUN> painted();  // what the main window paints in its client area
     std::string status();           // the main window's status line
     void finish();         // File / Exit, and the program has ended with 0
+    void finishlosingtyped();  // the same with typed text not saved: asked, and Yes
 };

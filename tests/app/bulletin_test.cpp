@@ -332,3 +332,34 @@ TEST_F(BoardTest, ASubjectTooLongForItsKeyIsRefusedByName) {
     EXPECT_TRUE(problems(DB_MSG).empty());
     finish();
 }
+
+// Escape does what the window's Close button does, from any field; in the lists as their Cancel.
+TEST_F(BulletinTest, EscapeClosesTheTopicBulletinAndAddressWindows) {
+    adduser("carol", "pw", "Carol Cole");
+    run(&BoardAdmin);
+    const struct {
+        const char* item;
+        const char* templ;
+        int field;
+    } cases[] = {
+        {"File/Topic/New", "SC_TOPIC", ID_DESCRIPTION},
+        {"File/Bulletin/New", "SC_MESSAGE", ID_BODY},
+        {"File/Bulletin/New", "SC_MESSAGE", ID_LIST},
+        {"File/Address/New", "SC_ADDRESS", ID_NAME},
+        {"File/Topic/Open", "SC_TOPICLIST", 0},
+        {"File/Address/Open", "SC_ADDRESSLIST", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.field));
+        ASSERT_TRUE(drvmenu(drvmainwindow(), c.item));
+        HWND d = window(c.templ);
+        ASSERT_NE(d, nullptr);
+        if (c.field) {
+            ASSERT_TRUE(drvclick(drvcontrol(d, c.field)));
+        }
+        ASSERT_TRUE(drvkey(VK_ESCAPE));
+        EXPECT_EQ(drvdialog(c.templ), nullptr);
+        EXPECT_EQ(status(), "Choose an item from the File menu.");
+    }
+    finish();
+}

@@ -247,6 +247,25 @@ TEST_F(MainTest, EditMenuWorksOnTheEditControlThatHadTheFocus) {
     ASSERT_TRUE(drvmenu(main(), "Edit/Paste"));
     EXPECT_EQ(drvitemtext(record, 1001), "hello world");
     EXPECT_EQ(drvfocus(), edit);
+    finishlosingtyped();
+}
+
+// A read-only field offers Copy and Select All, nothing that would change it.
+TEST_F(MainTest, EditMenuOffersOnlyCopyInAReadOnlyField) {
+    ASSERT_TRUE(drvmenu(main(), "File/Topic/New"));
+    HWND record = RecordWindow;
+    ASSERT_TRUE(drvtypeinto(record, 1001, "shown only"));
+    drvcall([] {
+        HWND edit = GetDlgItem(RecordWindow, 1001);
+        SetWindowLong(edit, GWL_STYLE, GetWindowLong(edit, GWL_STYLE) | ES_READONLY);
+        SetClipboardText("text", 4);
+    });
+    ASSERT_TRUE(drvmenu(main(), "Edit/Select All"));
+    for (const char* item : {"Edit/Undo", "Edit/Cut", "Edit/Paste", "Edit/Clear"})
+        EXPECT_FALSE(drvmenu(main(), item)) << item;
+    ASSERT_TRUE(drvmenu(main(), "Edit/Copy"));
+    EXPECT_EQ(drvclipboard(), "shown only");
+    EXPECT_EQ(drvitemtext(record, 1001), "shown only");
 }
 
 TEST_F(MainTest, EditMenuIsGreyWithoutAnEditControl) {

@@ -1,5 +1,7 @@
 // The in-tray and the read-mail window: the user's mail listed with its marks, read, answered
 // and deleted.
+#include <functional>
+
 #include "mailstore.h"
 #include "mailtest.h"
 
@@ -232,5 +234,37 @@ TEST_F(NewMailTest, TheReadMailFieldsTakeNoTypingAndTheMessageScrolls) {
         top = SendMessage(message, EM_GETFIRSTVISIBLELINE, 0, 0);
     });
     EXPECT_GT(top, 0);
+    finish();
+}
+
+// Escape does what the window's Close button does, wherever the focus is in it.
+TEST_F(NewMailTest, EscapeClosesEveryMailWindow) {
+    putmessage(3, "Sent by bob", "bob");
+    logonas("bob");
+    struct Case {
+        const char* templ;
+        std::function<HWND()> open;
+        int focus;  // the control to click into first; 0 leaves the focus where it is
+    } cases[] = {
+        {"SC_NEWMAIL", [this] { return inbox(); }, ID_LIST},
+        {"SC_READMAIL", [this] {
+             click(inbox(), CMD_READ);
+             return drvdialog("SC_READMAIL");
+         }, 0},
+        {"SC_MAIL", [this] { return menu("File/Mail/New", "SC_MAIL"); }, ID_MESSAGE},
+        {"SC_MAILLIST", [this] { return menu("File/Mail/Open", "SC_MAILLIST"); }, ID_LIST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        HWND d = c.open();
+        ASSERT_NE(d, nullptr);
+        if (c.focus) {
+            ASSERT_TRUE(drvclick(drvcontrol(d, c.focus)));
+        }
+        ASSERT_TRUE(drvkey(VK_ESCAPE));
+        EXPECT_EQ(drvdialog(c.templ), nullptr);
+        EXPECT_EQ(RecordWindow, nullptr);
+        EXPECT_EQ(status(), "Choose an item from the File menu.");
+    }
     finish();
 }

@@ -63,7 +63,7 @@ TEST_F(SendMailTest, BlankSubjectOrNoRecipientWritesNothing) {
     EXPECT_EQ(drvbox(), nullptr);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(links().empty());
-    finish();
+    finishlosingtyped();
 }
 
 TEST_F(SendMailTest, MailToThreeRecipientsThenTheWindowIsEmptyAgain) {
@@ -213,7 +213,7 @@ TEST_F(SendMailTest, SendAndDeleteInModeOpenTouchOnlyTheMessageItself) {
     EXPECT_EQ(messages(), std::vector<Record>{other()});
     EXPECT_EQ(links().size(), 3u);  // the old links stay
     EXPECT_EQ(links()[1], otherlink());
-    finish();
+    finishlosingtyped();
 }
 
 // A recipient whose address is gone: the find stands on the next address, another user's, who
@@ -339,5 +339,33 @@ TEST_F(SendMailTest, ASubjectTooLongForItsKeyIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(drvitemtext(d, ID_SUBJECT), subject);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(links().empty());
+    finish();
+}
+
+// A half-written mail is not lost without a question: Exit and the close box ask, No keeps the
+// program and the text; once sent nothing is asked.
+TEST_F(SendMailTest, EndingWithAHalfWrittenMailAsksFirst) {
+    logonas("alice");
+    HWND d = menu("File/Mail/New", "SC_MAIL");
+    ASSERT_TRUE(drvtypeinto(d, ID_MESSAGE, "Dear Bob,"));
+    const std::string question = "What you typed is not saved. End the program and lose it?";
+    for (const char* way : {"Exit", "Close"}) {
+        SCOPED_TRACE(way);
+        if (std::string(way) == "Exit") {
+            ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Exit"));
+        } else {
+            ASSERT_TRUE(drvsysmenu(drvmainwindow(), "Close"));
+        }
+        ASSERT_NE(drvbox(), nullptr);
+        EXPECT_EQ(drvbox()->style & MB_DEFBUTTON2, (UINT)MB_DEFBUTTON2) << "No is the default";
+        expectbox(question, " CONFIRMATION ", IDNO);
+        EXPECT_TRUE(drvrunning());
+        EXPECT_EQ(drvitemtext(d, ID_MESSAGE), "Dear Bob,");
+        EXPECT_EQ(drvfocus(), drvcontrol(d, ID_MESSAGE));
+    }
+    ASSERT_TRUE(drvtypeinto(d, ID_SUBJECT, "Hello"));
+    add(d, "Bob");
+    click(d, CMD_SAVE);
+    sent();
     finish();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "passwordvalue.h"
 
@@ -49,13 +50,18 @@ protected:
     }
     std::string tmux(const std::string& args) { return run(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
 
-    void start(const std::string& program) {
+    void start(const std::string& program, int cols = 80, int rows = 24) {
         // The shell stays to write the program's exit code down.
         std::string command = "cd " + quote(dir) + " && WININI=" + quote(dir + "/win.ini") +
                               " TERM=xterm-256color " + program + "; echo $? > status.new && mv status.new status";
-        tmux("-f /dev/null new-session -d -x 80 -y 24 -s e2e " + quote(command));
+        tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+             " -s e2e " + quote(command));
     }
     std::string screen() { return tmux("capture-pane -p -t e2e"); }
+    std::string row(int r) {
+        std::string out = tmux("capture-pane -p -t e2e -S " + std::to_string(r) + " -E " + std::to_string(r));
+        return out.substr(0, out.find('\n'));
+    }
     void keys(const std::string& k) { tmux("send-keys -t e2e " + k); }
     void type(const std::string& text) { tmux("send-keys -t e2e -l " + quote(text)); }
 
@@ -70,8 +76,14 @@ protected:
         return false;
     }
     // Waits up to 10 seconds for the program to end; its exit code, -1 when it did not end.
-    int ended() {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // With wait 0 only looks: -2 while it runs.
+    int ended(int wait = 10) {
+        if (wait == 0) {
+            std::ifstream in(dir + "/status");
+            int code;
+            return in >> code ? code : -2;
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
         while (std::chrono::steady_clock::now() < until) {
             std::ifstream in(dir + "/status");
             int code;
@@ -142,6 +154,7 @@ TEST_F(E2E, AdminOnAnEmptyDirectoryLogsOnTheFirstUserWithOnlyAddressesLeft) {
     ASSERT_TRUE(shows("Choose an item from the File menu."));
     keys("M-f");
     ASSERT_TRUE(shows("Printer Setup..."));
+    EXPECT_EQ(row(2).rfind("│┌────", 0), 0u) << "the pop-up has its top edge under the bar:\n" << screen();
     keys("b");  // Bulletin is grey: nothing opens
     keys("a");  // Address is not
     ASSERT_TRUE(shows("Open"));
@@ -243,6 +256,81 @@ TEST_F(E2E, ExportMboxLogsOnThenWritesTheMailAndEnds) {
     keys("Escape");
     EXPECT_EQ(ended(), 1);
     EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// The first screen is drawn whole: the rule above the status line meets the frame on both
+// sides, and the logon's caption runs to its frame's top-right corner.
+TEST_F(E2E, TheFirstScreenHasTheStatusRuleAndWholeCaptions) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Enter your user ID and password."));
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    std::string all = screen();
+    std::vector<std::string> rows;
+    for (int r = 0; r < 24; r++) rows.push_back(row(r));
+    ASSERT_EQ(rows.size(), 24u) << all;
+    EXPECT_EQ(rows[22].rfind("├──", 0), 0u) << all;
+    EXPECT_EQ(rows[22].substr(rows[22].size() - 9), "──┤") << all;
+    for (const std::string& r : rows)
+        if (r.find("Larkpost Logon") != std::string::npos) {
+            std::string tail = r.substr(r.find("Larkpost Logon"));
+            EXPECT_NE(tail.find("╗"), std::string::npos) << r;
+            EXPECT_EQ(tail.find("║"), std::string::npos) << r;
+        }
+}
+
+// Ctrl+C with typed text not saved asks first; No (the default) goes back to the text, Yes ends.
+TEST_F(E2E, CtrlCWithTypedTextAsksBeforeEnding) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("User talvo"));
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("Enter the information."));
+    type("newcomer");
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed is not saved."));
+    keys("Enter");
+    ASSERT_TRUE(shows("Enter the information."));
+    EXPECT_EQ(screen().find("What you typed"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("newcomer"), std::string::npos) << screen();
+    EXPECT_EQ(ended(0), -2) << "the program ended";
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed is not saved."));
+    keys("y");
+    EXPECT_EQ(ended(), 0);
+}
+
+// A terminal smaller than the screen: the notice fits it, and the view follows the field that
+// takes the keys, to the right and down.
+TEST_F(E2E, OnASmallTerminalTheViewFollowsTheFocusedField) {
+    start(LARKADMIN, 40, 12);
+    ASSERT_TRUE(shows(" Terminal 40x12; the screen needs 80x24"));
+    ASSERT_TRUE(shows("User ID:"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("File  Edit  Help"));
+    keys("M-f");
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("User ID:"));
+    type("uid");
+    keys("Tab");
+    type("Name");
+    keys("Tab");
+    type("first line");
+    keys("Enter");
+    type("the second line, which runs far to the right");
+    ASSERT_TRUE(shows("far to the right"));
+    EXPECT_EQ(screen().find("User ID:"), std::string::npos) << "the view went down and right:\n" << screen();
+    EXPECT_TRUE(shows(" Terminal 40x12; the screen needs 80x24"));
+    keys("C-c");
+    ASSERT_TRUE(shows("What you typed"));
+    keys("y");
+    EXPECT_EQ(ended(), 0);
 }
 
 }  // namespace

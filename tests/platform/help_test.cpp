@@ -1,5 +1,6 @@
 // The help viewer: a file of topics opened at its index, moved through with keys, and a missing
 // file reported in a message box.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -58,6 +59,75 @@ TEST_F(HelpTest, TheIndexListsTheTopicsAndKeysOpenThem) {
     EXPECT_EQ(drvhelplines(), (Seq{"Type your user ID and password."})) << "the gap before the next topic is not text";
     drvcall([this] { WinHelp(main, file.c_str(), HELP_QUIT, 0); });
     EXPECT_EQ(drvhelpfile(), "");
+}
+
+// More titles than rows and lines wider than the viewer: the index scrolls to keep the chosen
+// title in view, a topic is wrapped to the width, only whole lines show, and the scroll bar
+// follows.
+TEST_F(HelpTest, LongIndexesAndTopicsFitTheViewer) {
+    std::string words, longword(100, 'w');
+    for (int i = 0; i < 20; i++) words += (i ? " word" : "word") + std::to_string(i);
+    {
+        std::ofstream out(file);
+        out << "@title Many\n@topic t1 Topic 1\n    " << words << "\n" << longword << "\n\n";
+        for (int i = 0; i < 60; i++) out << "line " << i << "\n";
+        for (int t = 2; t <= 40; t++) out << "@topic t" << t << " Topic " << t << "\n";
+    }
+    drvcall([this] { WinHelp(main, file.c_str(), HELP_INDEX, 0); });
+    HWND viewer = drvactive();
+    RECT client;
+    GetClientRect(viewer, &client);
+    int rows = client.bottom / 16 - 2;
+    ASSERT_LT(rows, 40);
+    auto lastrow = [&] {
+        int bottom = 0;
+        for (const DRVRUN& r : drvruns(viewer)) bottom = std::max(bottom, r.y + 16);
+        return bottom;
+    };
+    drvkey(VK_END);
+    std::string screen = drvclienttext(viewer);
+    EXPECT_NE(screen.find("Topic 40"), std::string::npos) << "the chosen title is in view";
+    EXPECT_EQ(screen.find("Topic 1\n"), std::string::npos);
+    int lo = -1, hi = -1;
+    GetScrollRange(viewer, SB_VERT, &lo, &hi);
+    EXPECT_EQ(hi, 40 - rows);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), 40 - rows);
+    EXPECT_LE(lastrow(), client.bottom);
+    drvkey(VK_RETURN);
+    EXPECT_EQ(drvhelptopic(), "Topic 40") << "Enter opens the title the user sees chosen";
+    drvkey(VK_BACK);
+    drvkey(VK_HOME);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), 0);
+    drvkey(VK_RETURN);
+    ASSERT_EQ(drvhelptopic(), "Topic 1");
+
+    // Every run inside the width; the words all there, the next lines under the indent.
+    std::string seen;
+    int first = -1;
+    for (const DRVRUN& r : drvruns(viewer)) {
+        if (r.text.find("word") == std::string::npos) continue;
+        EXPECT_LE(r.x + r.cx, client.right) << r.text;
+        if (first < 0) {
+            first = r.x;
+            EXPECT_EQ(r.text.rfind("    word", 0), 0u) << r.text;
+        } else {
+            EXPECT_EQ(r.x, first + 4 * 8) << r.text;
+        }
+        seen += r.text.substr(r.text.find_first_not_of(' ')) + " ";
+    }
+    EXPECT_EQ(seen, words + " ");
+    EXPECT_LE(lastrow(), client.bottom);
+    int wrapped = 0;
+    for (const DRVRUN& r : drvruns(viewer)) wrapped += r.text.find('w') == 0 && r.text.find_first_not_of('w') == std::string::npos;
+    EXPECT_GE(wrapped, 2) << "a word wider than the viewer is broken rather than cut";
+    GetScrollRange(viewer, SB_VERT, &lo, &hi);
+    EXPECT_GT(hi, 60 - rows);
+    drvkey(VK_NEXT);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), rows);
+    drvcall([viewer] { SendMessage(viewer, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(9999, 0)); });
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), hi);
+    EXPECT_NE(drvclienttext(viewer).find("line 59"), std::string::npos);
+    EXPECT_LE(lastrow(), client.bottom);
 }
 
 TEST_F(HelpTest, AMissingFileIsReportedByTheViewer) {

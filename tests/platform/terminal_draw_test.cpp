@@ -182,22 +182,23 @@ TEST_F(Grid, MenuBarAndPopupWithGreyedCheckedAcceleratorSeparatorAndSubmenu) {
     EXPECT_EQ(cell(6, 1).bg, TC_NAVY);
     EXPECT_EQ(cell(7, 1).bg, TC_WHITE);
     EXPECT_EQ(cell(8, 1).fg, TC_GREY);
-    // Right under the bar, with no top edge over it; accelerators right-aligned; the separator
-    // meets the sides; the bottom edge on the row below.
-    EXPECT_EQ(cells(2, 1, 20), "│  New     Ctrl+N  │");
-    EXPECT_EQ(cell(1, 2).bg, TC_WHITE);
-    EXPECT_EQ(cell(2, 2).bg, TC_NAVY);
-    EXPECT_EQ(cell(19, 2).bg, TC_NAVY);
-    EXPECT_EQ(cells(3, 1, 20), "│  Undo  Alt+BkSp  │");
-    EXPECT_EQ(cell(5, 3).fg, TC_GREY);
-    EXPECT_EQ(cells(4, 1, 20), "├──────────────────┤");
-    EXPECT_EQ(cells(5, 1, 20), "│ ✓Wrap            │");
-    EXPECT_EQ(cells(6, 1, 20), "│  More          ► │");
-    EXPECT_EQ(cells(7, 1, 20), "└──────────────────┘");
-    EXPECT_TRUE(cell(22, 7).flags & TF_SHADOW);
-    EXPECT_TRUE(cell(3, 8).flags & TF_SHADOW);
-    // A click on the first item reaches the item, whatever rounding put the pop-up there.
-    POINT p = tscreenpoint(&s, 5, 2);
+    // A row under the bar, with its top edge between; accelerators right-aligned; the
+    // separator meets the sides; the bottom edge on the row below.
+    EXPECT_EQ(cells(2, 1, 20), "┌──────────────────┐");
+    EXPECT_EQ(cells(3, 1, 20), "│  New     Ctrl+N  │");
+    EXPECT_EQ(cell(1, 3).bg, TC_WHITE);
+    EXPECT_EQ(cell(2, 3).bg, TC_NAVY);
+    EXPECT_EQ(cell(19, 3).bg, TC_NAVY);
+    EXPECT_EQ(cells(4, 1, 20), "│  Undo  Alt+BkSp  │");
+    EXPECT_EQ(cell(5, 4).fg, TC_GREY);
+    EXPECT_EQ(cells(5, 1, 20), "├──────────────────┤");
+    EXPECT_EQ(cells(6, 1, 20), "│ ✓Wrap            │");
+    EXPECT_EQ(cells(7, 1, 20), "│  More          ► │");
+    EXPECT_EQ(cells(8, 1, 20), "└──────────────────┘");
+    EXPECT_TRUE(cell(22, 8).flags & TF_SHADOW);
+    EXPECT_TRUE(cell(3, 9).flags & TF_SHADOW);
+    // A click on the first item reaches the item, whatever placing put the pop-up there.
+    POINT p = tscreenpoint(&s, 5, 3);
     EXPECT_GE(p.y, 32);
     EXPECT_LT(p.y, 32 + 16);
 }
@@ -241,6 +242,26 @@ TEST_F(Grid, LinesJoinAsBoxDrawing) {
     EXPECT_EQ(cells(1, 0, 11), "├────┼────┤");
     EXPECT_EQ(cells(2, 0, 11), "│    │    │");
     EXPECT_EQ(cells(3, 0, 11), "└────┴────┘");
+}
+
+// A field's last line, mostly below the field's bottom edge, is left out rather than shown in
+// the row under the field; one mostly inside is shown. The field ends near its window's bottom,
+// where partly covered rows are otherwise reached.
+TEST_F(Grid, ALineMostlyCutOffByTheClipIsNotDrawn) {
+    HWND d = H(2), edit = H(7);
+    show({{d, RECT{0, 0, 320, 158}}});
+    for (int bottom : {152, 156}) {  // the ninth line: 6, then 10 of its 16 pixels inside
+        SCOPED_TRACE(bottom);
+        fill(d, d, RECT{0, 0, 320, 158}, RECT{0, 0, 320, 158}, white);
+        RECT field{16, 18, 200, bottom};
+        for (int k = 0; k < 9; k++) {
+            std::string line = "line " + std::to_string(k + 1);
+            text(d, edit, field, 16, 18 + 16 * k, line.c_str());
+        }
+        EXPECT_EQ(cells(1, 2, 6), "line 1");
+        EXPECT_EQ(cells(8, 2, 6), "line 8");
+        EXPECT_EQ(cells(9, 2, 6), bottom == 152 ? "      " : "line 9");
+    }
 }
 
 TEST_F(Grid, FieldMarkKeptByItsControlClearedByTheParent) {

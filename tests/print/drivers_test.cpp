@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "print.h"
+#include "cups.h"
+#include "printdrv.h"
 #include "printfixture.h"
 
 namespace {
@@ -159,8 +161,30 @@ struct CupsTest : PrintTest {
 
 TEST_F(CupsTest, WithoutCupsNoContextIsMade) {
     EXPECT_EQ(CreateDC("CUPS", "office", "lp", nullptr), nullptr) << "no lpstat on PATH";
+    EXPECT_STREQ(printerwhy(), CUPS_NOTRUNNING);
     script("lpstat", "echo 'lpstat: Scheduler is not running.' >&2\nexit 1\n");
     EXPECT_EQ(CreateDC("CUPS", "office", "lp", nullptr), nullptr);
+    EXPECT_STREQ(printerwhy(), CUPS_NOTRUNNING);
+    script("lpstat", "case \"$1\" in -d) echo 'no system default destination';; esac\n");
+    EXPECT_EQ(CreateDC("CUPS", "office", "lp", nullptr), nullptr);
+    EXPECT_STREQ(printerwhy(), CUPS_NODESTINATIONS);
+}
+
+// What a failing job tells: the destination that is not there, the document lp refused.
+TEST_F(CupsTest, AFailureSaysWhatIsMissing) {
+    cups();
+    winini({"[CUPS]", "Destination=gone"});
+    EXPECT_EQ(CreateDC("CUPS", "office", "lp", nullptr), nullptr);
+    EXPECT_STREQ(printerwhy(), "CUPS has no destination \"gone\": choose one in Printer Setup.");
+    winini({});
+    script("lp", "echo 'lp: Forbidden' >&2\nexit 1\n");
+    HDC dc = CreateDC("CUPS", "office", "lp", nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_STREQ(printerwhy(), "");
+    ASSERT_GT(Escape(dc, STARTDOC, 0, "", nullptr), 0);
+    EXPECT_LT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    EXPECT_STREQ(printerwhy(), "lp did not take the document for the CUPS destination \"office\".");
+    DeleteDC(dc);
 }
 
 TEST_F(CupsTest, TheDestinationIsTheDeviceNameOrTheDefaultAndMustExist) {

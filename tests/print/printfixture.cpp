@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "printers.h"
+#include "sharedstrings.h"
 #include "shell.h"
 #include "testdriver/testdriver.h"
 
@@ -62,7 +63,9 @@ static const DLGTEMPLATEDEF dialogs[] = {
     {"SC_MAIL", 0, RECORDSTYLE, 0, 0, 220, 100, "Mail", mailItems, COUNT(mailItems)},
     {"SC_TOPIC", 0, RECORDSTYLE, 0, 0, 220, 100, "Topic", topicItems, COUNT(topicItems)},
 };
-static const RESOURCES resources = {dialogs, COUNT(dialogs), nullptr, 0, nullptr, 0};
+// The programs' own words, for what the print job says.
+static const RESOURCES resources = {dialogs, COUNT(dialogs), nullptr, 0, SharedStrings.data(),
+                                    static_cast<int>(SharedStrings.size())};
 
 void PrintTest::SetUp() {
     char templ[] = "/tmp/larkprint.XXXXXX";

@@ -3,6 +3,7 @@
 // positions are exact), the default printer entry and the failures that print nothing.
 #include <cstring>
 
+#include "cups.h"
 #include "print.h"
 #include "printdrv.h"
 #include "printfixture.h"
@@ -224,21 +225,10 @@ TEST_F(PrintTest, TheDeviceEntrySplitsAtTheFirstCommaThenAtCommasOrBlanks) {
     }
 }
 
-TEST_F(PrintTest, WithoutACompleteEntryNothingIsPrinted) {
-    HWND w = window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}});
-    for (std::string entry : {"", "Recorder,RECORD", "Recorder", "Recorder,NOSUCH,FILE:"}) {
-        winini({"[windows]", "device=" + entry});
-        printrecord(w, "SC_MAIL");
-        EXPECT_TRUE(recordedjobs().empty()) << entry;
-        EXPECT_TRUE(drvboxes().empty()) << entry << ": nothing is said";
-        EXPECT_TRUE(IsWindowEnabled(w));
-    }
-    EXPECT_EQ(files(dir), Lines{});
-}
-
 // A driver whose documents never start, counting its contexts.
 int opened, closed, drawn;
 void* nsopen(LPCSTR, LPCSTR) {
+    opened++;
     return (void*)&opened;
 }
 void nsclose(void*) {
@@ -271,27 +261,67 @@ const PRINTERDRIVER nostart{nsopen, nsclose, nscaps,   nsmapfont, nswidth, nssta
                             nstext, nsline,  nsescape, nsescape,  nsescape};
 const MODULEDEF nostartmodule{"NOSTART", nullptr, 0, &nostart, nullptr};
 
-TEST_F(PrintTest, ADocumentThatCannotStartPrintsNothingAndTheContextIsDeleted) {
-    registermodule(&nostartmodule);
-    opened = closed = drawn = 0;
-    winini({"[windows]", "device=Stuck,NOSTART,FILE:"});
-    HWND w = window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}});
-    printrecord(w, "SC_MAIL");
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(drawn, 0);
-    EXPECT_EQ(procinstancecount(), 0);
-
-    // The PDF driver cannot start a document in a folder that does not exist.
-    winini({"[windows]", "device=PDF,PDF,missing/job.pdf"});
-    printrecord(w, "SC_MAIL");
+// A job that cannot be printed says why in a box, and how to mend it where it can tell.
+TEST_F(PrintTest, AJobThatCannotBePrintedSaysWhyInABox) {
+    const std::string noprinter =
+        "Cannot print: no printer is set up. WIN.INI names it in section [windows] as "
+        "device=NAME,DRIVER,PORT.";
+    const std::string longname = std::string(1000, 'n');
+    const struct {
+        std::string entry, output;  // the device entry, the PDF driver's output setting
+        std::string says;
+    } cases[] = {
+        {"", "", noprinter},
+        {"Recorder,RECORD", "", noprinter},
+        {"Recorder", "", noprinter},
+        {"Recorder,NOSUCH,FILE:", "", "Cannot print: there is no printer driver \"NOSUCH\"."},
+        {"Stuck,NOSTART,FILE:", "", "Cannot print: the printer did not start the document."},
+        {"PDF,PDF,missing/job.pdf", "", "Cannot print: cannot make the file " + dir +
+                                            "missing/job.pdf: its folder does not exist. Choose "
+                                            "another output in Printer Setup."},
+        {"PDF,PDF,FILE:", "~/" + longname + ".pdf",
+         "Cannot print: cannot make the file ..." + longname.substr(0, 53) +
+             ".pdf: the name is too long. Choose another output in Printer Setup."},
+        {"Office,CUPS,lp", "", "Cannot print: " CUPS_NOTRUNNING},
+    };
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        restart();
+        registermodule(&nostartmodule);
+        opened = closed = drawn = 0;
+        winini({"[windows]", "device=" + c.entry, "[PDF]", "Output=" + c.output});
+        setenv("PATH", dir.c_str(), 1);  // no lpstat: no CUPS
+        drvstart([this] {
+            printrecord(window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}}), "SC_MAIL");
+            return 0;
+        });
+        setenv("PATH", path.c_str(), 1);
+        const DRVBOX* box = drvbox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, c.says);
+        EXPECT_EQ(box->caption, " ERROR!! ");
+        EXPECT_TRUE(box->style & MB_ICONSTOP);
+        ASSERT_TRUE(drvanswer(IDOK));
+        EXPECT_FALSE(drvrunning());
+        EXPECT_TRUE(recordedjobs().empty());
+        EXPECT_EQ(closed, opened) << "the context is deleted";
+        EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(procinstancecount(), 0);
+    }
     EXPECT_EQ(files(dir), Lines{});
 }
 
 TEST_F(PrintTest, APageThatCannotBeEndedLeavesTheDocumentUnended) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
-    HWND w = window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 100)}});
     recordfailnext(NEWFRAME);
-    printrecord(w, "SC_MAIL");
+    drvstart([this] {
+        printrecord(window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 100)}}), "SC_MAIL");
+        return 0;
+    });
+    ASSERT_NE(drvbox(), nullptr);
+    EXPECT_EQ(drvbox()->text, "Cannot print: the printer did not take the whole document.");
+    ASSERT_TRUE(drvanswer(IDOK));
     const RECJOB& job = recordedjobs().at(0);
     EXPECT_FALSE(job.ended);
     int written = 0;
