@@ -19,7 +19,7 @@ enum MailWait {
 };
 
 class MailAction {
-public:
+   public:
     explicit MailAction(std::initializer_list<int> numbers, MailWait wait = MAILWAIT_FULL);
     ~MailAction();
     MailAction(const MailAction&) = delete;
@@ -29,7 +29,7 @@ public:
     explicit operator bool() const { return failure == MAILOPEN_OK; }
     MailOpen result() const { return failure; }
 
-private:
+   private:
     static constexpr int most = 5;
     int numbers[most];
     int count = 0;

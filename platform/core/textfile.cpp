@@ -1,11 +1,12 @@
 // Text files the programs read whole (the help file, WIN.INI). Either may be anything in a
 // directory others write to: only a regular file is read, and no more than a limit, so that a
 // link to /dev/zero cannot fill memory and a FIFO cannot hang the program.
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "core.h"
 

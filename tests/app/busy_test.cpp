@@ -9,7 +9,7 @@ static const DWORD minute = 60000;
 static const char* const busybox = " is in use on another workstation. Try again in a moment.";
 
 class BusyTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         winini({"DBPath=" + dir, "LockWait=0"});

@@ -2,11 +2,12 @@
 // it: isamtool batch, which keeps the database locked until its input ends.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
 
+#include <string>
+
 class Holder {
-public:
+   public:
     // Returns once the other process holds the database (base as isamtool takes it).
     explicit Holder(const std::string& base);
     ~Holder();
@@ -17,7 +18,7 @@ public:
     // Ends the other process, and with it the lock.
     void release();
 
-private:
+   private:
     pid_t pid = -1;
     int in = -1;   // its standard input
     int out = -1;  // its standard output

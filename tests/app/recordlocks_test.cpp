@@ -39,7 +39,9 @@ TEST_F(BoardTest, LarkadminTakesOverALockAfterAskingAndLarkpostNeverAsks) {
     choose(list, "Stuck", 0, 0);  // the question is answered here
     const DRVBOX* box = drvbox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text, "bob has this record open for change. Take it over? Only when that workstation has stopped.");
+    EXPECT_EQ(box->text,
+              "bob has this record open for change. Take it over? Only when that workstation has "
+              "stopped.");
     EXPECT_EQ(box->caption, " WARNING ");
     EXPECT_EQ(rows(DB_TOPIC)[0][TOPICLOCKID], "bob");  // nothing is held while it asks
     ASSERT_TRUE(drvanswer(IDYES));

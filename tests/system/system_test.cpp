@@ -318,7 +318,7 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     ASSERT_TRUE(see(&b, "All about Sales"));
     tmuxkeys(&b, {"Tab", "End"});
     tmuxtype(&b, " and more");
-    ASSERT_TRUE(saved(&b, "M-s", "Save failed!  Topic locked by another user"));
+    ASSERT_TRUE(saved(&b, "M-s", "Save failed!  Topic locked by alice"));
     // The lock is taken when the topic is opened: once alice has closed it, bob opens it anew.
     tmuxkeys(&a, {"M-c"});
     ASSERT_TRUE(see(&a, "All about Sales", true));
