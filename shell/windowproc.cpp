@@ -13,8 +13,9 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // The window manager's close: the record window goes first, as for Exit, before the
-        // main window takes it down unasked.
+        // The window manager's close: asked first when typed text would be lost; then the record
+        // window goes first, as for Exit, before the main window takes it down.
+        if (!endconfirmed()) return 0;
         recordwindowsclose();
         break;
     case WM_DESTROY:
@@ -31,9 +32,6 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &ps);
         return 1;
     }
-    case WM_CLOSE:
-        if (!endconfirmed()) return 0;
-        break;
     case WM_QUERYENDSESSION: return endconfirmed();
     case WM_ENDSESSION:
         if (wParam) maildbexit();
