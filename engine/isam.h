@@ -70,6 +70,7 @@ struct IsamDb {
     ino_t ino;
     Jnl journal;          // guards the data file (through lockfd) and the index file
     bool broken;          // a failed call could not be undone: the action can only be rolled back
+    bool keysonly;        // the call failed only on keys too long for the index's tree (9): not undone
     bool readonly;        // its index file is there but could not be read: no changes (7)
     int16_t opdepth;      // changing calls in progress, one inside another
     IsamIndex* opindexes;      // indexes when the outermost call began

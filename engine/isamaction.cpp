@@ -84,6 +84,7 @@ int isamopbegin(IsamDb* db) {
         return -1;
     }
     db->journal.sync = isamsync;
+    db->keysonly = false;
     jnlopbegin(&db->journal);
     db->opindexes = db->indexes;
     savecursors(db);
@@ -93,7 +94,8 @@ int isamopbegin(IsamDb* db) {
 int isamopend(IsamDb* db, int result) {
     if (--db->opdepth > 0) return result;
     int err = isamerrno;
-    bool failed = result == -1 && err != 11;
+    bool failed = result == -1 && err != 11 && !db->keysonly;
+    db->keysonly = false;
     // The step's blocks go to the file now, so that the cache holds nothing
     // that a later failure would have to sort out.
     if (!failed && db->dir && cbtflush(db->dir) != 1) {

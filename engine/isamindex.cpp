@@ -107,6 +107,7 @@ static int build(IsamDb* db, IsamIndex* index) {
     return isamheld(db, [&] {
         int result = 1;
         int err = 0;  // the first failure's
+        IsamKeyFailures keys;
         for (int r = isamfirst(db, phys); r != -3; r = isamnext(db, phys)) {
             if (r == -1) {  // the walk itself failed: nothing further can be reached
                 if (err == 0) err = isamerrno;
@@ -120,12 +121,15 @@ static int build(IsamDb* db, IsamIndex* index) {
                 result = -1;
                 continue;
             }
-            if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
+            if (isamkeypasttree(index, len)) {
+                keys.add(index, len, &err);
+                result = -1;
+            } else if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
                 isamfailure(&err, 9);
                 result = -1;
             }
         }
-        isamerrno = err;
+        isamerrno = keys.end(db, err);
         return result;
     });
 }

@@ -56,6 +56,28 @@ inline void isamfailure(int* err, int code) {
     if (*err == 0 || (*err == 11 && code != 11)) *err = code;
 }
 
+// Whether the record's key (len bytes, -1 past the key buffer) is too long for
+// the index's tree. The tree refuses such a key (9), yet the record stays without
+// that index's entry, readable through the Physical Index, as with a key past the
+// buffer (11): a legal state, so the call is not undone for it.
+bool isamkeypasttree(const IsamIndex* index, int len);
+// The key failures of a changing call: err holds 11 for every one of them (so that a
+// file or tree failure outweighs them), code the first one's code as reported
+// (11 past the buffer, 9 past the tree). Ends the call's result: a call that failed
+// only on keys reports code and is not undone.
+struct IsamKeyFailures {
+    int code = 0;
+    void add(const IsamIndex* index, int len, int* err) {
+        if (code == 0) code = len < 0 || !isamkeypasttree(index, len) ? 11 : 9;
+        isamfailure(err, 11);
+    }
+    int end(IsamDb* db, int err) const {
+        if (err != 11) return err;
+        db->keysonly = true;
+        return code ? code : err;
+    }
+};
+
 // Ends the database's action: 1 committed (or nothing written); -1 rolled back
 // instead (7 or 9). Rollback: 1, or -1 with 7 when the journal stays for the
 // next open.

@@ -162,14 +162,19 @@ static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (isamheld(db, [&] { return writeheld(db, need, values, &offset); }) != 1) return -1;
     int result = 1;
     int err = 0;
+    IsamKeyFailures keys;
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         if (x->id == 0) continue;
         int len = isamrecordkey(x, values, isamkey.data());
-        if (len < 0 || cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
-            isamfailure(&err, len < 0 ? 11 : 9);
+        if (len < 0 || isamkeypasttree(x, len)) {
+            keys.add(x, len, &err);
+            result = -1;
+        } else if (cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
+            isamfailure(&err, 9);
             result = -1;
         }
     }
+    err = keys.end(db, err);
     if (result == 1 && index) {
         if (index->id == 0) {
             index->position = offset;
@@ -331,7 +336,9 @@ static int deleteop(IsamDb* db, IsamIndex* index) {
             continue;
         }
         int len = isamrecordkey(x, rec.values.data(), isamkey.data());
-        if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
+        if (len >= 0 && isamkeypasttree(x, len)) {
+            // no entry was ever made for it
+        } else if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
             isamfailure(&err, len < 0 ? 11 : 9);
             result = -1;
         }

@@ -268,15 +268,19 @@ TEST_F(IsamTool, CheckNamesUnusedSpaceWithoutCallingItDamage) {
     EXPECT_NE(tool({"stats", base()}).out.find("unused spans\t1\t32 bytes"), std::string::npos);
 }
 
-// A record written with a key too long for an index stays without its entry:
-// check notes it, finds no damage and recommends no repair.
+// A record with a key too long for an index stays without its entry: check
+// notes it, finds no damage and recommends no repair. isamtool refuses to write
+// such a record; an index added over one leaves it so, with the tree's refusal.
 TEST_F(IsamTool, CheckNotesAKeyTooLongWithoutCallingItDamage) {
     ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
-    ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
     ASSERT_EQ(tool({"write", base(), "1", "short"}).status, 0);
-    Outcome write = tool({"write", base(), "2", std::string(500, 'n')});
-    EXPECT_EQ(write.status, 1);
-    EXPECT_NE(write.err.find("Error from cbt level"), std::string::npos) << write.err;
+    ASSERT_EQ(tool({"write", base(), "2", std::string(500, 'n')}).status, 0);
+    Outcome add = tool({"addindex", base(), "ByName", "NAME"});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_NE(add.err.find("Error from cbt level"), std::string::npos) << add.err;
+    Outcome refused = tool({"write", base(), "3", std::string(500, 'n')});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Key too long"), std::string::npos) << refused.err;
     const std::string dump = tool({"dump", base()}).out;
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2);
     Outcome check = tool({"check", base()});
