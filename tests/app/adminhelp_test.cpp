@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(AdminHelpTest, AResetPasswordLetsTheUserSetANewOneAtTheNextLogon) {
-    put(DB_ADDRESS, {"bob", "Bob Baker", "Room 4", valueof("bob", "forgotten"), "ALICE"});
+    put(DB_ADDRESS, {"bob", "Bob Baker", "Room 4", valueof("bob", "forgotten"), "CAROL"});
     run(&BoardAdmin);
     reset("BOB", IDNO);  // thought better of it: nothing changes
     EXPECT_EQ(drvbox(), nullptr);
@@ -37,7 +37,7 @@ TEST_F(AdminHelpTest, AResetPasswordLetsTheUserSetANewOneAtTheNextLogon) {
     answer("Password reset: the user logs on with none and types a New Password.");
     EXPECT_EQ(drvdialog("SC_RESETPASSWORD"), nullptr);
     // Only the password changed; the lock someone holds stays theirs.
-    EXPECT_EQ(address("bob"), (Record{"bob", "Bob Baker", "Room 4", valueof("bob", ""), "ALICE"}));
+    EXPECT_EQ(address("bob"), (Record{"bob", "Bob Baker", "Room 4", valueof("bob", ""), "CAROL"}));
     finish();
 
     start(&BoardPost);
