@@ -4,7 +4,7 @@
 // Prints one table; the ratio is engine time over SQLite time. The bulk run is
 // made with Sync=off beside synchronous=OFF; the single actions once with
 // Sync=full beside synchronous=FULL (SQLite's rollback journal, as the engine's),
-// once with Sync=off beside synchronous=OFF.
+// once with Sync=normal beside it, once with Sync=off beside synchronous=OFF.
 //
 //   bench_isam [--bulk N] [--actions N] [--sizes N,N,...] [--dir DIR]
 #include <benchmark/benchmark.h>
@@ -364,6 +364,9 @@ int main(int argc, char** argv) {
         isamsync = ISAM_SYNC_FULL;
         sqlsync = "PRAGMA synchronous=FULL";
         actions(dir, n, count, "full");
+        // SQLite's FULL does not sync the removal of its journal: the engine's normal.
+        isamsync = ISAM_SYNC_NORMAL;
+        actions(dir, n, count, "normal");
         isamsync = ISAM_SYNC_OFF;
         sqlsync = "PRAGMA synchronous=OFF";
         actions(dir, n, count, "off");

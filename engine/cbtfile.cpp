@@ -5,6 +5,7 @@
 #include "alloc.h"
 #include "byteorder.h"
 #include "cbtint.h"
+#include "jnl.h"
 #include "lists.h"
 #include "osfile.h"
 
@@ -209,7 +210,14 @@ CbtHandle* cbtopen(const char* name, CbtCompare compare) {
 // the first failure's code is kept.
 static int flushfile(const CbtFile* file) {
     int failure = CBT_OK;
-    if (blkflush(file->bf) < 0) failure = CBT_EFLUSH;
+    // A header about to change goes into the journal with the blocks, which is
+    // then synced once for all of them.
+    int changed = cbtheaderchanged(file);
+    if (changed < 0)
+        failure = cbterrno;
+    else if (changed == 1 && jnlpreparefd(file->bf->fd, 0, file->blocksize) != 1)
+        failure = CBT_EFLUSH;
+    if (blkflush(file->bf) < 0 && failure == CBT_OK) failure = CBT_EFLUSH;
     if (cbtwriteheader(file) < 0 && failure == CBT_OK) failure = cbterrno;
     cbterrno = failure;
     return failure == CBT_OK ? 1 : -1;

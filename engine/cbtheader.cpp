@@ -68,24 +68,33 @@ int cbtgetheader(CbtFile* file, const uint8_t* block) {
     return 1;
 }
 
-int cbtwriteheader(const CbtFile* file) {
+int cbtheaderchanged(const CbtFile* file) {
     uint8_t* block = blkget(file->bf, 0);
     if (!block) {
         cbterrno = CBT_EREAD;
         return -1;
     }
-    // A header that has not changed is not written: a reader writes nothing.
     uint8_t fresh[CBT_HEADERSIZE];
     std::memcpy(fresh, block, CBT_HEADERSIZE);
     cbtputheader(file, fresh);
-    if (std::memcmp(fresh, block, CBT_HEADERSIZE) == 0) {
-        if (blkrelease(file->bf, block) < 0) {
-            cbterrno = CBT_ERELEASE;
-            return -1;
-        }
-        return 1;
+    int changed = std::memcmp(fresh, block, CBT_HEADERSIZE) != 0;
+    if (blkrelease(file->bf, block) < 0) {
+        cbterrno = CBT_ERELEASE;
+        return -1;
     }
-    std::memcpy(block, fresh, CBT_HEADERSIZE);
+    return changed;
+}
+
+int cbtwriteheader(const CbtFile* file) {
+    // A header that has not changed is not written: a reader writes nothing.
+    int changed = cbtheaderchanged(file);
+    if (changed <= 0) return changed;
+    uint8_t* block = blkget(file->bf, 0);
+    if (!block) {
+        cbterrno = CBT_EREAD;
+        return -1;
+    }
+    cbtputheader(file, block);
     if (blkput(file->bf, block, 1) < 0) {
         cbterrno = CBT_EWRITE;
         return -1;

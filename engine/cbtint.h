@@ -26,7 +26,10 @@ void cbtputheader(const CbtFile* file, uint8_t* block);
 // Copies the header fields into the file; -1 with cbterrno 12 when the checksum is wrong.
 int cbtgetheader(CbtFile* file, const uint8_t* block);
 
-// Writes the in-memory header to block 0 of the file at once: 1, or -1 with
-// cbterrno 6 (the block could not be read) or 8 (not written).
+// Writes the in-memory header to block 0 of the file at once, unless it holds
+// it already: 1, or -1 with cbterrno 6 (the block could not be read) or 8 (not
+// written).
 // REQUIRES: file->bf is open.
 int cbtwriteheader(const CbtFile* file);
+// Whether the in-memory header differs from block 0: 1, 0, or -1 (6 or 9).
+int cbtheaderchanged(const CbtFile* file);

@@ -266,9 +266,6 @@ int jnlretire(Jnl* j) {
         osclose(j->fd);
         j->fd = -1;
         if (osunlink(j->path.c_str()) != 1) return -1;
-        // Once removed, the action is over whether or not the sync succeeds: were
-        // the removal lost, the journal would be played back or retired again.
-        if (j->sync == JNL_SYNC_FULL) (void)ossyncdir(j->path.c_str());
     }
     jnlforget(j);
     return 1;
@@ -286,8 +283,11 @@ void jnlforget(Jnl* j) {
 
 int jnlcommit(Jnl* j) {
     if (!j->active) return 1;
-    if (jnlsyncfiles(j) != 1) return -1;
-    return jnlretire(j);
+    if (jnlsyncfiles(j) != 1 || jnlretire(j) != 1) return -1;
+    // Removed, the action is committed whether or not this sync succeeds; the
+    // sync only makes that outlast a power cut.
+    if (j->sync == JNL_SYNC_FULL) (void)ossyncdir(j->path.c_str());
+    return 1;
 }
 
 int jnlrollback(Jnl* j) {

@@ -72,9 +72,11 @@ void jnlopbegin(Jnl* j);
 void jnlopend(Jnl* j);
 int jnlopundo(Jnl* j);
 
-// Ends the action: commit syncs the files, then retires the journal; rollback
-// puts back what the journal keeps, syncs the files, then retires it. Either is
-// 1 at once when the action wrote nothing; -1 leaves the journal as it is.
+// Ends the action: commit syncs the files, then retires the journal (and, with
+// full, syncs its removal); rollback puts back what the journal keeps, syncs the
+// files, then retires it (a removal lost to a power cut only plays it back
+// again, as does a journal naming a removed super-journal). Either is 1 at once
+// when the action wrote nothing; -1 leaves the journal as it is.
 int jnlsyncfiles(Jnl* j);
 int jnlretire(Jnl* j);
 // Ends the action without touching the file: for a journal that could not be
