@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "recordvalues.h"
 
@@ -145,8 +146,9 @@ int bulletinsread(std::vector<BulletinItem>* out) {
 
 int mailunread(const char* user, std::vector<UnreadMail>* out) {
     out->clear();
-    HeldDatabases held{DB_ADRMSG};
-    if (!held.ok()) return -1;
+    // The watch's count: a busy AdrMsgDB is waited for a moment only, without a box.
+    MailAction act({DB_ADRMSG}, MAILWAIT_QUIET);
+    if (!act) return -1;
     const char* key[2] = {user, ""};
     isamfind(dbAdrMsg, ixAdrMsg, key);
     std::vector<std::string> f;
