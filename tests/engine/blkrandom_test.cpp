@@ -44,9 +44,11 @@ protected:
                 ASSERT_EQ(b->block, -1);
                 ASSERT_EQ(b->pins, 0);
                 ASSERT_FALSE(b->dirty);
+                ASSERT_EQ(b->hashlink, nullptr) << "a free buffer in the map";
                 continue;
             }
             ASSERT_EQ(++seen[std::make_pair(b->owner, b->block)], 1) << "a block in two buffers";
+            ASSERT_EQ(blklookup(pool, b->owner, b->block), b) << "block " << b->block << " not in the map";
             int expectedpins = 0;
             for (const Pin& p : pins) expectedpins += p.data == b->data;
             ASSERT_EQ(b->pins, expectedpins);
