@@ -337,6 +337,7 @@ int main(int argc, char** argv) {
         if (opt == "--bulk") bulkn = std::atoi(argv[i + 1]);
         else if (opt == "--actions") count = std::atoi(argv[i + 1]);
         else if (opt == "--dir") dir = argv[i + 1];
+        else if (opt == "--buffers") isambuffers = static_cast<int16_t>(std::atoi(argv[i + 1]));
         else if (opt == "--sizes") {
             sizes.clear();
             for (const char* p = argv[i + 1]; *p;) {

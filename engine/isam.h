@@ -58,6 +58,12 @@ extern int isamerrno;
 // process, in milliseconds; then they fail with 3.
 extern int isamlockwait;
 
+// Buffers of the block cache when the engine starts itself, at the first open or
+// create (isaminit chooses its own): each holds one index block, and a pool that
+// keeps the upper levels of every open tree saves a read per level and look-up.
+constexpr int16_t ISAM_DEFAULTBUFFERS = 256;
+extern int16_t isambuffers;
+
 int isaminit(int16_t buffers, int16_t size);
 // Closes every open database and shuts the B-tree level down; registered to run
 // at program exit by isaminit, callable earlier.
