@@ -61,7 +61,7 @@ extern int isamlockwait;
 // Buffers of the block cache when the engine starts itself, at the first open or
 // create (isaminit chooses its own): each holds one index block, and a pool that
 // keeps the upper levels of every open tree saves a read per level and look-up.
-constexpr int16_t ISAM_DEFAULTBUFFERS = 256;
+constexpr int16_t ISAM_DEFAULTBUFFERS = 1024;
 extern int16_t isambuffers;
 
 int isaminit(int16_t buffers, int16_t size);

@@ -110,6 +110,8 @@ VALUES
 OPTIONS
     --wait SECONDS   how long to wait for a database that another program has
                      open (default 10)
+    --buffers COUNT  index blocks kept in memory while the database is open
+                     (4 to 16384, default 1024): more make large batches faster
     --help           this text
     --version        the version
 
@@ -119,6 +121,8 @@ EXIT STATUS
        matched, or check found problems
     2  bad usage
 )";
+
+static_assert(ISAM_DEFAULTBUFFERS == 1024, "the help text and the manual page name the default");
 
 int usageerror(const std::string& message) {
     std::cerr << "isamtool: " << message << "\n(isamtool --help tells how it is used)\n";
@@ -193,6 +197,13 @@ int main(int argc, char** argv) {
             double seconds = std::strtod(argv[at++], &end);
             if (*end || seconds < 0 || seconds > 86400) return usageerror("--wait takes a number of seconds");
             isamlockwait = static_cast<int>(seconds * 1000);
+            continue;
+        }
+        if (opt == "--buffers" && at < argc) {
+            char* end;
+            long count = std::strtol(argv[at++], &end, 10);
+            if (*end || count < 4 || count > 16384) return usageerror("--buffers takes a count from 4 to 16384");
+            isambuffers = static_cast<int16_t>(count);
             continue;
         }
         return usageerror("unknown option " + opt);
