@@ -20,6 +20,7 @@ struct CacheBuffer {
     CacheBuffer** hashlink;  // what points at it in the block map; null while free
     int16_t pins;
     int owner;      // OS file handle of the owning BlockFile; -1 when free
+    struct BlockFile* file;  // the owning BlockFile; null when free
     int32_t block;  // -1 when free
     int16_t length; // block size of the owner, recorded at load; write-back writes this many bytes
     bool dirty;
@@ -46,6 +47,8 @@ struct BlockFile {
     int16_t blocksize;    // first 16-bit word of the file
     uint64_t reads;       // blocks read from and written to this file
     uint64_t writes;
+    int32_t held;   // buffers that hold its blocks, and how many of them are dirty:
+    int32_t dirty;  // a flush or close visits no more buffers than it must
 };
 
 // Last status of the cache: 0 ok, 1 pool not live, 2 out of memory, 3 no buffer

@@ -33,7 +33,7 @@ static CacheBuffer* pin(BlockFile* file, int32_t block) {
         b = reusable(file->pool);
         if (!b) return nullptr;
         if (blkread(file->fd, block, file->blocksize, b->data) < 0) return nullptr;  // b stays free
-        blkassign(file->pool, b, file->fd, block, file->blocksize);
+        blkassign(file->pool, b, file, block);
         ++file->reads;
         ++blktotalreads;
     }
@@ -72,7 +72,7 @@ uint8_t* blknew(BlockFile* file, int32_t block) {
     assert(!blklookup(file->pool, file->fd, block) && "blknew of a cached block");
     CacheBuffer* b = reusable(file->pool);
     if (!b) return nullptr;
-    blkassign(file->pool, b, file->fd, block, file->blocksize);
+    blkassign(file->pool, b, file, block);
     ++b->pins;
     std::memset(b->data, 0, static_cast<size_t>(file->pool->size));
     blktouch(file->pool, b);
@@ -86,12 +86,12 @@ int blkput(BlockFile* file, uint8_t* data, int writenow) {
     if (!b) return -1;
     --b->pins;
     if (!writenow) {
-        b->dirty = true;
+        blkmarkdirty(b);
     } else if (blkwriteback(b) < 0) {
         // The caller's change is in the buffer but not on disk: keep it dirty, or a later
         // eviction of a buffer that was clean would drop it and the cache would disagree
         // with the file. The place in the order stays as it was.
-        b->dirty = true;
+        blkmarkdirty(b);
         return -1;
     }
     blktouch(file->pool, b);

@@ -72,8 +72,13 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
 // REQUIRES: blkcheck(file) passed.
 static int flushfile(const BlockFile* file) {
     int result = 1;
-    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
-        if (b->owner == file->fd && b->dirty && blkwriteback(b) < 0) result = -1;
+    // In order from the LRU end, up to the last of the file's dirty buffers.
+    int32_t left = file->dirty;
+    for (CacheBuffer* b = file->pool->lru; b && left > 0; b = b->tomru) {
+        if (b->owner != file->fd || !b->dirty) continue;
+        --left;
+        if (blkwriteback(b) < 0) result = -1;
+    }
     if (result < 0) blkerrno = BLK_EIO;
     return result;
 }
@@ -99,7 +104,8 @@ int blkclose(BlockFile* file) {
         if (flushfile(file) < 0) result = -1;
         // Unwritten changes are dropped with the buffers: a later open of the
         // file must read what is on disk, not what this one left in the cache.
-        for (CacheBuffer* b = file->pool->lru; b; b = b->tomru) {
+        // From the MRU end, where the file's buffers are, until none is left.
+        for (CacheBuffer* b = file->pool->mru; b && file->held > 0; b = b->tolru) {
             if (b->owner != file->fd) continue;
             if (b->pins > 0) {
                 blkerrno = BLK_EPINNED;

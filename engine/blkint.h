@@ -20,12 +20,14 @@ void blktouch(BufferPool* pool, CacheBuffer* buffer);  // moves it to the MRU en
 // block's, clean and unchecked; and back to free (no owner, no block, clean,
 // unpinned), out of the map.
 CacheBuffer* blklookup(const BufferPool* pool, int fd, int32_t block);
-void blkassign(BufferPool* pool, CacheBuffer* buffer, int fd, int32_t block, int16_t length);
+void blkassign(BufferPool* pool, CacheBuffer* buffer, BlockFile* file, int32_t block);
 void blkfree(CacheBuffer* buffer);
+void blkmarkdirty(CacheBuffer* buffer);  // and counted as its file's
 
 // The buffer whose data area starts at data, or null when none does.
 CacheBuffer* blkbufferof(const BufferPool* pool, const uint8_t* data);
 
 // Writes the buffer's block to its owner with its recorded length. On success the
 // buffer is clean and the write is counted; on failure it is unchanged, blkerrno 4.
+// REQUIRES: the buffer is owned.
 int blkwriteback(CacheBuffer* buffer);

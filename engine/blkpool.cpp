@@ -49,13 +49,15 @@ CacheBuffer* blklookup(const BufferPool* pool, int fd, int32_t block) {
     return nullptr;
 }
 
-void blkassign(BufferPool* pool, CacheBuffer* buffer, int fd, int32_t block, int16_t length) {
-    buffer->owner = fd;
+void blkassign(BufferPool* pool, CacheBuffer* buffer, BlockFile* file, int32_t block) {
+    buffer->owner = file->fd;
+    buffer->file = file;
     buffer->block = block;
-    buffer->length = length;
+    buffer->length = file->blocksize;
     buffer->dirty = false;
     buffer->checked = false;
-    CacheBuffer** head = bucket(pool, fd, block);
+    ++file->held;
+    CacheBuffer** head = bucket(pool, file->fd, block);
     buffer->hashnext = *head;
     if (*head) (*head)->hashlink = &buffer->hashnext;
     buffer->hashlink = head;
@@ -69,6 +71,11 @@ void blkfree(CacheBuffer* buffer) {
         buffer->hashnext = nullptr;
         buffer->hashlink = nullptr;
     }
+    if (BlockFile* file = buffer->file) {
+        --file->held;
+        if (buffer->dirty) --file->dirty;
+    }
+    buffer->file = nullptr;
     buffer->owner = -1;
     buffer->block = -1;
     buffer->dirty = false;
@@ -85,11 +92,18 @@ CacheBuffer* blkbufferof(const BufferPool* pool, const uint8_t* data) {
     return &pool->buffers[offset / size];
 }
 
+void blkmarkdirty(CacheBuffer* buffer) {
+    if (buffer->dirty) return;
+    buffer->dirty = true;
+    ++buffer->file->dirty;
+}
+
 int blkwriteback(CacheBuffer* buffer) {
     if (blkwrite(buffer->owner, buffer->block, buffer->length, buffer->data) < 0) return -1;
+    if (buffer->dirty) --buffer->file->dirty;
     buffer->dirty = false;
     ++blktotalwrites;
-    if (BlockFile* file = blkfilebyfd(buffer->owner)) ++file->writes;
+    ++buffer->file->writes;
     return 1;
 }
 
