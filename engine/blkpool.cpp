@@ -1,7 +1,5 @@
 // The pools of buffers: their memory, the order of their buffers from the LRU to the
 // MRU end, and the map from (file handle, block) to the buffer that holds the block.
-#include <cstring>
-
 #include "alloc.h"
 #include "blkint.h"
 #include "lists.h"

@@ -111,7 +111,7 @@ OPTIONS
     --wait SECONDS   how long to wait for a database that another program has
                      open (default 10)
     --buffers COUNT  index blocks kept in memory while the database is open
-                     (4 to 16384, default 1024): more make large batches faster
+                     (4 to 16384, default 4096): more make large batches faster
     --help           this text
     --version        the version
 
@@ -122,7 +122,7 @@ EXIT STATUS
     2  bad usage
 )";
 
-static_assert(ISAM_DEFAULTBUFFERS == 1024, "the help text and the manual page name the default");
+static_assert(ISAM_DEFAULTBUFFERS == 4096, "the help text and the manual page name the default");
 
 int usageerror(const std::string& message) {
     std::cerr << "isamtool: " << message << "\n(isamtool --help tells how it is used)\n";
