@@ -409,8 +409,9 @@ TEST_F(BlockCache, LargePoolFindsEveryBlockOfEveryFileWithoutRereading) {
     EXPECT_EQ(blklookup(big, files[1]->fd, 301), nullptr);
     EXPECT_NE(blklookup(big, files[0]->fd, 300), nullptr);
 
+    const int fd = files[0]->fd;
     ASSERT_EQ(blkclose(files[0]), 1);
-    for (int b = 1; b < kBlocks; ++b) EXPECT_EQ(blklookup(big, files[0]->fd, b), nullptr);
+    for (int b = 1; b < kBlocks; ++b) EXPECT_EQ(blklookup(big, fd, b), nullptr);
     ASSERT_EQ(blkclose(files[1]), 1);
     EXPECT_TRUE(allbuffersfree(big));
     EXPECT_EQ(pooldestroy(big), 1);
