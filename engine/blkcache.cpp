@@ -4,13 +4,6 @@
 
 #include "blkint.h"
 
-// From the MRU end: a block used again soon is found after few steps.
-static CacheBuffer* lookup(const BlockFile* file, int32_t block) {
-    for (CacheBuffer* b = file->pool->mru; b; b = b->tolru)
-        if (b->owner == file->fd && b->block == block) return b;
-    return nullptr;
-}
-
 // From the LRU end, the first unpinned buffer that is clean or can be written back.
 // A dirty one whose write fails stays dirty and owned, and the walk goes on.
 static CacheBuffer* reusable(BufferPool* pool) {
@@ -26,36 +19,45 @@ static CacheBuffer* reusable(BufferPool* pool) {
 
 // The buffer handed out as data, if the file has it pinned; else blkerrno 5.
 static CacheBuffer* pinnedbuffer(const BlockFile* file, const uint8_t* data) {
-    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
-        if (b->data == data) {
-            if (b->owner != file->fd || b->pins <= 0) break;
-            return b;
-        }
+    CacheBuffer* b = blkbufferof(file->pool, data);
+    if (b && b->owner == file->fd && b->pins > 0) return b;
     blkerrno = BLK_ENOTPINNED;
     return nullptr;
 }
 
-static void assign(CacheBuffer* b, const BlockFile* file, int32_t block) {
-    b->owner = file->fd;
-    b->block = block;
-    b->length = file->blocksize;
-    b->dirty = false;
-}
-
-uint8_t* blkget(BlockFile* file, int32_t block) {
+static CacheBuffer* pin(BlockFile* file, int32_t block) {
     blkerrno = BLK_OK;
     if (blkcheck(file) < 0) return nullptr;
-    CacheBuffer* b = lookup(file, block);
+    CacheBuffer* b = blklookup(file->pool, file->fd, block);
     if (!b) {
         b = reusable(file->pool);
         if (!b) return nullptr;
         if (blkread(file->fd, block, file->blocksize, b->data) < 0) return nullptr;  // b stays free
-        assign(b, file, block);
+        blkassign(file->pool, b, file, block);
         ++file->reads;
         ++blktotalreads;
     }
     ++b->pins;
     blktouch(file->pool, b);
+    return b;
+}
+
+uint8_t* blkget(BlockFile* file, int32_t block) {
+    CacheBuffer* b = pin(file, block);
+    return b ? b->data : nullptr;
+}
+
+uint8_t* blkgetchecked(BlockFile* file, int32_t block, BlkCheck check, const void* context) {
+    CacheBuffer* b = pin(file, block);
+    if (!b) return nullptr;
+    if (!b->checked) {
+        if (!check(b->data, context)) {
+            --b->pins;
+            blkerrno = BLK_EBADBLOCK;
+            return nullptr;
+        }
+        b->checked = true;
+    }
     return b->data;
 }
 
@@ -67,10 +69,10 @@ uint8_t* blknew(BlockFile* file, int32_t block) {
         return nullptr;
     }
     // Two buffers of one block would let the stale one overwrite the new one.
-    assert(!lookup(file, block) && "blknew of a cached block");
+    assert(!blklookup(file->pool, file->fd, block) && "blknew of a cached block");
     CacheBuffer* b = reusable(file->pool);
     if (!b) return nullptr;
-    assign(b, file, block);
+    blkassign(file->pool, b, file, block);
     ++b->pins;
     std::memset(b->data, 0, static_cast<size_t>(file->pool->size));
     blktouch(file->pool, b);
@@ -84,12 +86,12 @@ int blkput(BlockFile* file, uint8_t* data, int writenow) {
     if (!b) return -1;
     --b->pins;
     if (!writenow) {
-        b->dirty = true;
+        blkmarkdirty(b);
     } else if (blkwriteback(b) < 0) {
         // The caller's change is in the buffer but not on disk: keep it dirty, or a later
         // eviction of a buffer that was clean would drop it and the cache would disagree
         // with the file. The place in the order stays as it was.
-        b->dirty = true;
+        blkmarkdirty(b);
         return -1;
     }
     blktouch(file->pool, b);

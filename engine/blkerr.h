@@ -13,4 +13,5 @@ enum BlkError {
     BLK_ENOTOPEN = 8,     // the block file is not open
     BLK_ERANGE = 9,       // a size, count or block number out of range (pool buffers below 26
                           // bytes or none; a file whose block size is below 1; a negative block)
+    BLK_EBADBLOCK = 10,   // a block's bytes failed the caller's check (blkgetchecked)
 };

@@ -74,17 +74,24 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
 static int flushfile(const BlockFile* file) {
     int result = 1;
     // Every block's old bytes into the journal first, so that it is synced once
-    // for all of them rather than once a block.
-    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
-        if (b->owner == file->fd && b->dirty &&
-            jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1)
-            result = -1;
+    // for all of them rather than once a block; both walks go from the LRU end up
+    // to the last of the file's dirty buffers.
+    int32_t left = file->dirty;
+    for (CacheBuffer* b = file->pool->lru; b && left > 0; b = b->tomru) {
+        if (b->owner != file->fd || !b->dirty) continue;
+        --left;
+        if (jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1) result = -1;
+    }
     if (result < 0) {
         blkerrno = BLK_EIO;
         return result;
     }
-    for (CacheBuffer* b = file->pool->lru; b; b = b->tomru)
-        if (b->owner == file->fd && b->dirty && blkwriteback(b) < 0) result = -1;
+    left = file->dirty;
+    for (CacheBuffer* b = file->pool->lru; b && left > 0; b = b->tomru) {
+        if (b->owner != file->fd || !b->dirty) continue;
+        --left;
+        if (blkwriteback(b) < 0) result = -1;
+    }
     if (result < 0) blkerrno = BLK_EIO;
     return result;
 }
@@ -118,7 +125,8 @@ int blkclose(BlockFile* file) {
         if (flushfile(file) < 0) result = -1;
         // Unwritten changes are dropped with the buffers: a later open of the
         // file must read what is on disk, not what this one left in the cache.
-        for (CacheBuffer* b = file->pool->lru; b; b = b->tomru) {
+        // From the MRU end, where the file's buffers are, until none is left.
+        for (CacheBuffer* b = file->pool->mru; b && file->held > 0; b = b->tolru) {
             if (b->owner != file->fd) continue;
             if (b->pins > 0) {
                 blkerrno = BLK_EPINNED;

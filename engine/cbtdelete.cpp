@@ -200,6 +200,32 @@ static int shrink(CbtFile* f) {
     return nodeput(f, root);
 }
 
+int treeremove(const CbtHandle* h, const std::vector<CbtStep>& path, CbtNode& leaf, int pos, bool* reshaped) {
+    CbtFile* f = h->file;
+    int r;
+    if (nodecount(leaf) > 1) {
+        nodetakeitem(f, leaf, pos);
+        const bool thin = nodeused(leaf) < mergethreshold(f);
+        if (nodeput(f, leaf) < 0) return -1;
+        r = thin ? mergeattempt(h, path.back().parent, path.back().index, leaf.block) : PLACED;
+    } else {
+        // The leaf's only entry: the leaf goes, its bytes stay in the freed block.
+        cursorsfreed(f, leaf.block, nodenext(leaf));
+        if (blockfree(f, leaf) < 0) {
+            nodedrop(f, leaf, true);
+            return -1;
+        }
+        if (nodeput(f, leaf) < 0) return -1;
+        r = LOSTCHILD;
+    }
+    *reshaped = r != PLACED;
+    for (size_t d = path.size() - 1; d-- > 0 && r == LOSTCHILD;)
+        r = cleanup(h, path[d].block, path[d + 1].index, path[d].parent, path[d].index);
+    if (r < 0) return -1;
+    if (r == LOSTCHILD && shrink(f) < 0) return -1;
+    return 1;
+}
+
 int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
@@ -223,25 +249,6 @@ int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t rec
         cbterrno = CBT_ENOTFOUND;
         return -1;
     }
-    int r;
-    if (nodecount(leaf) > 1) {
-        nodetakeitem(f, leaf, pos);
-        const bool thin = nodeused(leaf) < mergethreshold(f);
-        if (nodeput(f, leaf) < 0) return -1;
-        r = thin ? mergeattempt(handle, path.back().parent, path.back().index, leaf.block) : PLACED;
-    } else {
-        // The leaf's only entry: the leaf goes, its bytes stay in the freed block.
-        cursorsfreed(f, leaf.block, nodenext(leaf));
-        if (blockfree(f, leaf) < 0) {
-            nodedrop(f, leaf, true);
-            return -1;
-        }
-        if (nodeput(f, leaf) < 0) return -1;
-        r = LOSTCHILD;
-    }
-    for (size_t d = path.size() - 1; d-- > 0 && r == LOSTCHILD;)
-        r = cleanup(handle, path[d].block, path[d + 1].index, path[d].parent, path[d].index);
-    if (r < 0) return -1;
-    if (r == LOSTCHILD && shrink(f) < 0) return -1;
-    return 1;
+    bool reshaped;
+    return treeremove(handle, path, leaf, pos, &reshaped);
 }

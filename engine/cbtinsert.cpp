@@ -178,10 +178,15 @@ int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t rec
     int pos, result;
     if (treedescend(handle, item, &path, &leaf, &pos, &result) < 0) return -1;
     nodedrop(f, leaf, false);
-    int r = nodeinsert(handle, item, path.back().block, path.back().parent, &where);
+    return treeput(handle, item, path);
+}
+
+int treeput(const CbtHandle* h, const CbtItem& item, const std::vector<CbtStep>& path) {
+    int32_t where;
+    int r = nodeinsert(h, item, path.back().block, path.back().parent, &where);
     for (size_t d = path.size() - 1; d-- > 0 && r > PLACED;)
-        r = parentupdate(handle, path[d].block, path[d + 1].block, path[d].parent);
+        r = parentupdate(h, path[d].block, path[d + 1].block, path[d].parent);
     if (r < 0) return -1;
-    if (r > PLACED && rootgrowth(handle) < 0) return -1;
+    if (r > PLACED && rootgrowth(h) < 0) return -1;
     return 1;
 }

@@ -50,21 +50,24 @@ static bool layoutok(const CbtFile* f, const uint8_t* data) {
     return prevoff + prevlen == size;
 }
 
+static bool layoutcheck(const uint8_t* data, const void* file) {
+    return layoutok(static_cast<const CbtFile*>(file), data);
+}
+
+// The cache runs the check once per read from disk: what the tree code writes into
+// a node keeps it sound, and links checked against a smaller file stay inside a
+// file that has only grown since. Debug builds check at every pin to prove it.
 int nodeget(CbtFile* f, int32_t block, CbtNode* n) {
     if (!blockinfile(f, block)) {
         cbterrno = CBT_EDAMAGED;
         return -1;
     }
-    uint8_t* data = blkget(f->bf, block);
+    uint8_t* data = blkgetchecked(f->bf, block, layoutcheck, f);
     if (!data) {
-        cbterrno = CBT_EREAD;
+        cbterrno = blkerrno == BLK_EBADBLOCK ? CBT_EDAMAGED : CBT_EREAD;
         return -1;
     }
-    if (!layoutok(f, data)) {
-        blkrelease(f->bf, data);
-        cbterrno = CBT_EDAMAGED;
-        return -1;
-    }
+    assert(layoutok(f, data) && "a checked node changed into an unsound one");
     *n = {data, block, f->blocksize};
     return 1;
 }

@@ -1,5 +1,6 @@
 // Exchanging one entry for another in one call: in place when both belong to the
-// same leaf and the new one fits there, else by a deletion and an insertion.
+// same leaf and the new one fits there, else by a deletion and an insertion that
+// reuse the descents made for the checks when the tree allows.
 #include "cbttree.h"
 
 int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
@@ -24,9 +25,10 @@ int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t
     }
     if (treeusable(f) < 0) return -1;
 
+    std::vector<CbtStep> newpath;
     CbtNode nl;
     int np, found;
-    if (treedescend(handle, newitem, nullptr, &nl, &np, &found) < 0) return -1;
+    if (treedescend(handle, newitem, &newpath, &nl, &np, &found) < 0) return -1;
     if (sameplace ? found != 0 : found == 0) {
         nodedrop(f, nl, false);
         cbterrno = sameplace ? CBT_ENOTFOUND : CBT_EDUPENTRY;
@@ -38,28 +40,35 @@ int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t
         cbterrno = CBT_EDUPKEY;
         return -1;
     }
+    // Entries are unique in the entry order, so the old one found in the new one's
+    // leaf is the one: no descent of its own.
     int op = np;
-    bool inleaf = sameplace;
-    if (!sameplace) {
+    const bool inleaf = sameplace || nodesearch(handle, olditem, nl, &op) == 0;
+    // The duplicates were decided above, against the neighbours the new entry has
+    // where it belongs; the insertions below do not decide them again.
+    const CbtItem putitem{newkey, newlen, newrec, 1, 0};
+    if (!inleaf) {
+        std::vector<CbtStep> oldpath;
         CbtNode ol;
         int oldfound;
-        if (treedescend(handle, olditem, nullptr, &ol, &op, &oldfound) < 0) {
+        if (treedescend(handle, olditem, &oldpath, &ol, &op, &oldfound) < 0) {
             nodedrop(f, nl, false);
             return -1;
         }
-        inleaf = ol.block == nl.block;
-        nodedrop(f, ol, false);
-        if (oldfound != 0) {
+        if (oldfound != 0 || ol.block == nl.block) {
+            nodedrop(f, ol, false);
             nodedrop(f, nl, false);
             cbterrno = CBT_ENOTFOUND;
             return -1;
         }
-    }
-    // The duplicates were decided above, against the neighbours the new entry has
-    // where it belongs; the insertions below do not decide them again.
-    if (!inleaf) {
-        if (noderelease(f, nl) < 0) return -1;
-        if (cbtdelete(handle, oldkey, oldlen, oldrec) < 0) return -1;
+        if (noderelease(f, nl) < 0) {
+            nodedrop(f, ol, false);
+            return -1;
+        }
+        bool reshaped;
+        if (treeremove(handle, oldpath, ol, op, &reshaped) < 0) return -1;
+        // Only the old leaf changed: the new entry's path is as it was.
+        if (!reshaped) return treeput(handle, putitem, newpath);
         return cbtinsert(handle, newkey, newlen, newrec, 1) < 0 ? -1 : 1;
     }
     nodetakeitem(f, nl, op);

@@ -43,6 +43,14 @@ int32_t nodechoose(const CbtNode& n, int result, int pos, int* index);
 int treedescend(const CbtHandle* h, const CbtItem& item, std::vector<CbtStep>* path, CbtNode* leaf,
                 int* pos, int* result);
 
+// The two halves of an insertion and a deletion after their descent, for callers
+// that descended already. treeput places the item along path (a fresh descent's,
+// nothing changed since). treeremove takes entry pos out of leaf, which it takes
+// over, and cleans up along path; *reshaped tells whether any node but the leaf
+// changed (merged, freed, or the root shrank): while not, other paths stay valid.
+int treeput(const CbtHandle* h, const CbtItem& item, const std::vector<CbtStep>& path);
+int treeremove(const CbtHandle* h, const std::vector<CbtStep>& path, CbtNode& leaf, int pos, bool* reshaped);
+
 // The leftmost leaf under a block (the block itself when it is a leaf).
 int leftmostleaf(CbtFile* f, int32_t block, int32_t* leaf);
 // The separator item of a block: the first entry of its leftmost leaf, with the

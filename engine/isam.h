@@ -96,6 +96,14 @@ int isamsynclevel(const char* name);
 // process, in milliseconds; then they fail with 3.
 extern int isamlockwait;
 
+// Buffers of the block cache when the engine starts itself, at the first open or
+// create (isaminit chooses its own): each holds one index block. The default, 2 MiB,
+// keeps most of a tree of 10^5 records while a database stays open (bench_isam: a
+// bulk load reads 2.9 blocks per record with it, 6.5 with 1024, 21.6 with 5);
+// nothing is kept past a close, so single actions cost the same with any size.
+constexpr int16_t ISAM_DEFAULTBUFFERS = 4096;
+extern int16_t isambuffers;
+
 int isaminit(int16_t buffers, int16_t size);
 // Closes every open database and shuts the B-tree level down; registered to run
 // at program exit by isaminit, callable earlier.

@@ -19,6 +19,7 @@
 #include "osfile.h"
 
 IsamDb* isamdbs;
+int16_t isambuffers = ISAM_DEFAULTBUFFERS;
 std::vector<uint8_t> isamkey;
 std::vector<uint8_t> isamkey2;
 
@@ -72,7 +73,7 @@ int isamexit() {
 }
 
 static int startengine() {
-    if (cbtblocksize() == 0 && isaminit(5, 512) != 1) return -1;
+    if (cbtblocksize() == 0 && isaminit(isambuffers, 512) != 1) return -1;
     if (isamkey.empty()) {
         isamkey.assign(static_cast<size_t>(cbtblocksize()), 0);
         isamkey2.assign(static_cast<size_t>(cbtblocksize()), 0);

@@ -281,6 +281,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (r != 1) return -1;
     int result = 1;
     int err = 0;
+    bool moved = b != a;  // the entry of the index in use changed, so its cursor left it
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         if (x->id == 0) {
             x->position = b;
@@ -289,13 +290,17 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
         }
         int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
         int newlen = oldlen < 0 ? -1 : isamrecordkey(x, values, isamkey2.data());
+        if (x == index && newlen >= 0 &&
+            (oldlen != newlen || std::memcmp(isamkey.data(), isamkey2.data(), static_cast<size_t>(newlen)) != 0))
+            moved = true;
         if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
             isamfailure(&err, newlen < 0 ? 11 : 9);
             result = -1;
         }
     }
-    // The index stays on the record it rewrote.
-    if (result == 1 && index->id != 0 && seat(index, values, b) != 1) return -1;
+    // The index stays on the record it rewrote; cursors follow their entries through
+    // every change to the tree, so one whose entry stayed is on it still.
+    if (result == 1 && index->id != 0 && moved && seat(index, values, b) != 1) return -1;
     if (result == 1 && freeerr != 0) {
         err = freeerr;
         result = -1;

@@ -269,7 +269,7 @@ int repairlocked(const char* base, const std::string& datname, const std::string
 int isamrepair(const char* base, const IsamRepairOptions* options, IsamRepairReport* report) {
     *report = {};
     isamerrno = 0;
-    if (cbtblocksize() == 0 && isaminit(5, 512) != 1) return -1;
+    if (cbtblocksize() == 0 && isaminit(isambuffers, 512) != 1) return -1;
     std::string datname, idxname;
     if (isamfilenames(base, &datname, &idxname) != 1) return -1;
     int fd;

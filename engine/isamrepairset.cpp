@@ -7,7 +7,7 @@
 
 int isamrepairall(const std::vector<IsamRepairDb>& dbs, IsamRepairProgress progress, void* context,
                   std::vector<IsamRepairReport>* reports) {
-    if (cbtblocksize() == 0 && isaminit(5, 512) != 1) return -1;
+    if (cbtblocksize() == 0 && isaminit(isambuffers, 512) != 1) return -1;
     reports->assign(dbs.size(), {});
     std::vector<int> fds(dbs.size(), -1);
     std::vector<std::string> dat(dbs.size()), idx(dbs.size());

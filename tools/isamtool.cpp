@@ -115,6 +115,8 @@ OPTIONS
                      normal (a power cut may undo the last change, whole) or
                      off (nothing synced: changes stay whole when a program
                      dies, but a power cut may damage the database)
+    --buffers COUNT  index blocks kept in memory while the database is open
+                     (4 to 16384, default 4096): more make large batches faster
     --help           this text
     --version        the version
 
@@ -124,6 +126,8 @@ EXIT STATUS
        matched, or check found problems
     2  bad usage
 )";
+
+static_assert(ISAM_DEFAULTBUFFERS == 4096, "the help text and the manual page name the default");
 
 int usageerror(const std::string& message) {
     std::cerr << "isamtool: " << message << "\n(isamtool --help tells how it is used)\n";
@@ -204,6 +208,13 @@ int main(int argc, char** argv) {
             int level = isamsynclevel(argv[at++]);
             if (level < 0) return usageerror("--sync takes full, normal or off");
             isamsync = level;
+            continue;
+        }
+        if (opt == "--buffers" && at < argc) {
+            char* end;
+            long count = std::strtol(argv[at++], &end, 10);
+            if (*end || count < 4 || count > 16384) return usageerror("--buffers takes a count from 4 to 16384");
+            isambuffers = static_cast<int16_t>(count);
             continue;
         }
         return usageerror("unknown option " + opt);

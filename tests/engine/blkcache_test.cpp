@@ -280,4 +280,141 @@ TEST_F(BlockCache, UnpinRefusesDataNotPinnedByTheFile) {
     EXPECT_EQ(blkrelease(other, theirs), 1);
 }
 
+// A check counted per call; it passes while pass is set.
+struct Checker {
+    int calls = 0;
+    bool pass = true;
+    static bool check(const uint8_t*, const void* context) {
+        auto* c = static_cast<Checker*>(const_cast<void*>(context));
+        ++c->calls;
+        return c->pass;
+    }
+    uint8_t* get(BlockFile* file, int32_t block) { return blkgetchecked(file, block, check, this); }
+};
+
+TEST_F(BlockCache, CheckedPinChecksOnceAfterEachReadFromDisk) {
+    Checker c;
+    uint8_t* p = c.get(file, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[2], 'a' + 1);
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(c.get(file, 1), p);  // a hit on a checked buffer: no second check
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(bufferof(pool, p).pins, 2);
+    EXPECT_EQ(blkput(file, p, 0), 1);  // changed by its holder: still checked
+    EXPECT_EQ(blkrelease(file, p), 1);
+    EXPECT_NE(c.get(file, 1), nullptr);
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(blkrelease(file, p), 1);
+
+    // A block pinned without a check, and one made by blknew, are checked at their first checked pin.
+    touch({2});
+    uint8_t* made = blknew(file, 8);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(blkput(file, made, 0), 1);
+    for (int32_t n : {2, 8}) {
+        int before = c.calls;
+        uint8_t* q = c.get(file, n);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(c.calls, before + 1) << "block " << n;
+        ASSERT_EQ(blkrelease(file, q), 1);
+    }
+
+    // Evicted and read again: checked again. Pool order now 1, 2, 8 from the LRU end.
+    touch({3, 4});
+    int before = c.calls;
+    ASSERT_NE(p = c.get(file, 1), nullptr);
+    EXPECT_EQ(c.calls, before + 1);
+    EXPECT_EQ(blkrelease(file, p), 1);
+}
+
+TEST_F(BlockCache, CheckedPinThatFailsLeavesNothingPinnedAndChecksAgainNextTime) {
+    Checker c;
+    c.pass = false;
+    EXPECT_EQ(c.get(file, 3), nullptr);
+    EXPECT_EQ(blkerrno, BLK_EBADBLOCK);
+    EXPECT_EQ(bufferofblock(file, 3).pins, 0);
+    EXPECT_EQ(c.get(file, 3), nullptr);  // cached, but never passed: checked again
+    EXPECT_EQ(c.calls, 2);
+    EXPECT_EQ(file->reads, 1u);
+    c.pass = true;
+    uint8_t* p = c.get(file, 3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(c.calls, 3);
+    EXPECT_EQ(blkrelease(file, p), 1);
+
+    // A reopened file starts unchecked, whatever the old one had checked.
+    ASSERT_EQ(blkclose(file), 1);
+    file = blkopen(path("a.idx").c_str(), pool);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(p = c.get(file, 3), nullptr);
+    EXPECT_EQ(c.calls, 4);
+    EXPECT_EQ(blkrelease(file, p), 1);
+}
+
+// Many buffers and two files with the same block numbers: every block is found in
+// its own buffer, read once while it stays, and the eviction of the oldest ones
+// leaves the map pointing at exactly the blocks the buffers hold.
+TEST_F(BlockCache, LargePoolFindsEveryBlockOfEveryFileWithoutRereading) {
+    constexpr int kBuffers = 1000, kBlocks = 600;
+    BufferPool* big = poolcreate(64, kBuffers);
+    ASSERT_NE(big, nullptr);
+    BlockFile* files[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string name = path("big" + std::to_string(i));
+        std::vector<uint8_t> bytes(64 * kBlocks);
+        for (int b = 0; b < kBlocks; ++b) {
+            putle32(&bytes[static_cast<size_t>(b) * 64 + 4], b);
+            bytes[static_cast<size_t>(b) * 64 + 8] = static_cast<uint8_t>(i);
+        }
+        putle16(bytes.data(), 64);
+        writebytes(name, bytes);
+        ASSERT_NE(files[i] = blkopen(name.c_str(), big), nullptr);
+    }
+    auto visit = [&](int i, int b) {
+        uint8_t* p = blkget(files[i], b);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(getle32(p + 4), b);
+        EXPECT_EQ(p[8], i);
+        EXPECT_EQ(blkrelease(files[i], p), 1);
+    };
+    for (int b = 1; b < 400; ++b)
+        for (int i = 0; i < 2; ++i) visit(i, b);
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 798u);
+    for (int b = 399; b >= 1; --b)
+        for (int i = 0; i < 2; ++i) visit(i, b);
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 798u);  // all hits
+
+    // Past the pool's size: the least recently used (the high blocks of the first pass
+    // back) give way, and each block held is found under its own file and number.
+    for (int b = 400; b < kBlocks; ++b)
+        for (int i = 0; i < 2; ++i) visit(i, b);
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 1198u);
+    int held = 0;
+    for (const CacheBuffer* q = big->lru; q; q = q->tomru) {
+        ASSERT_NE(q->owner, -1);
+        EXPECT_EQ(blklookup(big, q->owner, q->block), q);
+        ++held;
+    }
+    EXPECT_EQ(held, kBuffers);
+    for (int i = 0; i < 2; ++i)
+        for (int b = 1; b < kBlocks; ++b) {
+            const CacheBuffer* q = blklookup(big, files[i]->fd, b);
+            if (q) {
+                EXPECT_TRUE(q->owner == files[i]->fd && q->block == b);
+            }
+        }
+    EXPECT_EQ(blklookup(big, files[1]->fd, 0), nullptr);    // never read
+    EXPECT_EQ(blklookup(big, files[0]->fd, 399), nullptr);  // evicted: 198 went
+    EXPECT_EQ(blklookup(big, files[1]->fd, 301), nullptr);
+    EXPECT_NE(blklookup(big, files[0]->fd, 300), nullptr);
+
+    const int fd = files[0]->fd;
+    ASSERT_EQ(blkclose(files[0]), 1);
+    for (int b = 1; b < kBlocks; ++b) EXPECT_EQ(blklookup(big, fd, b), nullptr);
+    ASSERT_EQ(blkclose(files[1]), 1);
+    EXPECT_TRUE(allbuffersfree(big));
+    EXPECT_EQ(pooldestroy(big), 1);
+}
+
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(BlockFiles, PoolCreateChecksItsArgumentsAndFreesAPartPool) {
         EXPECT_EQ(blkerrno, BLK_ERANGE);
     }
 
-    // The pool record, two buffers, then the third buffer fails.
+    // The pool record, its buffer records and data area, then the block map fails.
     BufferPool* before = blkpools;
     AllocFaultPlan fail{.nth = 4};
     fail.install();

@@ -38,21 +38,27 @@ protected:
         int count = 0;
         const CacheBuffer* prev = nullptr;
         std::map<std::pair<int, int32_t>, int> seen;
+        int32_t owned[2] = {}, dirty[2] = {};
         for (const CacheBuffer* b = pool->lru; b; prev = b, b = b->tomru, ++count) {
             ASSERT_EQ(b->tolru, prev);
             if (b->owner == -1) {
                 ASSERT_EQ(b->block, -1);
                 ASSERT_EQ(b->pins, 0);
                 ASSERT_FALSE(b->dirty);
+                ASSERT_EQ(b->hashlink, nullptr) << "a free buffer in the map";
                 continue;
             }
             ASSERT_EQ(++seen[std::make_pair(b->owner, b->block)], 1) << "a block in two buffers";
+            ASSERT_EQ(blklookup(pool, b->owner, b->block), b) << "block " << b->block << " not in the map";
             int expectedpins = 0;
             for (const Pin& p : pins) expectedpins += p.data == b->data;
             ASSERT_EQ(b->pins, expectedpins);
             int i = b->owner == files[0].bf->fd ? 0 : 1;
             const ModelFile* f = &files[i];
             ASSERT_EQ(b->owner, f->bf->fd);
+            ASSERT_EQ(b->file, f->bf);
+            ++owned[i];
+            dirty[i] += b->dirty;
             ASSERT_EQ(b->length, f->blocksize);
             std::vector<uint8_t> held(b->data, b->data + b->length);
             ASSERT_EQ(held, f->blocks[b->block]) << "block " << b->block;
@@ -62,6 +68,11 @@ protected:
         }
         ASSERT_EQ(prev, pool->mru);
         ASSERT_EQ(count, 4);
+        for (int i = 0; i < 2; ++i) {
+            if (!files[i].bf) continue;
+            ASSERT_EQ(files[i].bf->held, owned[i]) << "file " << i;
+            ASSERT_EQ(files[i].bf->dirty, dirty[i]) << "file " << i;
+        }
     }
 
     void expectdisk(const ModelFile& f) {

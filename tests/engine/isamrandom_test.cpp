@@ -35,9 +35,14 @@ struct Random {
     }
 };
 
-struct IsamRandom : IsamTest {};
+// With the smallest pool, where every step evicts, and with the one the programs use.
+struct IsamRandom : IsamTest, ::testing::WithParamInterface<int16_t> {
+    void SetUp() override { isambuffers = GetParam(); }
+};
 
-TEST_F(IsamRandom, OperationsAgreeWithTheModel) {
+INSTANTIATE_TEST_SUITE_P(Buffers, IsamRandom, ::testing::Values(int16_t{5}, ISAM_DEFAULTBUFFERS));
+
+TEST_P(IsamRandom, OperationsAgreeWithTheModel) {
     unsigned seed = seedfromenv();
     int steps = stepsfromenv(400);
     std::printf("ISAM_SEED=%u ISAM_STEPS=%d\n", seed, steps);

@@ -84,12 +84,15 @@ inline long openfds() {
     return n;
 }
 
-// Every test leaves the engine as it found it, with no file left open.
+// Every test leaves the engine as it found it, with no file left open. The engine
+// starts with the smallest pool, so that its trees keep evicting blocks.
 struct IsamTest : ::testing::Test {
     TempDir dir;
     long fds = openfds();
+    IsamTest() { isambuffers = 5; }
     void TearDown() override {
         isamexit();
+        isambuffers = ISAM_DEFAULTBUFFERS;
         EXPECT_EQ(openfds(), fds) << "a file was left open";
     }
 };

@@ -138,6 +138,28 @@ TEST_F(IsamTool, ABaseThatNamesOnlyADirectoryIsRefused) {
             << e.path();
 }
 
+// The pool size changes how fast, never what: the smallest and the largest give the
+// same records, and a count outside the range is bad usage.
+TEST_F(IsamTool, BuffersOptionTakesACountInItsRange) {
+    ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
+    ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
+    std::string batch;
+    for (int i = 0; i < 300; ++i) batch += "write\t" + std::to_string(i) + "\tname" + std::to_string(i % 37) + "\n";
+    ASSERT_EQ(tool({"--buffers", "4", "batch", base()}, batch).status, 0);
+    Outcome small = tool({"--buffers", "4", "dump", base(), "ByName"});
+    Outcome large = tool({"--buffers", "16384", "dump", base(), "ByName"});
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(large.status, 0) << large.err;
+    EXPECT_EQ(std::count(small.out.begin(), small.out.end(), '\n'), 300);
+    EXPECT_EQ(small.out, large.out);
+    for (const char* bad : {"3", "16385", "many", ""}) {
+        Outcome o = tool({"--buffers", bad, "dump", base()});
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_NE(o.err.find("--buffers takes a count"), std::string::npos) << o.err;
+    }
+    EXPECT_NE(tool({"--help"}).out.find("--buffers COUNT"), std::string::npos);
+}
+
 TEST_F(IsamTool, BatchRunsManyOperationsInOneProcess) {
     ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
     ASSERT_EQ(tool({"addindex", base(), "ById", "ID"}).status, 0);
