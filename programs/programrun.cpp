@@ -35,7 +35,7 @@ int programrun(const PROGRAMDEF* program, int where) {
     if (where == RUN_DEFAULT) where = defaultplace();
     shellsignalsinstall();
     if (where == RUN_WINDOW) {
-        if (!gtkopen("Larkpost", &chosen)) return 1;
+        if (!gtkopen(GetProgramName(), &chosen)) return 1;
         QuitHook = windowclose;
     } else {
         TERMSETTINGS settings;

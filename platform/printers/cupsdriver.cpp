@@ -8,6 +8,7 @@
 #include "cairojob.h"
 #include "cups.h"
 #include "drivers.h"
+#include "platform.h"
 #include "setupdialog.h"
 
 static void* cupsopen(LPCSTR device, LPCSTR) {
@@ -23,7 +24,8 @@ static void cupsclose(void* job) {
 
 static int cupsstartdoc(void* job, LPCSTR) {
     const char* tmp = getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/larkpost-XXXXXX.pdf";
+    std::string program = GetProgramShortName();
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? "print" : program) + "-XXXXXX.pdf";
     int fd = mkostemps(name.data(), 4, O_CLOEXEC);
     if (fd < 0) return 0;
     FILE* f = fdopen(fd, "wb");

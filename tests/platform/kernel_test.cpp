@@ -146,9 +146,11 @@ std::string tempdir() {
 TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     std::string dir = tempdir();
     std::ofstream(dir + "/direct.ini") << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
-    std::system(("mkdir -p " + dir + "/xdg/larkpost " + dir + "/home/.config/larkpost").c_str());
-    std::ofstream(dir + "/xdg/larkpost/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
-    std::ofstream(dir + "/home/.config/larkpost/win.ini") << "[LARKPOST]\nDBPath=/home/\n";
+    std::system(("mkdir -p " + dir + "/xdg/demo " + dir + "/home/.config/demo").c_str());
+    std::ofstream(dir + "/xdg/demo/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
+    std::ofstream(dir + "/xdg/win.ini") << "[LARKPOST]\nDBPath=/unnamed/\n";
+    std::ofstream(dir + "/home/.config/demo/win.ini") << "[LARKPOST]\nDBPath=/home/\n";
+    SetProgramNames("Demo", "demo");  // the folder is the program's short name
     Env env;
     char buf[64];
     env.set("WININI", (dir + "/direct.ini").c_str());
@@ -162,10 +164,15 @@ TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     env.set("XDG_CONFIG_HOME", (dir + "/xdg").c_str());
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/xdg/");
+    SetProgramNames("", "");
+    GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "/unnamed/") << "a program without a name has no folder of its own";
+    SetProgramNames("Demo", "demo");
     env.set("XDG_CONFIG_HOME", nullptr);
     env.set("HOME", (dir + "/home").c_str());
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/home/");
+    SetProgramNames("", "");
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -71,6 +71,7 @@ void PrintTest::SetUp() {
     setenv("HOME", templ, 1);
     setenv("WININI", (dir + "win.ini").c_str(), 1);
     winini({});
+    SetProgramNames("Larkpost", "larkpost");  // as the programs name themselves
     drvbegin();
     registerprinterdrivers();
     hInst = CreateProgramInstance("PRINTTEST", &resources);
@@ -85,6 +86,7 @@ void PrintTest::restart() {
 
 void PrintTest::TearDown() {
     for (const std::string& p : drvend()) ADD_FAILURE() << p;
+    SetProgramNames("", "");
     std::filesystem::remove_all(dir.substr(0, dir.size() - 1));
 }
 
