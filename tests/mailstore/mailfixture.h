@@ -56,6 +56,8 @@ inline int testprogram() {
                                         static_cast<int>(std::size(teststrings))};
     HINSTANCE inst = CreateProgramInstance("MAILTEST", &resources);
     MailInstance = inst;
+    // A plain box for every failure, to be read here; the shell's stop box is the shell's test.
+    MailShowError = [](const char* text, const char* caption) { MessageBox(GetFocus(), text, caption, MB_OK); };
     WNDCLASS wc{};
     wc.lpfnWndProc = testmainproc;
     wc.hInstance = inst;
