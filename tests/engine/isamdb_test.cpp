@@ -70,7 +70,7 @@ TEST(IsamNames, CanonicalNames) {
 }
 
 TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
-    TempDir dir;
+    TestDir dir{"lark-isam"};
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -84,7 +84,7 @@ TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
 }
 
 TEST(IsamNames, AShortRelativeDirectoryWorksInADeepCurrentOne) {
-    TempDir dir;
+    TestDir dir{"lark-isam"};
     std::string deep = dir.path + "/" + std::string(60, 'p') + "/" + std::string(60, 'q');
     ASSERT_TRUE(std::filesystem::create_directories(deep + "/data/db"));
     char old[4096];

@@ -10,6 +10,7 @@
 #include "platformfixture.h"
 #include "printdrv.h"
 #include "recprinter.h"
+#include "testdir.h"
 
 namespace {
 
@@ -138,13 +139,9 @@ struct Env {  // sets environment variables for one test and puts them back
     }
 };
 
-std::string tempdir() {
-    char tmpl[] = "/tmp/larkini.XXXXXX";
-    return mkdtemp(tmpl);
-}
-
 TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     std::ofstream(dir + "/direct.ini") << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
     std::system(("mkdir -p " + dir + "/xdg/demo " + dir + "/home/.config/demo").c_str());
     std::ofstream(dir + "/xdg/demo/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
@@ -173,7 +170,6 @@ TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/home/");
     SetProgramNames("", "");
-    std::system(("rm -rf " + dir).c_str());
 }
 
 // Names, keys and mnemonics fold as ASCII whatever the locale: in Turkish "I" and "i" are not
@@ -185,7 +181,8 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
     } restore;
     if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/deps makes it)";
     ASSERT_NE(tolower('I'), 'i') << "the locale should fold I otherwise than ASCII";
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     std::ofstream(dir + "/win.ini") << "[larkpost]\ninterface=window\n";
     Env env;
     env.set("WININI", (dir + "/win.ini").c_str());
@@ -209,11 +206,11 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
     HINSTANCE mod = LoadLibrary("linkit.drv");
     EXPECT_TRUE(mod) << "a module found by its name in another case";
     if (mod) FreeLibrary(mod);
-    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(KernelTest, WinIniKeysListAndWrites) {
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     Env env;
     env.set("WININI", (dir + "/sub/win.ini").c_str());
     EXPECT_TRUE(WriteProfileString("LARKPOST", "DBPath", "/a/"));
@@ -229,7 +226,6 @@ TEST_F(KernelTest, WinIniKeysListAndWrites) {
     EXPECT_EQ(std::string(buf, (size_t)n), std::string("DBPath\0Bootstrap\0", 17)) << "each key ends in a zero";
     EXPECT_TRUE(WriteProfileString("LARKPOST", "Bootstrap", nullptr));
     EXPECT_EQ(GetProfileString("LARKPOST", "Bootstrap", "gone", buf, sizeof buf), 4);
-    std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace
