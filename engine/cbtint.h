@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cbt.h"
+#include "fileformat.h"
 
 // The engine's lists, newest first.
 extern CbtFile* cbtfiles;      // files with an open handle
@@ -15,11 +16,7 @@ extern CbtHandle* cbthandles;  // open handles
 // handle, handle->file and handle->file->bf be used.
 int cbtvalid(const CbtHandle* handle);
 
-// The header block (block 0); its layout is beside the code in cbtheader.cpp.
-constexpr int16_t CBT_HEADERSIZE = 2 + 4 + 4 + 4 + 4 + 4 + 2 + 2;
-// The smallest block size an index file is made with.
-constexpr int16_t CBT_MINBLOCKSIZE = 33;
-
+// The header block (block 0); its layout: docs/file-format.md.
 // REQUIRES: block holds at least CBT_HEADERSIZE bytes.
 uint16_t cbtchecksum(const uint8_t* block);
 void cbtputheader(const CbtFile* file, uint8_t* block);

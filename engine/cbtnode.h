@@ -1,49 +1,5 @@
 // The node blocks of an index file's B+-tree, and the operations on one pinned node.
-//
-// Every block after block 0 is a leaf, an internal node or a free block; the word
-// at offset 0 tells which: -1 a leaf, 0 a free block, anything else an internal
-// node (its first child). Integers are little-endian, block numbers signed 32-bit
-// (0 = none), offsets signed 16-bit from the start of the block.
-//
-// Node (leaf and internal alike):
-//
-//   offset        size         field       meaning
-//   ------------  -----------  ----------  -------------------------------------------
-//        0            4        firstchild  leaf: -1; internal: the child holding the
-//                                          entries before the first separator
-//        4            4        prevnode    node to the left on the same level; 0 = none
-//        8            4        nextnode    node to the right on the same level; 0 = none
-//       12            2        count       entries; internal only: -1 = no child at all
-//                                          (lasts only inside one operation)
-//       14            2        keystart    first byte of the key area; blocksize if none
-//       16       E x count     slots       one per entry, in entry order
-//   16 + E x count    ...      free space
-//   keystart   to blocksize    key area    the entries' key bytes
-//
-// Slot (E = 8 in a leaf, 12 in an internal node):
-//
-//   offset  size  field   meaning
-//   ------  ----  ------  -----------------------------------------------------------
-//        0     2  keyoff  offset of the entry's key bytes in this block
-//        2     2  keylen  length of the key
-//        4     4  recptr  the entry's record pointer
-//        8     4  child   internal only: the child holding the entries from this
-//                         separator up to the next one
-//
-// Key area: the keys lie in entry order without gaps, the first at keystart, the
-// last ending at the end of the block. Adjacent entries whose keys are identical
-// (same length, same bytes) share one copy, so keyoff(i+1) is keyoff(i) when key
-// i+1 is identical to key i and keyoff(i) + keylen(i) otherwise. Keys that only
-// compare equal keep their own bytes. Bytes given up by a change are zero; a block
-// reused from the free chain keeps its old bytes in the free space.
-//
-// Free block:
-//
-//   offset  size  field       meaning
-//   ------  ----  ----------  -----------------------------------------------------
-//        0     4  firstchild  0
-//        4     4  nextfree    next block of the free chain; 0 ends it
-//        8  rest              whatever the block held before it was freed
+// Their layout: docs/file-format.md.
 #pragma once
 
 #include <cstdint>
@@ -52,30 +8,10 @@
 
 #include "byteorder.h"
 #include "cbtint.h"
+#include "fileformat.h"
 
-// clang-format off
-constexpr int16_t CBT_NODEHEADER = 4 + 4 + 4 + 2 + 2;  // firstchild, prevnode, nextnode, count, keystart
-constexpr int16_t CBT_LEAFSLOT = 2 + 2 + 4;            // keyoff, keylen, recptr
-constexpr int16_t CBT_INNERSLOT = CBT_LEAFSLOT + 4;    // and child
-// clang-format on
 // Room for the node header and one internal slot beside the longest key (cbtmaxkey).
 constexpr int16_t CBT_KEYRESERVE = CBT_NODEHEADER + CBT_INNERSLOT;
-
-constexpr int32_t CBT_LEAF = -1;  // firstchild of a leaf
-constexpr int32_t CBT_FREE = 0;   // firstchild of a free block
-
-enum : int {
-    NODE_FIRSTCHILD = 0,
-    NODE_PREV = 4,
-    NODE_NEXT = 8,
-    NODE_COUNT = 12,
-    NODE_KEYSTART = 14,
-    FREE_NEXTFREE = 4,
-    SLOT_KEYOFF = 0,
-    SLOT_KEYLEN = 2,
-    SLOT_RECPTR = 4,
-    SLOT_CHILD = 8,
-};
 
 // An entry carried by an operation, or read out of a node. The key bytes belong to
 // the caller or lie in a pinned block. child is meaningful only for separators.

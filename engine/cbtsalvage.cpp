@@ -34,12 +34,12 @@ int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* 
     if (size < 0 ||
         (size >= CBT_HEADERSIZE && (osseek(fd, 0) != 0 || osread(fd, header, CBT_HEADERSIZE) != CBT_HEADERSIZE)))
         return readfailed(fd);
-    int16_t blocksize = size >= CBT_HEADERSIZE ? getle16(header) : 0;
+    int16_t blocksize = size >= CBT_HEADERSIZE ? getle16(header + HDR_BLOCKSIZE) : 0;
     found->headerok = size >= CBT_HEADERSIZE && blocksize >= CBT_MINBLOCKSIZE &&
-                      cbtchecksum(header) == static_cast<uint16_t>(getle16(header + CBT_HEADERSIZE - 2));
+                      cbtchecksum(header) == static_cast<uint16_t>(getle16(header + HDR_CHECKSUM));
     if (found->headerok) found->blocksize = blocksize;
     // Without a sound header the blocks are taken to be as large as the system makes them.
-    if (!found->headerok) blocksize = 512;
+    if (!found->headerok) blocksize = CBT_USUALBLOCKSIZE;
     std::vector<uint8_t> block(static_cast<size_t>(blocksize));
     found->blocks = static_cast<long>(size / blocksize);
     for (long b = 1; b < found->blocks; ++b) {

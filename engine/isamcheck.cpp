@@ -146,14 +146,14 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
             continue;
         }
         uint8_t kind = key[0];
-        if (kind == 0) {
+        if (kind == KEY_DEFINITION) {
             const char* name = reinterpret_cast<const char*>(key.data() + 1);
             IsamIndex* x = byid(db, rec);
             if (!x || std::memchr(key.data() + 1, 0, key.size() - 1) == nullptr || x->name != name)
                 problems->push_back("index file: definition of index " + std::to_string(rec) +
                                     " does not match the open database");
             defined.insert(rec);
-        } else if (kind <= 63) {
+        } else if (kind <= KEY_LASTINDEX) {
             IsamIndex* x = byid(db, kind);
             auto record = s->records.find(rec);
             if (!x || x->id == 0) {
@@ -171,9 +171,9 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
                 if (!keyed.insert({kind, rec}).second)
                     problems->push_back("index \"" + x->name + "\": two entries for the record at " + at(rec));
             }
-        } else if (kind == 0xFE || kind == 0xFF) {
-            bool place = kind == 0xFE;
-            if (len != (place ? 5 : 3)) {
+        } else if (kind == KEY_BYPLACE || kind == KEY_BYSIZE) {
+            bool place = kind == KEY_BYPLACE;
+            if (len != (place ? KEY_BYPLACELENGTH : KEY_BYSIZELENGTH)) {
                 problems->push_back("index file: free-space entry with a key of " + std::to_string(len) + " bytes");
                 continue;
             }

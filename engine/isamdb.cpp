@@ -1,20 +1,13 @@
 // Databases: start-up and exit, creating, opening, closing, and the holds that
-// keep the data file open for a run of accesses.
-//
-// Data file header (little-endian):
-//
-//   OFFSET  SIZE  MEANING
-//   0       2     n: length of the field-name block (signed 16-bit)
-//   2       2     number of fields (signed 16-bit)
-//   4       n     the field names in field order, each followed by a NUL
-//
-// The first record starts at 4 + n (records and free spans: isamrecord.cpp).
+// keep the data file open for a run of accesses. The data file's header:
+// docs/file-format.md.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
 
+#include "byteorder.h"
 #include "isamint.h"
 #include "osfile.h"
 
@@ -103,16 +96,16 @@ static void unlink(IsamDb* db) {
 // Reads the field names from the data file header; 7 when it is not one.
 static int readheader(IsamDb* db) {
     return isamheld(db, [&] {
-        uint8_t words[4];
-        if (isamdatread(db, 0, words, 4) != 1) return -1;
-        int16_t n = static_cast<int16_t>(words[0] | words[1] << 8);
-        int16_t count = static_cast<int16_t>(words[2] | words[3] << 8);
+        uint8_t words[DAT_NAMES];
+        if (isamdatread(db, 0, words, DAT_NAMES) != 1) return -1;
+        int16_t n = getle16(words + DAT_NAMESLENGTH);
+        int16_t count = getle16(words + DAT_FIELDCOUNT);
         isamerrno = 7;
         if (n < 0 || count < 0) return -1;
         db->fieldblock.assign(static_cast<size_t>(n) + 1, 0);
-        if (isamdatread(db, 4, db->fieldblock.data(), n) != 1) return -1;
+        if (isamdatread(db, DAT_NAMES, db->fieldblock.data(), n) != 1) return -1;
         db->nfields = count;
-        db->firstrecord = 4 + n;
+        db->firstrecord = DAT_NAMES + n;
         // Every name must end inside the block.
         size_t at = 0;
         for (int i = 0; i < count; ++i) {
@@ -248,16 +241,14 @@ IsamDb* isamopen(const char* base) {
 }
 
 static int writeheader(const std::string& datname, const char* const* fieldnames) {
-    std::vector<uint8_t> header(4);
+    std::vector<uint8_t> header(DAT_NAMES);
     int16_t count = 0;
     for (const char* const* f = fieldnames; *f; ++f, ++count)
         header.insert(header.end(), *f, *f + std::strlen(*f) + 1);
-    size_t n = header.size() - 4;
+    size_t n = header.size() - DAT_NAMES;
     if (n > static_cast<size_t>(isammaxspan)) return -1;
-    header[0] = static_cast<uint8_t>(n);
-    header[1] = static_cast<uint8_t>(n >> 8);
-    header[2] = static_cast<uint8_t>(count);
-    header[3] = static_cast<uint8_t>(count >> 8);
+    putle16(header.data() + DAT_NAMESLENGTH, static_cast<int16_t>(n));
+    putle16(header.data() + DAT_FIELDCOUNT, count);
     int fd = oscreate(datname.c_str());
     if (fd < 0) return -1;
     bool ok = oswrite(fd, header.data(), header.size()) == static_cast<long>(header.size());

@@ -1,18 +1,10 @@
 // Indexes: their definitions in the index file, the IsamIndex made from each,
-// finding an index by name, and adding a new one.
-//
-// Index definition entry (one per index, first in the tree):
-//
-//   key:    0x00, the index name, NUL, then each key field's name with a NUL
-//           (the field names spelt as in the data file header)
-//   recptr: the index id; 0 is the Physical Index ("Physical Index", no fields),
-//           which walks the data file and has no keys in the tree
+// finding an index by name, and adding a new one. The definition entries:
+// docs/file-format.md.
 #include <cstring>
 #include <new>
 
 #include "isamint.h"
-
-static constexpr int maxid = 63;
 
 
 // The next NUL-terminated name in [*at, end), or null when none ends there.
@@ -30,7 +22,7 @@ IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t
     const char* name = keylen >= 1 ? nextname(&at, end) : nullptr;
     bool idtaken = false;
     for (IsamIndex* x = db->indexes; x; x = x->next) idtaken |= x->id == id;
-    if (!name || id < 0 || id > maxid || idtaken) {
+    if (!name || id < 0 || id > KEY_LASTINDEX || idtaken) {
         isamerrno = 12;
         return nullptr;
     }
@@ -156,13 +148,13 @@ static int addindexop(IsamDb* db, const char* name, const char* const* fieldname
         isamerrno = 11;
         return -1;
     }
-    int id = 1;
-    for (bool taken = true; taken && id <= maxid;) {
+    int id = KEY_FIRSTINDEX;
+    for (bool taken = true; taken && id <= KEY_LASTINDEX;) {
         taken = false;
         for (IsamIndex* x = db->indexes; x; x = x->next) taken |= x->id == id;
         if (taken) ++id;
     }
-    if (id > maxid) {
+    if (id > KEY_LASTINDEX) {
         isamerrno = 13;
         return -1;
     }

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fileformat.h"
 #include "isam.h"
-
-// A span's length word is signed 16-bit: no record or free span exceeds this.
-static constexpr int isammaxspan = 32767;
 
 // The engine's open databases.
 extern IsamDb* isamdbs;

@@ -1,7 +1,5 @@
-// Keys of user indexes. Each is the index id (one byte) followed by the values of
-// the index's fields in key order, each with its NUL; the entry's record pointer
-// is the record's offset in the data file. Keys compare with the letters A to Z
-// taken as a to z.
+// Keys of user indexes: the index id, then the values of the index's fields in
+// key order, each with its NUL (docs/file-format.md).
 #include <algorithm>
 #include <cstring>
 

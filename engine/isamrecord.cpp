@@ -1,14 +1,5 @@
-// Records. After the header (isamdb.cpp) the data file is a gapless run of
-// spans up to its end, each:
-//
-//   OFFSET  SIZE  MEANING
-//   0       2     L, signed 16-bit little-endian
-//   2       |L|   L > 0: a record: the field values in field order, each with its
-//                 NUL, then at most 2 unused bytes; L < 0: a free span of -L bytes
-//
-// A record is known by the offset of its length word; indexes keep that offset
-// as their record pointer. Free spans are recorded in the index file
-// (isamspace.cpp).
+// Records. A record is known by the offset of its length word; indexes keep that
+// offset as their record pointer. The spans of the data file: docs/file-format.md.
 #include <cstring>
 
 #include "isamint.h"

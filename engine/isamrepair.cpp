@@ -68,7 +68,7 @@ bool named(const std::vector<RepairDef>& defs, const std::string& name) {
 }
 
 int16_t freeid(const std::vector<RepairDef>& defs) {
-    for (int16_t id = 1; id <= 63; ++id) {
+    for (int16_t id = KEY_FIRSTINDEX; id <= KEY_LASTINDEX; ++id) {
         bool used = false;
         for (const RepairDef& d : defs) used = used || d.id == id;
         if (!used) return id;
@@ -96,7 +96,7 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
                 isamerrno = 17;
                 return -1;
             }
-            if (defs->size() == 63) {
+            if (defs->size() == KEY_LASTINDEX) {
                 isamerrno = 13;
                 return -1;
             }
@@ -189,7 +189,7 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     if (repairreadold(idxname, d.fieldnames, &old) != 1) return fail("index file: cannot be read");
     // The new index file keeps the old one's block size where the cache can hold it.
     const int16_t blocksize =
-        old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(512, cbtblocksize());
+        old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(CBT_USUALBLOCKSIZE, cbtblocksize());
     const size_t longest = repairlongestkey(blocksize);
     std::vector<RepairDef> defs;
     if (choosedefs(old, opt, d.fieldnames, longest, &defs, &report->lines) != 1) return fail("");

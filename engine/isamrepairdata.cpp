@@ -32,13 +32,13 @@ static int readat(int fd, int64_t offset, void* buffer, long count) {
 
 int repairheader(RepairData* d) {
     d->size = ossize(d->fd);
-    uint8_t words[4];
+    uint8_t words[DAT_NAMES];
     isamerrno = 7;
-    if (d->size < 4 || readat(d->fd, 0, words, 4) != 1) return -1;
-    int16_t n = getle16(words), count = getle16(words + 2);
-    if (n < 1 || count < 1 || 4 + static_cast<int64_t>(n) > d->size) return -1;
+    if (d->size < DAT_NAMES || readat(d->fd, 0, words, DAT_NAMES) != 1) return -1;
+    int16_t n = getle16(words + DAT_NAMESLENGTH), count = getle16(words + DAT_FIELDCOUNT);
+    if (n < 1 || count < 1 || DAT_NAMES + static_cast<int64_t>(n) > d->size) return -1;
     std::vector<char> block(static_cast<size_t>(n) + 1, 0);
-    if (readat(d->fd, 4, block.data(), n) != 1) return -1;
+    if (readat(d->fd, DAT_NAMES, block.data(), n) != 1) return -1;
     size_t at = 0;
     for (int i = 0; i < count; ++i) {
         if (at >= static_cast<size_t>(n)) return -1;
@@ -46,7 +46,7 @@ int repairheader(RepairData* d) {
         at += d->fieldnames.back().size() + 1;
     }
     if (at > static_cast<size_t>(n)) return -1;
-    d->firstrecord = 4 + n;
+    d->firstrecord = DAT_NAMES + n;
     d->windowstart = 0;
     isamerrno = 0;
     return 1;

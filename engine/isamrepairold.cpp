@@ -36,7 +36,7 @@ RepairDef parsedef(const uint8_t* key, int16_t len, int32_t id, const std::vecto
         def.fields.push_back(field);
         def.fieldnos.push_back(no);
     }
-    if (id < 1 || id > 63 || def.fields.empty()) {
+    if (id < KEY_FIRSTINDEX || id > KEY_LASTINDEX || def.fields.empty()) {
         *why = "the definition of index " + repairquoted(def.name) + " has id " + std::to_string(id) +
                (def.fields.empty() ? " and no fields" : ", which no user index can have");
         return {};
@@ -67,7 +67,7 @@ struct Scan {
 void scanentry(const uint8_t* key, int16_t len, int32_t rec, void* context) {
     auto* scan = static_cast<Scan*>(context);
     RepairOld* old = scan->old;
-    if (key[0] == 0x00) {
+    if (key[0] == KEY_DEFINITION) {
         if (len == 16 && std::memcmp(key + 1, "Physical Index", 15) == 0) {
             old->physical = true;
             return;
@@ -78,13 +78,13 @@ void scanentry(const uint8_t* key, int16_t len, int32_t rec, void* context) {
             old->lines.push_back("index file: " + why + "; it is left out");
         else
             adddef(old, def);
-    } else if (key[0] <= 63) {
+    } else if (key[0] <= KEY_LASTINDEX) {
         old->claims.try_emplace(rec, RepairClaim{key[0], 0, std::string(reinterpret_cast<const char*>(key), len)});
-    } else if (key[0] == 0xFE && len == 5 && rec > 0 && rec <= isammaxspan) {
+    } else if (key[0] == KEY_BYPLACE && len == KEY_BYPLACELENGTH && rec > 0 && rec <= isammaxspan) {
         auto offset = static_cast<int32_t>(static_cast<uint32_t>(key[1]) << 24 | static_cast<uint32_t>(key[2]) << 16 |
                                            static_cast<uint32_t>(key[3]) << 8 | key[4]);
         old->claims.try_emplace(offset, RepairClaim{0, static_cast<int16_t>(rec), {}});
-    } else if (key[0] == 0xFF && len == 3) {
+    } else if (key[0] == KEY_BYSIZE && len == KEY_BYSIZELENGTH) {
         old->claims.try_emplace(rec, RepairClaim{0, static_cast<int16_t>(key[1] << 8 | key[2]), {}});
     }
 }

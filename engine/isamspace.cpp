@@ -1,11 +1,8 @@
 // Free space of the data file. Free spans are recorded in the index file's tree,
-// one pair of entries per span:
+// one entry by place and one by size per span (docs/file-format.md).
 //
-//   by place: key 0xFE + span offset (4 bytes, most significant first), recptr = length
-//   by size:  key 0xFF + span length (2 bytes, most significant first), recptr = offset
-//
-// The last entry of the tree is therefore the by-size entry of the span that is
-// greatest in key order; a new record tries that span only.
+// The by-size entries sort last (prefix 0xFF), so the last entry of the tree is
+// that of the span greatest in key order; a new record tries that span only.
 //
 // The key comparison folds the bytes 0x41 to 0x5A onto 0x61 to 0x7A, binary
 // bytes included. So two spans of equal length whose offsets differ only by
@@ -28,14 +25,14 @@ struct Key {
 
 Key placekey(int32_t offset) {
     auto o = static_cast<uint32_t>(offset);
-    return {{0xFE, static_cast<uint8_t>(o >> 24), static_cast<uint8_t>(o >> 16), static_cast<uint8_t>(o >> 8),
+    return {{KEY_BYPLACE, static_cast<uint8_t>(o >> 24), static_cast<uint8_t>(o >> 16), static_cast<uint8_t>(o >> 8),
              static_cast<uint8_t>(o)},
-            5};
+            KEY_BYPLACELENGTH};
 }
 
 Key sizekey(int16_t size) {
     auto s = static_cast<uint16_t>(size);
-    return {{0xFF, static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s), 0, 0}, 3};
+    return {{KEY_BYSIZE, static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s), 0, 0}, KEY_BYSIZELENGTH};
 }
 
 // A free span as its entries and its length word describe it.
@@ -67,7 +64,7 @@ int32_t placeoffset(const Key& k) {
                                 static_cast<uint32_t>(k.bytes[3]) << 8 | k.bytes[4]);
 }
 
-bool isplace(const Key& k) { return k.len == 5 && k.bytes[0] == 0xFE; }
+bool isplace(const Key& k) { return k.len == KEY_BYPLACELENGTH && k.bytes[0] == KEY_BYPLACE; }
 
 // A span's length word must say it is free with the length its entries give.
 int isfree(IsamDb* db, int32_t offset, int16_t size, bool* ok) {
@@ -286,7 +283,7 @@ int isamallocate(IsamDb* db, int need, int32_t* offset, int16_t* length) {
     if (r != 1) return append(db, need, offset, length);
     Key k;
     if (!keyat(db->dir, &k, &r)) return r == -1 ? treefail() : append(db, need, offset, length);
-    if (k.len != 3 || k.bytes[0] != 0xFF) return append(db, need, offset, length);
+    if (k.len != KEY_BYSIZELENGTH || k.bytes[0] != KEY_BYSIZE) return append(db, need, offset, length);
     Span span{rec, static_cast<int16_t>(k.bytes[1] << 8 | k.bytes[2]), true};
     if (span.size < need || span.offset < db->firstrecord) return append(db, need, offset, length);
     bool ok;

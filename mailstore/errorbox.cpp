@@ -5,17 +5,11 @@
 
 #include "mailstore.h"
 
-static void showbox(HWND owner, const char* text, const char* caption) {
-    MessageBox(owner, text, caption, MB_OK | MB_ICONSTOP);
-    if (owner) SetFocus(owner);
-}
-
 static void report(const char* text, BOOL quit) {
     char caption[80] = "";
     LoadString(MailInstance, IDS_ERROR, caption, sizeof caption);
-    HWND focus = GetFocus();
-    showbox(focus, text, caption);
-    if (isamerrno != 0) showbox(focus, isamerrmsg(isamerrno), caption);
+    MailShowError(text, caption);
+    if (isamerrno != 0) MailShowError(isamerrmsg(isamerrno), caption);
     // Whoever called cannot go on without the memory or database it lacks, so
     // the program ends here instead of returning into that code.
     if (quit) {

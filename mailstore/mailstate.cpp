@@ -1,13 +1,16 @@
 // The mail store's state of one program instance.
+#include <cstdio>
 #include <cstdlib>
 
 #include "mailstore.h"
 
 static void exitprogram(int code) { std::exit(code); }
+static void printerror(const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
 HINSTANCE MailInstance;
 BOOL MailCreate;
 void (*MailExit)(int code) = exitprogram;
+void (*MailShowError)(const char* text, const char* caption) = printerror;
 
 char DbDir[64];
 

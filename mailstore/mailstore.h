@@ -54,6 +54,9 @@ extern BOOL MailCreate;           // missing databases are created at start-up
 // Ends the program with the code; must not return. The default is std::exit,
 // whose clean-up closes what the engine still has open.
 extern void (*MailExit)(int code);
+// Shows one failure and returns when the user has read it. The default writes it to
+// standard error; the shell shows a box.
+extern void (*MailShowError)(const char* text, const char* caption);
 
 // The database directory, put unchanged in front of every database name.
 extern char DbDir[64];

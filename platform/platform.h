@@ -946,7 +946,15 @@ UINT LocalFlags(HLOCAL h);                  // the lock count in the low byte
 // ---------------------------------------------------------------------------------------------
 // KERNEL: WIN.INI, procedure instances, built-in modules, strings
 // ---------------------------------------------------------------------------------------------
-// WIN.INI is $WININI, else $XDG_CONFIG_HOME/larkpost/win.ini, else ~/.config/larkpost/win.ini.
+// The program's names, given by it before anything else: the name the desktop and the printers
+// show (window title, print job, document creator) and the short name of its settings folder
+// and its print files. Both are "" until given.
+void SetProgramNames(LPCSTR name, LPCSTR shortname);
+LPCSTR GetProgramName(void);
+LPCSTR GetProgramShortName(void);
+
+// WIN.INI is $WININI, else $XDG_CONFIG_HOME/SHORT/win.ini, else ~/.config/SHORT/win.ini, SHORT
+// being the program's short name.
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR dflt, LPSTR buf, int max);
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int dflt);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);

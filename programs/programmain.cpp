@@ -43,6 +43,7 @@ static void usage(const PROGRAMDEF* program, FILE* out) {
 }
 
 int programmain(const PROGRAMDEF* program, int argc, char** argv) {
+    SetProgramNames("Larkpost", "larkpost");
     if (argc == 2 && strcmp(argv[1], "--help") == 0) {
         usage(program, stdout);
         return 0;

@@ -48,7 +48,7 @@ int programrun(const PROGRAMDEF* program, int where) {
     shellsignalsinstall();
     if (where == RUN_WINDOW) {
         gtkicon(larkiconsvg);
-        if (!gtkopen("Larkpost", &chosen)) return 1;
+        if (!gtkopen(GetProgramName(), &chosen)) return 1;
         QuitHook = windowclose;
         MailNotice = {windownotice, nullptr, nullptr};
     } else {

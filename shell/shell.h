@@ -64,6 +64,8 @@ void recordwindowsclose(void);
 void helpfilewrite(void);  // the help file beside the databases, when it is missing there
 // Ends the program at once with the code: the error box with the quit flag comes here.
 [[noreturn]] void shellquit(int code);
+// Shows a failure in a stop box over the window with the focus, which gets the focus back.
+void shellshowerror(const char* text, const char* caption);
 
 // How long an action waits for a database another workstation has open: WIN.INI
 // [LARKPOST] LockWait, in seconds (default 10). A value that is no number from 0 to 600 is

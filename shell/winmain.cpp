@@ -26,6 +26,7 @@ static void startvalues(HINSTANCE inst) {
     MailInstance = inst;
     MailCreate = Program->admin;
     MailExit = shellquit;
+    MailShowError = shellshowerror;
 }
 
 static BOOL registerclass(HINSTANCE inst) {

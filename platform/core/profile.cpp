@@ -22,7 +22,8 @@ static std::string inipath(void) {
         base = std::string(h) + "/.config";
     else
         base = ".config";
-    return base + "/larkpost/win.ini";
+    std::string folder = GetProgramShortName();
+    return base + (folder.empty() ? "" : "/" + folder) + "/win.ini";
 }
 
 static std::string trim(const std::string& s) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform.h"
+
 static int pixels(double mm) {
     return (int)std::lround(mm / 25.4 * PRINTER_DPI);
 }
@@ -86,7 +88,7 @@ int cairojobstart(CairoJob* j, FILE* out, const std::string& file) {
         return 0;
     }
     if (!j->postscript)
-        cairo_pdf_surface_set_metadata(j->surface, CAIRO_PDF_METADATA_CREATOR, "Larkpost");
+        cairo_pdf_surface_set_metadata(j->surface, CAIRO_PDF_METADATA_CREATOR, GetProgramName());
     j->cr = cairo_create(j->surface);
     cairo_scale(j->cr, 72.0 / PRINTER_DPI, 72.0 / PRINTER_DPI);
     cairo_translate(j->cr, PRINTER_EDGE, PRINTER_EDGE);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform.h"
 #include "runprogram.h"
 
 bool cupsdestinations(std::vector<std::string>* names, std::string* dflt) {
@@ -56,6 +57,6 @@ std::string cupsmissing(const std::string& device) {
 int cupssubmit(const std::string& destination, const std::string& file, const PAPER* paper) {
     std::string media = std::string("media=") + paper->name;
     std::string out;
-    int rc = runprogram({"lp", "-d", destination, "-t", "Larkpost", "-o", media, "--", file}, &out);
+    int rc = runprogram({"lp", "-d", destination, "-t", GetProgramName(), "-o", media, "--", file}, &out);
     return rc == 0 ? 1 : -1;
 }

@@ -10,6 +10,7 @@
 #include "cups.h"
 #include "drivers.h"
 #include "outputfile.h"
+#include "platform.h"
 #include "setupdialog.h"
 
 static void* cupsopen(LPCSTR device, LPCSTR) {
@@ -28,7 +29,8 @@ static void cupsclose(void* job) {
 
 static int cupsstartdoc(void* job, LPCSTR) {
     const char* tmp = getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/larkpost-XXXXXX.pdf";
+    std::string program = GetProgramShortName();
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? "print" : program) + "-XXXXXX.pdf";
     int fd = mkostemps(name.data(), 4, O_CLOEXEC);
     if (fd < 0) {
         printerfailure(outputwhy(name, errno).c_str());

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform.h"
+
 static std::string home(void) {
     if (const char* h = getenv("HOME"); h && *h) return h;
     if (const passwd* p = getpwuid(getuid()); p && p->pw_dir) return p->pw_dir;
@@ -40,8 +42,9 @@ FILE* outputcreate(const std::string& target, const char* ext, std::string* made
         time_t now = time(nullptr);
         tm local;
         localtime_r(&now, &local);
-        strftime(stamp, sizeof stamp, "larkpost-%Y%m%d-%H%M%S", &local);
-        stem = path + stamp;
+        strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        std::string program = GetProgramShortName();
+        stem = path + (program.empty() ? "print" : program) + "-" + stamp;
         suffix = ext;
     } else {
         size_t slash = path.rfind('/');

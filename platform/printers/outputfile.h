@@ -9,8 +9,8 @@
 std::string outputresolve(const std::string& path);
 
 // Creates the file of a document at target, resolved. A folder (an existing directory, or a path
-// ending in "/") gets "larkpost-YYYYMMDD-HHMMSS" with ext; a file name is used as it is. A name
-// that is taken gets "-2", "-3" ... before its extension. 0 when no file can be made.
+// ending in "/") gets "SHORT-YYYYMMDD-HHMMSS" with ext, SHORT being the program's short name; a
+// file name is used as it is. A name that is taken gets "-2", "-3" ... before its extension. 0 when no file can be made.
 FILE* outputcreate(const std::string& target, const char* ext, std::string* made);
 
 // Why no file could be made at path (resolved) with errno err, for the user; a long path is

@@ -219,7 +219,7 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     int cx, cy;
     gdefaultsize(&cx, &cy);
     gtkbe.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(gtkbe.window), title && *title ? title : "Larkpost");
+    gtk_window_set_title(GTK_WINDOW(gtkbe.window), title && *title ? title : GetProgramName());
     gtk_window_set_default_size(GTK_WINDOW(gtkbe.window), cx, cy);
     gtkbe.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(gtkbe.area, 320, 240);

@@ -5,7 +5,7 @@
 // closes it again:
 //
 //     BACKEND be;
-//     if (!gtkopen("Larkpost", &be)) return 1;
+//     if (!gtkopen(GetProgramName(), &be)) return 1;
 //     platforminit(&be);
 //     int code = program();
 //     platformshutdown();

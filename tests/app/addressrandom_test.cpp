@@ -4,7 +4,6 @@
 // between; checked after every step against a model of the addresses and the in-tray links.
 // Seed: LARK_SEED, else the time.
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <random>
 
@@ -13,6 +12,7 @@
 #include "fold.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
+#include "testseed.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ std::string folded(std::string s) {
 }  // namespace
 
 TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
-    unsigned seed = getenv("LARK_SEED") ? static_cast<unsigned>(atol(getenv("LARK_SEED")))
-                                        : static_cast<unsigned>(time(nullptr));
-    std::printf("seed %u (LARK_SEED)\n", seed);
+    unsigned seed = testseed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -31,9 +31,8 @@ std::string slurp(const std::string& path) {
 }
 
 void AppTest::SetUp() {
-    char templ[] = "/tmp/larkapp.XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = std::string(templ) + "/";
+    ASSERT_FALSE(scratch.path.empty());
+    dir = scratch.path + "/";
     winini({"DBPath=" + dir});
     FakeLog.clear();
     FakeLockUser.clear();
@@ -44,17 +43,13 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
     std::vector<std::string> problems = drvend();
     for (const std::string& p : problems) ADD_FAILURE() << p;
-    std::filesystem::remove_all(dir.substr(0, dir.size() - 1));
     unsetenv("WININI");
 }
 
 void AppTest::winini(const std::vector<std::string>& lines) {
-    std::string path = dir + "win.ini";
-    std::ofstream out(path);
-    out << "[LARKPOST]\n";
-    for (const std::string& l : lines) out << l << "\n";
-    out.close();
-    setenv("WININI", path.c_str(), 1);
+    std::vector<std::string> section = {"[LARKPOST]"};
+    section.insert(section.end(), lines.begin(), lines.end());
+    testwinini(dir + "win.ini", section);
 }
 
 void AppTest::createdatabases() {

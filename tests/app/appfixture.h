@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell.h"
+#include "testdir.h"
 #include "testdriver/testdriver.h"
 
 // The two programs as the tests run them: the real resources and settings, with stand-in record
@@ -26,7 +27,8 @@ std::string slurp(const std::string& path);
 
 class AppTest : public ::testing::Test {
 protected:
-    std::string dir;  // the database directory, with its final "/"
+    TestDir scratch{"larkapp"};
+    std::string dir;  // the database directory, scratch with its final "/"
     bool started = false;
 
     void SetUp() override;

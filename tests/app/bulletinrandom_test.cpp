@@ -4,7 +4,6 @@
 // bulletins and their topic links. Seed: LARK_SEED, else the time.
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <random>
 #include <set>
@@ -12,6 +11,7 @@
 #include "boardcontrols.h"
 #include "boardfixture.h"
 #include "mailstore.h"
+#include "testseed.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ std::vector<std::string> titlesof(const std::set<long>& topics) {
 }  // namespace
 
 TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
-    unsigned seed = getenv("LARK_SEED") ? static_cast<unsigned>(atol(getenv("LARK_SEED")))
-                                        : static_cast<unsigned>(time(nullptr));
-    std::printf("seed %u (LARK_SEED)\n", seed);
+    unsigned seed = testseed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -48,6 +48,31 @@ TEST_F(AppTest, ErrorBoxWithTheQuitFlagEndsTheProgramWithOne) {
     std::filesystem::remove_all(dir.substr(0, dir.size() - 1) + ".gone");
 }
 
+// The shell shows the mail store's failures in a stop box over the window with the focus, which
+// gets the focus back; the engine's words come in a second box over the same window.
+TEST_F(AppTest, AnErrorIsAStopBoxOverTheFocusWhichGetsItBack) {
+    createdatabases();
+    start(&TestAdmin);
+    logon("talvo", "");
+    HWND focus = nullptr;
+    drvcall([&] {
+        focus = GetFocus();
+        isamerrno = 7;
+        errorbox(IDS_SAVEFAILED, FALSE);
+    });
+    ASSERT_NE(focus, nullptr);
+    for (const char* text : {"Save failed", isamerrmsg(7)}) {
+        ASSERT_NE(drvbox(), nullptr) << text;
+        EXPECT_EQ(drvbox()->text, text);
+        EXPECT_EQ(drvbox()->owner, focus);
+        EXPECT_EQ(drvbox()->style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+        ASSERT_TRUE(drvanswer(IDOK));
+    }
+    EXPECT_EQ(drvbox(), nullptr);
+    EXPECT_EQ(drvfocus(), focus);
+    finish();
+}
+
 TEST_F(AppTest, ErrorBoxWithoutTheQuitFlagLetsTheProgramGoOn) {
     createdatabases();
     start(&TestAdmin);

@@ -2,7 +2,6 @@
 // the files in between (deleting topics, taking locks, filing bulletins), checked after every
 // step against a model of the topics and their links. Seed: LARK_SEED, else the time.
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <random>
 #include <set>
@@ -10,15 +9,14 @@
 #include "boardcontrols.h"
 #include "boardfixture.h"
 #include "mailstore.h"
+#include "testseed.h"
 
 struct ModelTopic {
     std::string title, description, lock;
 };
 
 TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
-    unsigned seed = getenv("LARK_SEED") ? static_cast<unsigned>(atol(getenv("LARK_SEED")))
-                                        : static_cast<unsigned>(time(nullptr));
-    std::printf("seed %u (LARK_SEED)\n", seed);
+    unsigned seed = testseed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

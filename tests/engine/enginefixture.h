@@ -16,6 +16,7 @@
 #include "blkint.h"
 #include "cbtint.h"
 #include "faultinject.h"
+#include "testdir.h"
 
 // Descriptors open in this process; a file left open by the engine shows here.
 inline long openfds() {
@@ -53,9 +54,7 @@ inline testing::AssertionResult allbuffersfree(const BufferPool* pool) {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/lark-engine-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(dir.empty());
         fdsatstart = openfds();
     }
 
@@ -65,12 +64,12 @@ protected:
         if (cbtpool()) cbtexit();
         while (blkfiles) blkclose(blkfiles);
         while (blkpools) pooldestroy(blkpools);
-        std::filesystem::remove_all(dir);
         EXPECT_EQ(openfds(), fdsatstart) << "the engine left a file open";
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
-    std::string dir;
+    TestDir scratch{"lark-engine"};
+    const std::string& dir = scratch.path;
     long fdsatstart = 0;
 };

@@ -70,7 +70,7 @@ TEST(IsamNames, CanonicalNames) {
 }
 
 TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
-    TempDir dir;
+    TestDir dir{"lark-isam"};
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -84,7 +84,7 @@ TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
 }
 
 TEST(IsamNames, AShortRelativeDirectoryWorksInADeepCurrentOne) {
-    TempDir dir;
+    TestDir dir{"lark-isam"};
     std::string deep = dir.path + "/" + std::string(60, 'p') + "/" + std::string(60, 'q');
     ASSERT_TRUE(std::filesystem::create_directories(deep + "/data/db"));
     char old[4096];
@@ -121,6 +121,37 @@ TEST_F(IsamDbTest, CreateWritesTheHeaderAndThePhysicalIndex) {
     EXPECT_NE(idx.find(std::string("\0Physical Index\0", 16), 512), std::string::npos);
     // A new directory holds the two files and nothing else, the lock included.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+}
+
+// The example of docs/file-format.md, byte for byte: a record, a deleted one, an index.
+TEST_F(IsamDbTest, FilesLieAsTheFormatMapShowsThem) {
+    IsamDb* db = create(dir / "demo", {"ID", "NAME"});
+    ASSERT_NE(db, nullptr) << isamerrmsg(isamerrno);
+    ASSERT_EQ(addindex(db, "byname", {"NAME"}), 1);
+    IsamIndex* byname = isamindex(db, "byname");
+    ASSERT_EQ(write(db, nullptr, {"A1", "Alice"}), 1);
+    ASSERT_EQ(write(db, nullptr, {"B2", "Bob"}), 1);
+    ASSERT_EQ(find(db, byname, {"Bob"}), 2);
+    ASSERT_EQ(isamdelete(db, byname), 1);
+    ASSERT_EQ(isamclose(db), 1);
+
+    using namespace std::string_literals;
+    EXPECT_EQ(bytes(dir / "DEMO.DB"), "\x08\0\x02\0ID\0NAME\0"s  // header: 8 bytes of names, 2 fields
+                                      "\x09\0A1\0Alice\0"s         // record at 12
+                                      "\xf9\xff" "B2\0Bob\0"s);     // free span of 7 at 23
+    std::string idx(1024, '\0');
+    auto put = [&](size_t at, const std::string& b) { idx.replace(at, b.size(), b); };
+    // blocksize 512, root 1, lastblock 1, firstleaf 1, lastleaf 1, no free block, height 1, checksum
+    put(0, "\0\x02\x01\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0\0\0\0\0\x01\0\x01\x02"s);
+    put(512, "\xff\xff\xff\xff\0\0\0\0\0\0\0\0\x05\0\xd4\x01"s);  // a leaf of 5 entries, keys from 468
+    put(512 + 16,
+        "\xd4\x01\x0d\0\x01\0\0\0"s    // definition of index 1
+        "\xe1\x01\x10\0\0\0\0\0"s      // definition of the Physical Index
+        "\xf1\x01\x07\0\x0c\0\0\0"s    // byname's entry of the record at 12
+        "\xf8\x01\x05\0\x07\0\0\0"s    // the free span by place: length 7
+        "\xfd\x01\x03\0\x17\0\0\0"s);  // and by size: offset 23
+    put(512 + 468, "\0byname\0NAME\0"s "\0Physical Index\0"s "\x01" "Alice\0"s "\xfe\0\0\0\x17"s "\xff\0\x07"s);
+    EXPECT_EQ(bytes(dir / "DEMO.IDX"), idx);
 }
 
 TEST_F(IsamDbTest, OpenFailures) {

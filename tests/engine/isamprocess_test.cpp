@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "isamtestutil.h"
+#include "testseed.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ int worker(const std::string& base, int who, unsigned seed, int actions, const s
 }
 
 TEST_F(IsamProcess, EightProcessesShareOneDatabase) {
-    const char* s = std::getenv("ISAM_SEED");
-    unsigned seed = s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
-    std::printf("ISAM_SEED=%u\n", seed);
+    unsigned seed = testseed();
     const std::string base = dir / "SharedDB";
     IsamDb* db = create(base, {"ID", "OWNER", "BODY"});
     ASSERT_NE(db, nullptr);
@@ -79,7 +78,7 @@ TEST_F(IsamProcess, EightProcessesShareOneDatabase) {
         int status;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "ISAM_SEED=" << seed;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "LARK_SEED=" << seed;
     }
 
     std::vector<Values> want;

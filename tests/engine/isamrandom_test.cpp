@@ -1,17 +1,13 @@
 // Random record operations through several indexes against an in-memory model,
-// with the consistency check after every step. ISAM_SEED picks the sequence,
+// with the consistency check after every step. LARK_SEED picks the sequence,
 // ISAM_STEPS its length.
 #include <map>
 #include <random>
 
 #include "isamtestutil.h"
+#include "testseed.h"
 
 namespace {
-
-unsigned seedfromenv() {
-    const char* s = std::getenv("ISAM_SEED");
-    return s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
-}
 
 int stepsfromenv(int fallback) {
     const char* s = std::getenv("ISAM_STEPS");
@@ -43,10 +39,10 @@ struct IsamRandom : IsamTest, ::testing::WithParamInterface<int16_t> {
 INSTANTIATE_TEST_SUITE_P(Buffers, IsamRandom, ::testing::Values(int16_t{5}, ISAM_DEFAULTBUFFERS));
 
 TEST_P(IsamRandom, OperationsAgreeWithTheModel) {
-    unsigned seed = seedfromenv();
+    unsigned seed = testseed();
     int steps = stepsfromenv(400);
-    std::printf("ISAM_SEED=%u ISAM_STEPS=%d\n", seed, steps);
-    SCOPED_TRACE("ISAM_SEED=" + std::to_string(seed));
+    std::printf("ISAM_STEPS=%d\n", steps);
+    SCOPED_TRACE("LARK_SEED=" + std::to_string(seed));
     Random rnd(seed);
     const std::string base = dir / "RandDB";
     IsamDb* db = create(base, {"ID", "TAG", "BODY", "OWNER"});

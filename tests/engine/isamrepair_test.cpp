@@ -16,6 +16,7 @@
 #include "faultinject.h"
 #include "isamrepair.h"
 #include "isamtestutil.h"
+#include "testseed.h"
 
 namespace {
 
@@ -717,9 +718,7 @@ TEST_F(IsamRepair, RefusedWhileInUse) {
 // and finds it (or the damage changed nothing that matters); the repair leaves
 // a clean database holding, exactly once, every record the damage missed.
 TEST_F(IsamRepair, RandomDamage) {
-    const char* s = std::getenv("ISAM_SEED");
-    unsigned seed = s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
-    std::printf("ISAM_SEED=%u\n", seed);
+    unsigned seed = testseed();
     std::mt19937 gen(seed);
     make(120);
     const Bytes data = load(dat), index = load(idx);
@@ -727,7 +726,7 @@ TEST_F(IsamRepair, RandomDamage) {
     const size_t first = sound.front().offset;
     const std::map<std::string, int> written = records;
     for (int round = 0; round < 150; ++round) {
-        SCOPED_TRACE("ISAM_SEED=" + std::to_string(seed) + " round " + std::to_string(round));
+        SCOPED_TRACE("LARK_SEED=" + std::to_string(seed) + " round " + std::to_string(round));
         Bytes d = data, x = index;
         std::filesystem::remove(dat + ".CUT");
         size_t from = 0, to = 0;  // the stretch of the data file damaged

@@ -11,18 +11,10 @@
 
 #include "isam.h"
 #include "isamcheck.h"
+#include "testdir.h"
 
 using Values = std::vector<std::string>;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/lark-isam-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 inline std::vector<const char*> pointers(const Values& v) {
     std::vector<const char*> p;
@@ -87,7 +79,7 @@ inline long openfds() {
 // Every test leaves the engine as it found it, with no file left open. The engine
 // starts with the smallest pool, so that its trees keep evicting blocks.
 struct IsamTest : ::testing::Test {
-    TempDir dir;
+    TestDir dir{"lark-isam"};
     long fds = openfds();
     IsamTest() { isambuffers = 5; }
     void TearDown() override {

@@ -14,22 +14,18 @@ void endchild(int code) {
 
 }  // namespace
 
-TEST_F(MailStoreTest, AnErrorIsShownOverTheFocusWhichGetsItBack) {
+TEST_F(MailStoreTest, AnErrorIsShownInItsOwnWordsUnderTheErrorCaption) {
     bool after = false;
     run([&] {
-        SetFocus(TestMainWindow);
         isamerrno = 0;
         errorbox(320, FALSE);
         after = true;
     });
     ASSERT_NE(drvbox(), nullptr);
-    EXPECT_EQ(drvbox()->owner, TestMainWindow);
     EXPECT_EQ(drvbox()->caption, " ERROR!! ");
-    EXPECT_EQ(drvbox()->style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
     EXPECT_EQ(answer(), "Save failed");
     EXPECT_EQ(drvbox(), nullptr) << "no engine error, no second box";
     EXPECT_TRUE(after);
-    EXPECT_EQ(drvfocus(), TestMainWindow);
 }
 
 TEST_F(MailStoreTest, AnEngineErrorIsShownASecondTimeInTheEnginesWords) {
@@ -42,7 +38,6 @@ TEST_F(MailStoreTest, AnEngineErrorIsShownASecondTimeInTheEnginesWords) {
     EXPECT_EQ(answer(), "DB Record Lock Failed");
     ASSERT_NE(drvbox(), nullptr);
     EXPECT_EQ(drvbox()->caption, " ERROR!! ");
-    EXPECT_EQ(drvbox()->style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
     EXPECT_EQ(answer(), "File not found");
     EXPECT_TRUE(after);
 }

@@ -88,7 +88,6 @@ TEST_F(MailStoreTest, UserProgramOnAnEmptyDirectoryFindsNoDatabaseAndCreatesNoth
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(drvboxes()[0].caption, " ERROR!! ");
-    EXPECT_EQ(drvboxes()[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
 TEST_F(MailStoreTest, AdminCreatesExactlyTheDatabasesWhoseDataFileIsMissing) {

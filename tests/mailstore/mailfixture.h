@@ -18,6 +18,7 @@
 #include "isam.h"
 #include "mailschema.h"
 #include "mailstore.h"
+#include "testdir.h"
 #include "testdriver/testdriver.h"
 
 inline const STRINGDEF teststrings[] = {
@@ -56,6 +57,8 @@ inline int testprogram() {
                                         static_cast<int>(std::size(teststrings))};
     HINSTANCE inst = CreateProgramInstance("MAILTEST", &resources);
     MailInstance = inst;
+    // A plain box for every failure, to be read here; the shell's stop box is the shell's test.
+    MailShowError = [](const char* text, const char* caption) { MessageBox(GetFocus(), text, caption, MB_OK); };
     WNDCLASS wc{};
     wc.lpfnWndProc = testmainproc;
     wc.hInstance = inst;
@@ -81,9 +84,7 @@ protected:
     void SetUp() override {
         // Death tests start the program anew in a child, not fork this one's threads.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        char name[] = "/tmp/lark-mail-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(dir.empty());
         isamlockwait = 200;
         MailCreate = TRUE;
         // The heap is new with every platform: no block of an earlier test is live.
@@ -114,7 +115,6 @@ protected:
         });
         std::vector<std::string> problems = drvend();
         EXPECT_TRUE(problems.empty()) << problems.front();
-        std::filesystem::remove_all(dir);
     }
 
     // Runs fn on the program's thread; returns once the program waits again
@@ -150,7 +150,8 @@ protected:
         return names;
     }
 
-    std::string dir;
+    TestDir scratch{"lark-mail"};
+    const std::string& dir = scratch.path;
 };
 
 // Starts every database as the program's start-up does, all being there.

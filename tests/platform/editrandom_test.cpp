@@ -8,6 +8,7 @@
 
 #include "controlfixture.h"
 #include "controls/edit.h"
+#include "testseed.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ void check(EDITSTATE* st) {
 struct EditRandomTest : ControlTest {};
 
 TEST_F(EditRandomTest, InvariantsHoldAndUndoRestores) {
-    unsigned seed = std::getenv("LARK_SEED") ? (unsigned)std::strtoul(std::getenv("LARK_SEED"), 0, 10)
-                                             : std::random_device()();
-    std::printf("LARK_SEED=%u\n", seed);
+    unsigned seed = testseed();
     std::mt19937 rng(seed);
     const DWORD styles[] = {0, ES_AUTOHSCROLL, ES_MULTILINE | ES_AUTOVSCROLL, ES_MULTILINE,
                             ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, ES_PASSWORD};

@@ -12,6 +12,7 @@
 #include "platformfixture.h"
 #include "printdrv.h"
 #include "recprinter.h"
+#include "testdir.h"
 
 namespace {
 
@@ -140,17 +141,15 @@ struct Env {  // sets environment variables for one test and puts them back
     }
 };
 
-std::string tempdir() {
-    char tmpl[] = "/tmp/larkini.XXXXXX";
-    return mkdtemp(tmpl);
-}
-
 TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     std::ofstream(dir + "/direct.ini") << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
-    std::system(("mkdir -p " + dir + "/xdg/larkpost " + dir + "/home/.config/larkpost").c_str());
-    std::ofstream(dir + "/xdg/larkpost/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
-    std::ofstream(dir + "/home/.config/larkpost/win.ini") << "[LARKPOST]\nDBPath=/home/\n";
+    std::system(("mkdir -p " + dir + "/xdg/demo " + dir + "/home/.config/demo").c_str());
+    std::ofstream(dir + "/xdg/demo/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
+    std::ofstream(dir + "/xdg/win.ini") << "[LARKPOST]\nDBPath=/unnamed/\n";
+    std::ofstream(dir + "/home/.config/demo/win.ini") << "[LARKPOST]\nDBPath=/home/\n";
+    SetProgramNames("Demo", "demo");  // the folder is the program's short name
     Env env;
     char buf[64];
     env.set("WININI", (dir + "/direct.ini").c_str());
@@ -164,11 +163,15 @@ TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     env.set("XDG_CONFIG_HOME", (dir + "/xdg").c_str());
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/xdg/");
+    SetProgramNames("", "");
+    GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "/unnamed/") << "a program without a name has no folder of its own";
+    SetProgramNames("Demo", "demo");
     env.set("XDG_CONFIG_HOME", nullptr);
     env.set("HOME", (dir + "/home").c_str());
     GetProfileString("LARKPOST", "DBPath", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "/home/");
-    std::system(("rm -rf " + dir).c_str());
+    SetProgramNames("", "");
 }
 
 // Names, keys and mnemonics fold as ASCII whatever the locale: in Turkish "I" and "i" are not
@@ -180,7 +183,8 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
     } restore;
     if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/deps makes it)";
     ASSERT_NE(tolower('I'), 'i') << "the locale should fold I otherwise than ASCII";
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     std::ofstream(dir + "/win.ini") << "[larkpost]\ninterface=window\n";
     Env env;
     env.set("WININI", (dir + "/win.ini").c_str());
@@ -204,7 +208,6 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
     HINSTANCE mod = LoadLibrary("linkit.drv");
     EXPECT_TRUE(mod) << "a module found by its name in another case";
     if (mod) FreeLibrary(mod);
-    std::system(("rm -rf " + dir).c_str());
 }
 
 // WIN.INI named by $WININI may be anything: a device that never ends, a FIFO nobody writes, a
@@ -231,7 +234,8 @@ TEST_F(KernelTest, WinIniThatIsNoRegularFileGivesTheDefaults) {
 }
 
 TEST_F(KernelTest, WinIniKeysListAndWrites) {
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     Env env;
     env.set("WININI", (dir + "/sub/win.ini").c_str());
     EXPECT_TRUE(WriteProfileString("LARKPOST", "DBPath", "/a/"));
@@ -247,7 +251,6 @@ TEST_F(KernelTest, WinIniKeysListAndWrites) {
     EXPECT_EQ(std::string(buf, (size_t)n), std::string("DBPath\0Bootstrap\0", 17)) << "each key ends in a zero";
     EXPECT_TRUE(WriteProfileString("LARKPOST", "Bootstrap", nullptr));
     EXPECT_EQ(GetProfileString("LARKPOST", "Bootstrap", "gone", buf, sizeof buf), 4);
-    std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

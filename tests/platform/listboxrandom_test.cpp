@@ -10,6 +10,7 @@
 
 #include "controlfixture.h"
 #include "controls/listbox.h"
+#include "testseed.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ std::string lower(std::string s) {
 struct ListBoxRandomTest : ControlTest {};
 
 TEST_F(ListBoxRandomTest, MatchesAModel) {
-    unsigned seed = std::getenv("LARK_SEED") ? (unsigned)std::strtoul(std::getenv("LARK_SEED"), 0, 10)
-                                             : std::random_device()();
-    std::printf("LARK_SEED=%u\n", seed);
+    unsigned seed = testseed();
     std::mt19937 rng(seed);
     HWND h = make("LISTBOX", LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 100, 64);
     LISTBOXSTATE* st = (LISTBOXSTATE*)GetWindowLongPtr(h, CTL_STATE);

@@ -1,8 +1,8 @@
 // Print in the real topic, bulletin and address windows of larkadmin: the PDF they produce.
 #include <sys/stat.h>
 
-#include "../app/boardfixture.h"
 #include "boardcontrols.h"
+#include "boardfixture.h"
 #include "mailstore.h"
 #include "printers.h"
 #include "printfixture.h"

@@ -42,7 +42,7 @@ TEST_F(PrintTest, EachDocumentIsANewFileAndNoFileIsReplaced) {
     EXPECT_EQ(pdfpages(dir + "job-2.pdf"), std::vector<Lines>{{"first"}});
     EXPECT_EQ(pdfpages(dir + "job-3.pdf"), std::vector<Lines>{{"second"}});
 
-    // A folder, named relative to the home directory, gets names of the time.
+    // A folder, named relative to the home directory, gets names of the program and the time.
     ASSERT_EQ(mkdir((dir + "out").c_str(), 0755), 0);
     printone("PDF", "out");
     printone("PDF", "out/");
@@ -52,6 +52,7 @@ TEST_F(PrintTest, EachDocumentIsANewFileAndNoFileIsReplaced) {
         EXPECT_EQ(f.rfind("larkpost-", 0), 0u) << f;
         EXPECT_EQ(f.substr(f.size() - 4), ".pdf") << f;
         EXPECT_EQ(head(dir + "out/" + f, 5), "%PDF-");
+        EXPECT_EQ(run("pdfinfo '" + dir + "out/" + f + "' | grep Creator: | tr -s ' '"), "Creator: Larkpost\n");
     }
 }
 

@@ -2,8 +2,8 @@
 // Setup (OK or Escape) give the focus back to the control that had it.
 #include <sys/stat.h>
 
-#include "../app/boardfixture.h"
 #include "boardcontrols.h"
+#include "boardfixture.h"
 #include "mailstore.h"
 #include "printers.h"
 #include "shell.h"

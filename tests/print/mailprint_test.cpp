@@ -1,7 +1,7 @@
 // Print in the real read-mail and send-mail windows of larkpost: the PDF they produce.
 #include <sys/stat.h>
 
-#include "../app/mailtest.h"
+#include "mailtest.h"
 #include "printers.h"
 #include "printfixture.h"
 

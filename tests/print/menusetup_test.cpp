@@ -1,5 +1,5 @@
 // Printer set-up from the program's File menu, with the real main window.
-#include "../app/appfixture.h"
+#include "appfixture.h"
 #include "printers.h"
 #include "recprinter.h"
 

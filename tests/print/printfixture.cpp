@@ -68,12 +68,11 @@ static const RESOURCES resources = {dialogs, COUNT(dialogs), nullptr, 0, SharedS
                                     static_cast<int>(SharedStrings.size())};
 
 void PrintTest::SetUp() {
-    char templ[] = "/tmp/larkprint.XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = std::string(templ) + "/";
-    setenv("HOME", templ, 1);
-    setenv("WININI", (dir + "win.ini").c_str(), 1);
+    ASSERT_FALSE(scratch.path.empty());
+    dir = scratch.path + "/";
+    setenv("HOME", scratch.path.c_str(), 1);
     winini({});
+    SetProgramNames("Larkpost", "larkpost");  // as the programs name themselves
     drvbegin();
     registerprinterdrivers();
     hInst = CreateProgramInstance("PRINTTEST", &resources);
@@ -88,12 +87,11 @@ void PrintTest::restart() {
 
 void PrintTest::TearDown() {
     for (const std::string& p : drvend()) ADD_FAILURE() << p;
-    std::filesystem::remove_all(dir.substr(0, dir.size() - 1));
+    SetProgramNames("", "");
 }
 
 void PrintTest::winini(const std::vector<std::string>& lines) {
-    std::ofstream out(dir + "win.ini", std::ios::trunc);
-    for (const std::string& l : lines) out << l << "\n";
+    testwinini(dir + "win.ini", lines);
 }
 
 std::string PrintTest::wininitext() {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform.h"
+#include "testdir.h"
 
 struct PrintTest : ::testing::Test {
-    std::string dir;  // a fresh directory, with its final "/"; also $HOME
+    TestDir scratch{"larkprint"};
+    std::string dir;  // scratch with its final "/"; also $HOME
 
     void SetUp() override;
     void TearDown() override;
