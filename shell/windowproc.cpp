@@ -12,11 +12,6 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AppendMenu(GetSystemMenu(hwnd, FALSE), MF_STRING, CMD_ABOUT, about);
         return 0;
     }
-    case WM_CLOSE:
-        // The window manager's close: the record window goes first, as for Exit, before the
-        // main window takes it down unasked.
-        recordwindowsclose();
-        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -33,6 +28,9 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
         if (!endconfirmed()) return 0;
+        // The window manager's close: the record window goes first, as for Exit, before the
+        // main window takes it down unasked.
+        recordwindowsclose();
         break;
     case WM_QUERYENDSESSION: return endconfirmed();
     case WM_ENDSESSION:
