@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fold.h"
+#include "mailaction.h"
 #include "mailstore.h"
 #include "recordvalues.h"
 
@@ -80,8 +81,8 @@ std::string mailsortdate(const std::string& date, const std::string& time) {
 
 int mailfolderread(const char* user, std::vector<MailItem>* out) {
     out->clear();
-    HeldDatabases action{DB_MSG, DB_ADRMSG, DB_ADDRESS};
-    if (!action.ok()) return -1;
+    MailAction action({DB_MSG, DB_ADRMSG, DB_ADDRESS});
+    if (!action) return -1;
     Names names;
     std::map<std::string, size_t> seen;  // message ID -> its entry
 
@@ -134,8 +135,8 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
 
 int bulletinsread(std::vector<BulletinItem>* out) {
     out->clear();
-    HeldDatabases action{DB_MSG};
-    if (!action.ok()) return -1;
+    MailAction action({DB_MSG});
+    if (!action) return -1;
     std::vector<std::string> f;
     for (int r = isamfirst(dbMsg, ixMsgId); r == 1; r = isamnext(dbMsg, ixMsgId))
         if (recordvalues(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
@@ -145,8 +146,8 @@ int bulletinsread(std::vector<BulletinItem>* out) {
 
 int mailunread(const char* user, std::vector<UnreadMail>* out) {
     out->clear();
-    HeldDatabases held{DB_ADRMSG};
-    if (!held.ok()) return -1;
+    MailAction held({DB_ADRMSG});
+    if (!held) return -1;
     const char* key[2] = {user, ""};
     isamfind(dbAdrMsg, ixAdrMsg, key);
     std::vector<std::string> f;
