@@ -146,7 +146,7 @@ int bulletinsread(std::vector<BulletinItem>* out) {
 
 int mailunread(const char* user, std::vector<UnreadMail>* out) {
     out->clear();
-    MailAction held({DB_ADRMSG});
+    MailAction held({DB_ADRMSG}, MAILWAIT_QUIET);  // busy: the next tick counts again
     if (!held) return -1;
     const char* key[2] = {user, ""};
     isamfind(dbAdrMsg, ixAdrMsg, key);
