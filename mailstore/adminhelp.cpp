@@ -1,8 +1,8 @@
 #include "adminhelp.h"
 
+#include "mailaction.h"
 #include "mailschema.h"
 #include "passwordvalue.h"
-#include "mailaction.h"
 #include "recordvalues.h"
 
 int passwordreset(const char* user) {

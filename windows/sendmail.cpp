@@ -27,23 +27,11 @@ static void replysubjectfree(void) {
 
 static HWND list(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-// Deletes every link of the message, the first remaining one on each pass. 1, or -1 when a link
-// could not be read or deleted.
+// Deletes every link of the message of the MssgDB set. 1, or -1 when one could not be read or
+// deleted.
 // REQUIRES: dbAdrMsg is held.
 static int mailunlink(void) {
-    std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
-    for (;;) {
-        KeyValues[0] = id.c_str();
-        KeyValues[1] = "";  // sorts before every user ID: the message's first link
-        int r = isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
-        if (r == -1) return -1;
-        if (r != 2 && r != 3) return 1;  // past the last link of all
-        // A link that cannot be read is not known to be this message's: stop before deleting it.
-        if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) != 1) return -1;
-        FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        if (!foldequal(link[ADRMSGMESSAGEID], id.c_str())) return 1;
-        if (isamdelete(dbAdrMsg, ixMsgAdr) != 1) return -1;
-    }
+    return linksdelete(DB_ADRMSG, &ixMsgAdr, ADRMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
 }
 
 // Shows the message of the MssgDB set, with its recipients in Send to and the others left in
