@@ -3,6 +3,7 @@
 #include "mailstore.h"
 #include "osfile.h"
 #include "mailtest.h"
+#include "writefault.h"
 
 typedef std::vector<std::pair<std::string, std::string>> Entries;
 
@@ -370,17 +371,6 @@ TEST_F(SendMailTest, EndingWithAHalfWrittenMailAsksFirst) {
     finish();
 }
 
-// Fails the nth write from the arming on, once.
-struct WriteFault {
-    long nth = 0, seen = 0, fired = 0;
-    static long hook(OsOp op, int, size_t, void* context) {
-        auto* f = static_cast<WriteFault*>(context);
-        if (op != OS_WRITE || ++f->seen != f->nth) return 0;
-        f->fired++;
-        return -1;
-    }
-};
-
 // Each write of Send (the message, every link, the journals) fails once in turn: either the whole
 // mail is stored and the confirmation says so, or nothing of it is, a failure box says so and
 // the window keeps the mail to send again.
@@ -399,10 +389,9 @@ TEST_F(SendMailTest, AFailedWriteLeavesTheWholeMailOrNoneOfIt) {
             typed = true;
         }
         WriteFault fault;
-        fault.nth = nth;
-        ossetfaulthook(&WriteFault::hook, &fault);
+        fault.arm(nth);
         click(d, CMD_SAVE);
-        ossetfaulthook(nullptr, nullptr);
+        WriteFault::disarm();
         ASSERT_NE(drvbox(), nullptr);
         std::string box = drvbox()->text;
         while (drvbox()) drvanswer(IDOK);
@@ -452,11 +441,10 @@ TEST_F(SendMailTest, AFailedWriteLeavesAResendOrDeleteWholeOrUndone) {
             putlink("carol", 0, "alice", "12/24/90", "08:00:00", "*");
             const std::vector<Record> oldmsgs = messages(), oldlinks = links();
             WriteFault fault;
-            fault.nth = nth;
-            ossetfaulthook(&WriteFault::hook, &fault);
+            fault.arm(nth);
             click(d, deleting ? CMD_DELETE : CMD_SAVE);
             if (deleting && drvbox()) drvanswer(IDYES);
-            ossetfaulthook(nullptr, nullptr);
+            WriteFault::disarm();
             bool failed = false;
             for (const DRVBOX* b; (b = drvbox());) {
                 failed = failed || b->caption == " ERROR!! ";
