@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
     std::string dir = name;
     if (dbdirset((dir + "/").c_str()) != 1) return 2;
     MailCreate = TRUE;
-    if (maildbstartall() != 1) return 2;
+    for (int number : {DB_MSG, DB_ADRMSG}) {
+        if (maildbstart(number) != 1) return 2;
+        maildbclose(number);
+    }
 
     // How long an undisturbed send takes, child start included: the kills fall within it.
     long span = 0;
