@@ -1,12 +1,13 @@
 #include "adminhelp.h"
 
+#include "mailaction.h"
 #include "mailschema.h"
 #include "passwordvalue.h"
 #include "recordvalues.h"
 
 int passwordreset(const char* user) {
-    HeldDatabases held{DB_ADDRESS};
-    if (!held.ok()) return -1;
+    MailAction held({DB_ADDRESS});
+    if (!held) return -1;
     const char* key[2] = {user, ""};
     std::vector<std::string> f;
     if (isamfind(dbAddress, ixAdrId, key) != 2 || !recordvalues(dbAddress, ixAdrId, &f)) return 0;
@@ -22,8 +23,8 @@ int passwordreset(const char* user) {
 
 int recordlocksread(std::vector<RecordLockItem>* out) {
     out->clear();
-    HeldDatabases held{DB_TOPIC, DB_MSG, DB_ADDRESS};
-    if (!held.ok()) return -1;
+    MailAction held({DB_TOPIC, DB_MSG, DB_ADDRESS});
+    if (!held) return -1;
     for (int number : {DB_TOPIC, DB_MSG, DB_ADDRESS}) {
         const MailDbDef* def = maildbdef(number);
         IsamDb* db = *def->handle;

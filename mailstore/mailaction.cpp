@@ -20,7 +20,6 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
     int budget = wait == MAILWAIT_QUIET && isamlockwait > quietwait ? quietwait : isamlockwait;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget);
     int saved = isamlockwait;
-    int failed = -1;
     for (int i = 0; i < count && failure == MAILOPEN_OK; ++i) {
         const MailDbDef* def = maildbdef(numbers[i]);
         if (!*def->handle) {
@@ -39,10 +38,8 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
         if (failure != MAILOPEN_OK) failed = numbers[i];
     }
     isamlockwait = saved;
-    if (failure == MAILOPEN_OK) {
-        // Here the set's whole change begins, once the engine joins held databases into one.
-        return;
-    }
+    if (failure == MAILOPEN_OK) begin();
+    if (failure == MAILOPEN_OK) return;
     int err = isamerrno;
     end();  // none stays open while the box waits
     isamerrno = err;
@@ -54,8 +51,34 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
         maildbreport(failed, failure, FALSE);
 }
 
+// Only the action that opened every database of a set of several: an inner one
+// works inside the outer one's change, and one database's close commits it.
+void MailAction::begin() {
+    IsamDb* dbs[most];
+    for (int i = 0; i < count; ++i) {
+        if (!opened[i]) return;
+        dbs[i] = *maildbdef(numbers[i])->handle;
+    }
+    if (count < 2) return;
+    change = isambegin(dbs, count);
+    if (!change) {
+        failure = MAILOPEN_UNUSABLE;
+        failed = numbers[0];
+    }
+}
+
+bool MailAction::commit() {
+    if (failure != MAILOPEN_OK) return false;
+    if (!change) return true;
+    IsamChange* c = change;
+    change = nullptr;
+    return isamcommit(c) == 1;
+}
+
 MailAction::~MailAction() {
-    // Here the whole change is committed, or rolled back when the action did not finish.
+    // Not committed: nothing of it stays.
+    if (change) isamrollback(change);
+    change = nullptr;
     end();
 }
 

@@ -81,8 +81,8 @@ std::string mailsortdate(const std::string& date, const std::string& time) {
 
 int mailfolderread(const char* user, std::vector<MailItem>* out) {
     out->clear();
-    HeldDatabases action{DB_MSG, DB_ADRMSG, DB_ADDRESS};
-    if (!action.ok()) return -1;
+    MailAction action({DB_MSG, DB_ADRMSG, DB_ADDRESS});
+    if (!action) return -1;
     Names names;
     std::map<std::string, size_t> seen;  // message ID -> its entry
 
@@ -135,8 +135,8 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
 
 int bulletinsread(std::vector<BulletinItem>* out) {
     out->clear();
-    HeldDatabases action{DB_MSG};
-    if (!action.ok()) return -1;
+    MailAction action({DB_MSG});
+    if (!action) return -1;
     std::vector<std::string> f;
     for (int r = isamfirst(dbMsg, ixMsgId); r == 1; r = isamnext(dbMsg, ixMsgId))
         if (recordvalues(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
@@ -146,9 +146,8 @@ int bulletinsread(std::vector<BulletinItem>* out) {
 
 int mailunread(const char* user, std::vector<UnreadMail>* out) {
     out->clear();
-    // The watch's count: a busy AdrMsgDB is waited for a moment only, without a box.
-    MailAction act({DB_ADRMSG}, MAILWAIT_QUIET);
-    if (!act) return -1;
+    MailAction held({DB_ADRMSG}, MAILWAIT_QUIET);  // busy: the next tick counts again
+    if (!held) return -1;
     const char* key[2] = {user, ""};
     isamfind(dbAdrMsg, ixAdrMsg, key);
     std::vector<std::string> f;

@@ -32,7 +32,7 @@ struct UnreadMail {
     std::string id, sender;
 };
 // The user's links marked unread ("*"), in "AdrMsg" order. 1, or -1 when AdrMsgDB could not be
-// opened.
+// opened; one in use elsewhere is waited for a moment only, without a box.
 int mailunread(const char* user, std::vector<UnreadMail>* out);
 
 // "MM/DD/YY" and "HH:MM:SS" as "YYYYMMDDHHMMSS" (years 69 to 99 in the 1900s, the rest in the

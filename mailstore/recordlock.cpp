@@ -130,4 +130,6 @@ void recordlocksclear(const char* user) {
             setfree(&m);
         }
     }
+    // Each lock released is released for good; one that was not waits for the next logon.
+    act.commit();
 }

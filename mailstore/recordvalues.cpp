@@ -2,24 +2,6 @@
 
 #include "mailschema.h"
 
-HeldDatabases::HeldDatabases(std::initializer_list<int> numbers) {
-    for (int n : numbers) {
-        if (maildbopen(n) != 1) {
-            ok_ = false;
-            return;
-        }
-        opened_.push_back(n);
-        maildbhold(*maildbdef(n)->handle);
-    }
-}
-
-HeldDatabases::~HeldDatabases() {
-    for (int n : opened_) {
-        maildbrelease(*maildbdef(n)->handle);
-        maildbclose(n);
-    }
-}
-
 bool recordvalues(IsamDb* db, IsamIndex* index, std::vector<std::string>* fields) {
     int16_t len = 0;
     if (isamreclen(db, index, &len) != 1 || len < 0) return false;

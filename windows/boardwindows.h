@@ -72,5 +72,6 @@ void recordrefused(int result);
 // Closing in mode Open: the logged-on user's lock on the record goes; nothing else changes.
 void recordunlock(int number);
 // Deletes every record of the link database whose field (the first field of the index) equals
-// id, letter case ignored. REQUIRES: the link database is held.
-void linksdelete(int number, IsamIndex** index, int field, const char* id);
+// id, letter case ignored. 1, or -1 when a link could not be read or deleted.
+// REQUIRES: the link database is held.
+int linksdelete(int number, IsamIndex** index, int field, const char* id);

@@ -163,25 +163,25 @@ static void bulletinsave(HWND dialog) {
     static const int labels[] = {0, ID_SUBJECTLINE, ID_BODYLINE, 0, 0, 0};
     if (fieldcheck(dialog, DB_MSG, labels) != 1) return;
     int r;
-    bool written;
     {
         MailAction act({DB_MSG, DB_TOPMSG});
         if (!act) return;
-        // The old links stay unless the bulletin itself was rewritten.
+        // The bulletin with all its links, or nothing of the save.
         r = mode == CMD_MODE_NEW ? bulletinwrite() : recordrewrite(DB_MSG, -1);
-        written = r == 1;
-        if (written && mode == CMD_MODE_OPEN)
-            linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
-        if (written) r = linkswrite(dialog);
+        if (r == 1 && mode == CMD_MODE_OPEN &&
+            linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str()) != 1)
+            r = STR_ASSOCFAILED;
+        if (r == 1) r = linkswrite(dialog);
+        if (r == 1 && !act.commit()) r = STR_SAVEFAILED;
     }
     if (r == 1)
         msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
     else
         recordrefused(r);
-    // A new bulletin is written, with all or some of its links: the window is cleared for the next
-    // one once the box is answered (clearing under the box would put the focus, and the window,
-    // over it).
-    if (written && mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+    // A new bulletin is stored: the window is cleared for the next one once the box is answered
+    // (clearing under the box would put the focus, and the window, over it). A failed one stays
+    // in the window to be saved again.
+    if (r == 1 && mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
 }
 
 static void bulletindelete(HWND dialog) {

@@ -113,6 +113,7 @@ static void inboxopen(HWND dialog, UINT command) {
         // Only the sender of this mail may stand in the set afterwards.
         recordclear(DB_ADDRESS);
         opened = openmail(id);
+        if (opened == 1 && !act.commit()) opened = -1;
     }
     if (opened == 0)
         errorbox(STR_NOSELECTION, FALSE);
@@ -138,7 +139,8 @@ static void inboxdelete(HWND dialog) {
         if (isamfind(dbMsg, ixMsgId, KeyValues) == 2) {
             KeyValues[0] = LogonId;
             KeyValues[1] = id;
-            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1;
+            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1 &&
+                      act.commit();
         }
     }
     if (!deleted) {

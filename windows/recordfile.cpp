@@ -110,18 +110,27 @@ void recordunlock(int number) {
     if (act) recordrelease(number, def->handles, LogonId);
 }
 
-void linksdelete(int number, IsamIndex** index, int field, const char* id) {
+int linksdelete(int number, IsamIndex** index, int field, const char* id) {
     IsamDb* db = *maildbdef(number)->handle;
     FieldSet link;
     setalloc(&link, db);
     const char* key[] = {id, ""};
+    int result = 1;
     // The empty second key sorts before every other, so each find stands on the first link left.
     for (;;) {
         int r = isamfind(db, *index, key);
+        if (r == -1) result = -1;
         if (r != 2 && r != 3) break;
-        if (fieldsread(db, *index, link.handles.data(), link.ptrs.data()) != 1) break;
-        bool same = foldequal(FieldTexts(link)[field], id);
-        if (!same || isamdelete(db, *index) != 1) break;
+        if (fieldsread(db, *index, link.handles.data(), link.ptrs.data()) != 1) {
+            result = -1;
+            break;
+        }
+        if (!foldequal(FieldTexts(link)[field], id)) break;
+        if (isamdelete(db, *index) != 1) {
+            result = -1;
+            break;
+        }
     }
     setfree(&link);
+    return result;
 }

@@ -27,19 +27,11 @@ static void replysubjectfree(void) {
 
 static HWND list(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-// Deletes every link of the message, the first remaining one on each pass.
+// Deletes every link of the message of the MssgDB set. 1, or -1 when one could not be read or
+// deleted.
 // REQUIRES: dbAdrMsg is held.
-static void mailunlink(void) {
-    std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
-    for (;;) {
-        KeyValues[0] = id.c_str();
-        KeyValues[1] = "";  // sorts before every user ID: the message's first link
-        isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
-        // A link that cannot be read is not known to be this message's: stop before deleting it.
-        if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) != 1) return;
-        FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        if (!foldequal(link[ADRMSGMESSAGEID], id.c_str()) || isamdelete(dbAdrMsg, ixMsgAdr) != 1) return;
-    }
+static int mailunlink(void) {
+    return linksdelete(DB_ADRMSG, &ixMsgAdr, ADRMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
 }
 
 // Shows the message of the MssgDB set, with its recipients in Send to and the others left in
@@ -107,7 +99,7 @@ static void reply(HWND dialog) {
 }
 
 // One link per entry of Send to, each with the moment it is written. 1, or -1 when a write
-// failed (the links before it stay).
+// failed.
 // REQUIRES: dbAdrMsg is held.
 static int writelinks(HWND dialog) {
     HWND sendto = list(dialog, ID_SENDTO);
@@ -149,11 +141,8 @@ static void sendmail(HWND dialog) {
         if (Mode == CMD_MODE_NEW) {
             MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
             if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) == 1 &&
-                isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values()) == 1) {
+                isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values()) == 1)
                 result = 1;
-                // Runs after this command, whatever happens to the links.
-                PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-            }
         } else {
             FieldTexts msg(dbMsg, MsgHandles, MsgFields);
             KeyValues[0] = msg[MSGMESSAGEID];
@@ -162,15 +151,19 @@ static void sendmail(HWND dialog) {
             if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
                 result = 1;
         }
-        if (result == 1 && Mode != CMD_MODE_NEW) mailunlink();
+        // The message with every link, or nothing of the send: a failed one stays in the window.
+        if (result == 1 && Mode != CMD_MODE_NEW && mailunlink() != 1) result = STR_ASSOCFAILED;
         if (result == 1 && writelinks(dialog) != 1) result = STR_ASSOCFAILED;
+        if (result == 1 && !act.commit()) result = STR_SENDFAILED;
+        // Runs after this command, while the box is up.
+        if (result == 1 && Mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
     }
     if (result == 1)
         msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
     else
         errorbox(result, FALSE);
     // The clear posted in mode New ran while the box was up, and left the focus alone.
-    if (Mode == CMD_MODE_NEW && result != STR_SENDFAILED) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+    if (Mode == CMD_MODE_NEW && result == 1) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 static void deletemail(HWND dialog) {
@@ -182,8 +175,8 @@ static void deletemail(HWND dialog) {
         std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
         KeyValues[0] = id.c_str();
         // Only the message found exactly: a result 3 stands on the next one.
-        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamdelete(dbMsg, ixMsgId) == 1;
-        if (deleted) mailunlink();
+        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamdelete(dbMsg, ixMsgId) == 1 &&
+                  mailunlink() == 1 && act.commit();
     }
     if (!deleted) {
         errorbox(STR_DELETEFAILED, FALSE);

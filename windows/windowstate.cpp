@@ -46,7 +46,10 @@ void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, I
         MailAction act({number, linknumber});
         if (!act) return;
         result = recordremove(number);
-        if (result == 1) linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str());
+        // The record goes with every link of it, or stays with all of them.
+        if (result == 1 && (linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str()) != 1 ||
+                            !act.commit()))
+            result = STR_DELETEFAILED;
     }
     if (result != 1) {
         recordrefused(result);

@@ -3,6 +3,7 @@
 #include "mailstore.h"
 #include "osfile.h"
 #include "mailtest.h"
+#include "writefault.h"
 
 typedef std::vector<std::pair<std::string, std::string>> Entries;
 
@@ -367,5 +368,107 @@ TEST_F(SendMailTest, EndingWithAHalfWrittenMailAsksFirst) {
     add(d, "Bob");
     click(d, CMD_SAVE);
     sent();
+    finish();
+}
+
+// Each write of Send (the message, every link, the journals) fails once in turn: either the whole
+// mail is stored and the confirmation says so, or nothing of it is, a failure box says so and
+// the window keeps the mail to send again.
+TEST_F(SendMailTest, AFailedWriteLeavesTheWholeMailOrNoneOfIt) {
+    logonas("alice");
+    HWND d = menu("File/Mail/New", "SC_MAIL");
+    ASSERT_NE(d, nullptr);
+    const std::vector<std::string> users = {"bob", "carol", "dave"};
+    bool typed = false;
+    long stored = 0, none = 0;
+    for (long nth = 1;; nth++) {
+        SCOPED_TRACE(nth);
+        if (!typed) {
+            ASSERT_TRUE(drvtypeinto(d, ID_SUBJECT, "Lunch"));
+            for (const char* name : {"Bob", "Carol", "Dave"}) add(d, name);
+            typed = true;
+        }
+        WriteFault fault;
+        fault.arm(nth);
+        click(d, CMD_SAVE);
+        WriteFault::disarm();
+        ASSERT_NE(drvbox(), nullptr);
+        std::string box = drvbox()->text;
+        while (drvbox()) drvanswer(IDOK);
+        std::vector<Record> msgs = messages();
+        std::vector<Record> got = links();
+        if (box == "Send Successful") {
+            ++stored;
+            ASSERT_EQ(msgs.size(), 1u);
+            ASSERT_EQ(got.size(), 3u);
+            for (size_t i = 0; i < users.size(); ++i) EXPECT_EQ(got[i][ADRMSGUSERID], users[i]);
+            drop(DB_MSG, &ixMsgId, {msgid(0)});
+            for (const std::string& u : users) drop(DB_ADRMSG, &ixAdrMsg, {u, msgid(0)});
+            typed = false;
+        } else {
+            ++none;
+            EXPECT_TRUE(msgs.empty()) << box;
+            EXPECT_TRUE(got.empty()) << box;
+            EXPECT_EQ(drvitemtext(d, ID_SUBJECT), "Lunch");
+            EXPECT_EQ(drvlist(d, ID_SENDTO).size(), 3u);
+        }
+        if (!fault.fired) break;
+        ASSERT_LT(nth, 400);
+    }
+    EXPECT_GT(none, 3);  // the message and each link failed once at least
+    EXPECT_GT(stored, 0);
+    finish();
+}
+
+// Resend and Delete of a mail sent before, each write failing once in turn: the mail as it was
+// with its old links, or as it became, never a mixture.
+TEST_F(SendMailTest, AFailedWriteLeavesAResendOrDeleteWholeOrUndone) {
+    HWND d = openplans();
+    ASSERT_NE(d, nullptr);
+    select(d, ID_SENDTO, "Carol");
+    click(d, CMD_REMOVE);
+    add(d, "Dave");
+    ASSERT_TRUE(drvtypeinto(d, ID_SUBJECT, "Plans for Monday"));
+    for (int deleting = 0; deleting < 2; ++deleting)
+        for (long nth = 1;; nth++) {
+            SCOPED_TRACE(testing::Message() << (deleting ? "delete " : "resend ") << nth);
+            // Back to the mail as alice sent it.
+            for (const Record& r : links())
+                if (r[ADRMSGMESSAGEID] == msgid(0)) drop(DB_ADRMSG, &ixAdrMsg, {r[ADRMSGUSERID], r[ADRMSGMESSAGEID]});
+            drop(DB_MSG, &ixMsgId, {msgid(0)});
+            putmessage(0, "Plans", "alice", "M", "Old text");
+            putlink("bob", 0, "alice", "12/24/90", "08:00:00", " ");
+            putlink("carol", 0, "alice", "12/24/90", "08:00:00", "*");
+            const std::vector<Record> oldmsgs = messages(), oldlinks = links();
+            WriteFault fault;
+            fault.arm(nth);
+            click(d, deleting ? CMD_DELETE : CMD_SAVE);
+            if (deleting && drvbox()) drvanswer(IDYES);
+            WriteFault::disarm();
+            bool failed = false;
+            for (const DRVBOX* b; (b = drvbox());) {
+                failed = failed || b->caption == " ERROR!! ";
+                drvanswer(IDOK);
+            }
+            std::vector<Record> msgs = messages(), got = links();
+            if (failed) {
+                EXPECT_EQ(msgs, oldmsgs);
+                EXPECT_EQ(got, oldlinks);
+            } else if (deleting) {
+                EXPECT_EQ(msgs, std::vector<Record>{other()});
+                EXPECT_EQ(got, std::vector<Record>{otherlink()});
+            } else {
+                ASSERT_EQ(msgs.size(), 2u);
+                EXPECT_EQ(msgs[0][TITLE], "Plans for Monday");
+                ASSERT_EQ(got.size(), 3u);
+                EXPECT_EQ(got[0][ADRMSGUSERID], "bob");
+                EXPECT_EQ(got[1], otherlink());
+                EXPECT_EQ(got[2][ADRMSGUSERID], "dave");
+            }
+            if (!fault.fired) break;
+            ASSERT_LT(nth, 400);
+        }
+    // A delete that went through closed the window.
+    EXPECT_EQ(drvdialog("SC_MAIL"), nullptr);
     finish();
 }

@@ -3,6 +3,7 @@
 #include "boardcontrols.h"
 #include "boardfixture.h"
 #include "mailstore.h"
+#include "writefault.h"
 
 static void newtopic(BoardTest* t, HWND d, const char* title, const char* description) {
     ASSERT_TRUE(drvtypeinto(d, ID_TITLE, title));
@@ -111,6 +112,45 @@ TEST_F(BoardTest, DeleteTakesTheTopicsLinksAndItsIdIsReused) {
     newtopic(this, window("SC_TOPIC"), "Again", "");
     answer("Save Successful");
     EXPECT_EQ(rows(DB_TOPIC).back(), (Record{id(1), "Again", "", ""}));
+    finish();
+}
+
+// Each write of Delete failing once in turn: the topic goes with every link of it, or Delete
+// failed and the topic keeps them all.
+TEST_F(BoardTest, AFailedWriteLeavesATopicWithAllItsLinksOrWithoutAny) {
+    put(DB_TOPIC, {id(0), "Keep", "", ""});
+    put(DB_TOPIC, {id(1), "Drop", "", ""});
+    for (long m : {5, 6, 7}) put(DB_TOPMSG, {id(1), id(m)});
+    put(DB_TOPMSG, {id(0), id(5)});
+    run(&BoardAdmin);
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Topic/Open"));
+    choose(window("SC_TOPICLIST"), "Drop");
+    HWND d = window("SC_TOPIC");
+    const std::vector<Record> topics = rows(DB_TOPIC), links = rows(DB_TOPMSG);
+    long failed = 0;
+    for (long nth = 1;; nth++) {
+        SCOPED_TRACE(nth);
+        WriteFault fault;
+        click(d, CMD_DELETE);
+        fault.arm(nth);
+        answer("Are you sure you want to delete?", IDYES);
+        WriteFault::disarm();
+        if (drvdialog("SC_TOPIC")) {
+            ++failed;
+            ASSERT_NE(drvbox(), nullptr);
+            EXPECT_EQ(drvbox()->caption, " ERROR!! ");
+            while (drvbox()) drvanswer(IDOK);
+            EXPECT_EQ(rows(DB_TOPIC), topics);
+            EXPECT_EQ(rows(DB_TOPMSG), links);
+        } else {
+            EXPECT_EQ(rows(DB_TOPIC), (std::vector<Record>{{id(0), "Keep", "", ""}}));
+            EXPECT_EQ(rows(DB_TOPMSG), (std::vector<Record>{{id(0), id(5)}}));
+            break;
+        }
+        ASSERT_TRUE(fault.fired);
+        ASSERT_LT(nth, 400);
+    }
+    EXPECT_GT(failed, 3);  // the topic and each link failed once at least
     finish();
 }
 
