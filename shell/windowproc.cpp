@@ -12,11 +12,6 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AppendMenu(GetSystemMenu(hwnd, FALSE), MF_STRING, CMD_ABOUT, about);
         return 0;
     }
-    case WM_CLOSE:
-        // The window manager's close: the record window goes first, as for Exit, before the
-        // main window takes it down unasked.
-        recordwindowsclose();
-        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -32,7 +27,10 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_CLOSE:
+        // The window manager's close: asked as for Exit, then the record window goes first,
+        // before the main window takes it down.
         if (!endconfirmed()) return 0;
+        recordwindowsclose();
         break;
     case WM_QUERYENDSESSION: return endconfirmed();
     case WM_ENDSESSION:
