@@ -307,7 +307,7 @@ TEST_F(BoardTest, ABulletinTextPastTheRecordLimitIsRefusedByName) {
     EXPECT_EQ(drvitemtext(d, ID_BODY).size(), text.size());
     EXPECT_TRUE(rows(DB_MSG).empty());
     EXPECT_TRUE(problems(DB_MSG).empty());
-    finish();
+    finishlosingtyped();
 }
 
 // One letter and 300 combining marks take one column in a terminal; the "MsgTitle" key cannot
