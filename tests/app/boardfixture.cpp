@@ -145,18 +145,17 @@ void BoardTest::answertakeover(int button) {
 void BoardTest::click(HWND dialog, int id) { ASSERT_TRUE(drvclick(drvcontrol(dialog, id))) << id; }
 
 void BoardTest::closerecord(HWND dialog, bool unsaved, bool keepfirst) {
-    const std::string question = "What you typed is not saved. Close the window and lose it?";
     click(dialog, CMD_CLOSE);
     if (!unsaved) {
         EXPECT_EQ(drvbox(), nullptr) << "asked: " << drvbox()->text;
         return;
     }
     if (keepfirst) {
-        answer(question, IDNO);
+        answer(CloseQuestion, IDNO);
         EXPECT_TRUE(drvvisible(dialog));
         click(dialog, CMD_CLOSE);
     }
-    answer(question, IDYES);
+    answer(CloseQuestion, IDYES);
 }
 
 HWND BoardTest::openaddress(const std::string& name) {

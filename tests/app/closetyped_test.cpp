@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const CloseQuestion = "What you typed is not saved. Close the window and lose it?";
-
 struct RecordWindowCase {
     const char* name;
     const char* templ;
