@@ -6,7 +6,7 @@
 
 #include "platform.h"
 
-inline constexpr std::array<STRINGDEF, 69> SharedStrings = {{
+inline constexpr std::array<STRINGDEF, 70> SharedStrings = {{
     {202, "Read"},
     {206, "About!"},
     {209, "Topic "},
@@ -76,4 +76,5 @@ inline constexpr std::array<STRINGDEF, 69> SharedStrings = {{
     {433, "the printer of WIN.INI (section [windows], device=) cannot be used."},
     {434, "the printer did not start the document."},
     {435, "the printer did not take the whole document."},
+    {436, "What you typed is not saved. Close the window and lose it?"},
 }};

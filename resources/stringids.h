@@ -74,3 +74,4 @@
 #define STR_PRINTERREFUSED 433
 #define STR_PRINTNOTSTARTED 434
 #define STR_PRINTNOTENDED 435
+#define STR_CLOSEUNSAVED 436  // a record window closes with typed text not saved

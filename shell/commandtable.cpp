@@ -82,8 +82,10 @@ static const ROUTE routes[] = {
 };
 
 // A File menu route: the record window goes first (it reports back, so no kind is current
-// afterwards), then the mode and the kind are posted when they differ.
+// afterwards), then the mode and the kind are posted when they differ. Typed text not saved is
+// lost only when the user says so; else the window stays as it was.
 static void route(HWND hwnd, const ROUTE& r) {
+    if (!closeconfirmed(RecordWindow)) return;
     if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
     if (r.mode != CurMode) PostMessage(hwnd, UM_COMMAND, static_cast<WPARAM>(r.mode), 0);
     if (r.kind != CurKind) PostMessage(hwnd, UM_COMMAND, static_cast<WPARAM>(r.kind), 0);
@@ -135,8 +137,11 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         if (IsWindow(RecordWindow)) PostMessage(RecordWindow, UM_COMMAND, command, 0);
         break;
     case CMD_CLOSE:
-        if (IsWindow(RecordWindow)) PostMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
-        setstatus(STR_STATUS_CHOOSEMENU);
+        // The window reports its close, which sets the status; it may also stay, when asked.
+        if (IsWindow(RecordWindow))
+            PostMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
+        else
+            setstatus(STR_STATUS_CHOOSEMENU);
         break;
     case CMD_ABOUT:
         setstatus(0);

@@ -17,6 +17,8 @@ static void closenow(HWND window) {
 }
 
 void recordwindowsclose(void) {
+    // The end is decided (asked before, or a session end that cannot wait): nothing asks again.
+    typedsaved(RecordWindow);
     // The record window first reports its close as it does for the main window's Close.
     closenow(ListWindow);
     if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);

@@ -155,8 +155,10 @@ LRESULT MULTILINEEDITFILTER(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // Ctrl+F from the main message loop: asks the main window for Find. TRUE when the key was it.
 BOOL findkey(const MSG* msg);
 // Typed text: the end of the program (Exit, the close box, the end of the session) asks before it
-// loses what was typed into the record window and not saved. typedsaved: all of it is saved.
+// loses what was typed into the record window and not saved, and so does the close of a record
+// window (its Close, Escape, another window taking its place). typedsaved: all of it is saved.
 BOOL endconfirmed(void);  // TRUE: nothing typed is lost, or the user chose to lose it
+BOOL closeconfirmed(HWND dialog);  // the same for closing it; on TRUE its text counts as given up
 void typedsaved(HWND dialog);
 
 // The focus target and the Edit menu

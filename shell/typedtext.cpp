@@ -1,5 +1,5 @@
-// Text typed into the record window and not yet saved: the end of the program asks before it
-// throws such text away, as a mail program does with a half-written mail.
+// Text typed into the record window and not yet saved: closing the window, or ending the
+// program, asks before it throws such text away, as a mail program does with a half-written mail.
 #include <strings.h>
 
 #include <algorithm>
@@ -28,9 +28,9 @@ static BOOL typedinto(HWND edit) {
     return text.find_first_not_of(" \t\r\n", 0) < strlen(text.c_str());
 }
 
-static BOOL typedtext(void) {
+static BOOL typedtext(HWND dialog) {
     BOOL typed = FALSE;
-    editsof(RecordWindow, [&](HWND c) { typed = typed || typedinto(c); });
+    editsof(dialog, [&](HWND c) { typed = typed || typedinto(c); });
     return typed;
 }
 
@@ -38,7 +38,16 @@ void typedsaved(HWND dialog) {
     editsof(dialog, [](HWND c) { SendMessage(c, EM_SETMODIFY, FALSE, 0); });
 }
 
-BOOL endconfirmed(void) {
-    if (!typedtext()) return TRUE;
-    return msgbox(STR_ENDUNSAVED, STR_CONFIRMATION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+static BOOL losingconfirmed(HWND dialog, int question) {
+    if (!typedtext(dialog)) return TRUE;
+    return msgbox(question, STR_CONFIRMATION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+BOOL endconfirmed(void) { return losingconfirmed(RecordWindow, STR_ENDUNSAVED); }
+
+BOOL closeconfirmed(HWND dialog) {
+    if (!losingconfirmed(dialog, STR_CLOSEUNSAVED)) return FALSE;
+    // Given up: the close that follows, whichever way it comes, asks no second time.
+    typedsaved(dialog);
+    return TRUE;
 }

@@ -22,7 +22,8 @@ BOOL FINDSHOWDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 // The close of a record window: recordclose reports it to the main window and posts the close to
 // the window itself, on which recorddestroy destroys it and lets the main window forget it.
 // recordlist closes it so and asks the main window for the kind again, which opens the kind's
-// list in the current mode.
+// list in the current mode. Both ask first when the window holds typed text not saved; No
+// leaves it open.
 void recordclose(HWND dialog);
 void recordlist(HWND dialog, int kind);
 void recorddestroy(HWND dialog);

@@ -99,7 +99,7 @@ TEST_F(BoardTest, AnAddressLockedByAnotherAdministratorIsShownButNotSavedOrDelet
     click(d, CMD_DELETE);
     answer("Are you sure you want to delete?", IDYES);
     answer("Action failed!  Address locked by bob");
-    click(d, CMD_CLOSE);
+    closerecord(d, true);  // the change was refused, so it is not saved
     EXPECT_EQ(address("carol"), (Record{"carol", "Carol", "", valueof("carol", "pw"), "bob"}));
     finish();
 }

@@ -66,13 +66,14 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
             ASSERT_TRUE(drvtypeinto(d, ID_USERID, userid.c_str()));
             ASSERT_TRUE(drvtypeinto(d, ID_NAME, name.c_str()));
             click(d, CMD_SAVE);
-            if (addresses.count(folded(userid))) {
+            bool taken = addresses.count(folded(userid)) > 0;
+            if (taken) {
                 answer("User ID already in use");
             } else {
                 answer("Save Successful");
                 addresses[folded(userid)] = {userid, {name, valueof(userid, ""), ""}};
             }
-            click(d, CMD_CLOSE);
+            closerecord(d, taken, pick(2) == 0);  // a refused save leaves the text unsaved
         } else if (what < 4) {  // mail arrives, a user changes the password, a lock is taken
             auto it = std::next(addresses.begin(), pick(static_cast<int>(addresses.size())));
             auto& [userid, a] = it->second;
@@ -106,7 +107,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
                 click(d, CMD_SAVE);
                 answer(mine ? "Save Successful" : "Action failed!  Address locked by " + a.lock);
                 if (mine) a.name = name;
-                click(d, CMD_CLOSE);
+                closerecord(d, !mine, pick(2) == 0);
                 if (mine) a.lock = "";
             } else {
                 click(d, CMD_DELETE);
@@ -116,7 +117,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
                     links.erase(userid);
                 } else {
                     answer("Action failed!  Address locked by " + a.lock);
-                    click(d, CMD_CLOSE);
+                    closerecord(d, false);
                 }
             }
             EXPECT_EQ(drvdialog("SC_ADDRESS"), nullptr);

@@ -65,14 +65,18 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
             HWND d = window(f.templ);
             ASSERT_NE(d, nullptr);
             // The other fields a Save needs, then the field under test.
+            bool othertyped = false;
             if (f.db == DB_ADDRESS && f.field != ID_USERID) {
                 ASSERT_TRUE(drvtypeinto(d, ID_USERID, userid.c_str()));
+                othertyped = true;
             }
             if (f.db == DB_ADDRESS && f.field != ID_NAME) {
                 ASSERT_TRUE(drvtypeinto(d, ID_NAME, "Some One"));
+                othertyped = true;
             }
             if (f.db != DB_ADDRESS && f.field != ID_TITLE) {
                 ASSERT_TRUE(drvtypeinto(d, ID_TITLE, userid.c_str()));
+                othertyped = true;
             }
             if (std::string(f.templ) == "SC_MAIL") {
                 ASSERT_TRUE(drvselect(d, ID_ADDRESSES, 0));
@@ -100,7 +104,8 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
             ASSERT_NE(box, nullptr) << "Save gave no answer";
             std::string said = box->text;
             ASSERT_TRUE(drvanswer(IDOK));
-            if (f.required && blank(shown)) {
+            bool refused = f.required && blank(shown);
+            if (refused) {
                 EXPECT_EQ(said, f.refusal);
                 EXPECT_EQ(rows(f.db).size(), before);
             } else {
@@ -116,7 +121,8 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
             }
             for (int db : {DB_TOPIC, DB_MSG, DB_ADDRESS, DB_ADRMSG, DB_TOPMSG})
                 EXPECT_EQ(problems(db), std::vector<std::string>{}) << "database " << db;
-            click(d, CMD_CLOSE);
+            // A refused Save keeps what was typed, which the close then asks to lose.
+            closerecord(d, refused && othertyped);
             ASSERT_EQ(drvdialog(f.templ), nullptr);
         }
     }

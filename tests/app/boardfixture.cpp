@@ -144,6 +144,20 @@ void BoardTest::answertakeover(int button) {
 
 void BoardTest::click(HWND dialog, int id) { ASSERT_TRUE(drvclick(drvcontrol(dialog, id))) << id; }
 
+void BoardTest::closerecord(HWND dialog, bool unsaved, bool keepfirst) {
+    click(dialog, CMD_CLOSE);
+    if (!unsaved) {
+        EXPECT_EQ(drvbox(), nullptr) << "asked: " << drvbox()->text;
+        return;
+    }
+    if (keepfirst) {
+        answer(CloseQuestion, IDNO);
+        EXPECT_TRUE(drvvisible(dialog));
+        click(dialog, CMD_CLOSE);
+    }
+    answer(CloseQuestion, IDYES);
+}
+
 HWND BoardTest::openaddress(const std::string& name) {
     EXPECT_TRUE(drvmenu(drvmainwindow(), "File/Address/Open"));
     HWND list = window("SC_ADDRESSLIST");

@@ -43,6 +43,10 @@ protected:
     // Answers the question, when it is up, whether to take over another user's lock.
     void answertakeover(int button = IDNO);
     void click(HWND dialog, int id);
+    static constexpr const char* CloseQuestion = "What you typed is not saved. Close the window and lose it?";
+    // Closes the record window with its Close. With typed text not saved (unsaved) it asks
+    // first: answered No once when keepfirst (the window stays), then Yes; else nothing asks.
+    void closerecord(HWND dialog, bool unsaved, bool keepfirst = false);
     // File/Address/Open, then the address with that name chosen from the list: its window.
     HWND openaddress(const std::string& name);
     std::vector<std::string> texts(HWND dialog, int listid);

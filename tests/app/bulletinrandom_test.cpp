@@ -85,7 +85,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             click(d, CMD_SAVE);
             answer("Save Successful");
             EXPECT_TRUE(texts(d, ID_RELATED).empty());
-            click(d, CMD_CLOSE);
+            closerecord(d, false);
             bulletins[bulletins.empty() ? 0 : bulletins.rbegin()->first + 1] = b;
             check();
             continue;
@@ -132,7 +132,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             click(d, CMD_SAVE);
             answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
             if (mine) bulletins[n] = {title, "ALICE", shown};
-            click(d, CMD_CLOSE);
+            closerecord(d, !mine, pick(2) == 0);  // a refused save leaves the text unsaved
         } else {
             click(d, CMD_DELETE);
             answer("Are you sure you want to delete?", IDYES);
@@ -140,7 +140,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
                 bulletins.erase(n);
             } else {
                 answer(!there ? "Delete failed" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
-                click(d, CMD_CLOSE);
+                closerecord(d, false);
             }
         }
         EXPECT_EQ(drvdialog("SC_MESSAGE"), nullptr);

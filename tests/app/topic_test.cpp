@@ -183,7 +183,7 @@ TEST_F(BoardTest, AnotherUsersLockRefusesSaveAndDeleteInEachProgramsWording) {
         click(d, CMD_DELETE);
         answer("Are you sure you want to delete?", IDYES);
         answer(c.deletemessage);
-        click(d, CMD_CLOSE);
+        closerecord(d, true);  // the refused change is not saved
         EXPECT_EQ(rows(DB_TOPIC), (std::vector<Record>{{id(0), "Shared", "as it was", "bob"}}));
         finish();
         erase(DB_TOPIC, id(0));

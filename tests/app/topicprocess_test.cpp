@@ -27,7 +27,7 @@ TEST_F(TopicProcess, SecondAdministrator) {
     ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, "bob's words"));
     click(d, CMD_SAVE);
     answer("Action failed!  Topic locked by ALICE");
-    click(d, CMD_CLOSE);
+    closerecord(d, true);  // the refused words are not saved
     finish();
 }
 

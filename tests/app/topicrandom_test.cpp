@@ -45,7 +45,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
             ASSERT_TRUE(drvtypeinto(d, ID_TITLE, title.c_str()));
             click(d, CMD_SAVE);
             answer("Save Successful");
-            click(d, CMD_CLOSE);
+            closerecord(d, false);
             long n = topics.empty() ? 0 : topics.rbegin()->first + 1;
             topics[n] = {title, "", ""};
         } else if (what < 5) {  // the other workstation files a bulletin or takes a lock
@@ -94,7 +94,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
                 click(d, CMD_SAVE);
                 answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Topic locked by " + topics[n].lock);
                 if (mine) topics[n].description = "step " + std::to_string(step);
-                click(d, CMD_CLOSE);
+                closerecord(d, !mine, pick(2) == 0);  // a refused save leaves the text unsaved
             } else {
                 click(d, CMD_DELETE);
                 answer("Are you sure you want to delete?", IDYES);
@@ -103,7 +103,7 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
                     for (auto l = links.begin(); l != links.end();) l = l->first == n ? links.erase(l) : std::next(l);
                 } else {
                     answer(!there ? "Delete failed" : "Action failed!  Topic locked by " + topics[n].lock);
-                    click(d, CMD_CLOSE);
+                    closerecord(d, false);
                 }
             }
             EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);

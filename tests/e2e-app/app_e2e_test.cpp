@@ -333,4 +333,36 @@ TEST_F(E2E, OnASmallTerminalTheViewFollowsTheFocusedField) {
     EXPECT_EQ(ended(), 0);
 }
 
+// Escape in a record window with typed text asks before the text goes: Enter takes No (the
+// default) and the typing goes on in the same field; y closes the window, and Exit then ends
+// without a question.
+TEST_F(E2E, EscapeWithTypedTextAsksBeforeClosingTheWindow) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("User talvo"));
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("Enter the information."));
+    type("newcomer");
+    keys("Escape");
+    ASSERT_TRUE(shows("Close the window and lose it?"));
+    keys("Enter");
+    type("2");
+    ASSERT_TRUE(shows("newcomer2"));
+    EXPECT_EQ(screen().find("lose it?"), std::string::npos) << screen();
+    keys("Escape");
+    ASSERT_TRUE(shows("Close the window and lose it?"));
+    keys("y");
+    ASSERT_TRUE(shows("Choose an item from the File menu."));
+    EXPECT_EQ(screen().find("newcomer"), std::string::npos) << screen();
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("x");
+    EXPECT_EQ(ended(), 0);
+}
+
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(FocusBackTest, TheKeysGoToTheRecordWindowAgain) {
     // A click on Print leaves the focus on the button, as a click does.
     ASSERT_TRUE(drvclick(drvcontrol(d, CMD_PRINT)));
     EXPECT_EQ(drvfocus(), drvcontrol(d, CMD_PRINT));
-    click(d, CMD_CLOSE);
+    closerecord(d, true);  // what was typed was never saved
     finish();
 }
 

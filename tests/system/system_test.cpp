@@ -322,7 +322,9 @@ TEST_F(Office, TwoUsersOnOneDirectoryFromTheFirstLogonToPrintedMail) {
     // The lock is taken when the topic is opened: once alice has closed it, bob opens it anew.
     tmuxkeys(&a, {"M-c"});
     ASSERT_TRUE(see(&a, "All about Sales", true));
-    tmuxkeys(&b, {"M-c"});
+    tmuxkeys(&b, {"M-c"});  // the refused words are not saved: asked, and lost
+    ASSERT_TRUE(see(&b, "Close the window and lose it?"));
+    tmuxkeys(&b, {"y"});
     ASSERT_TRUE(see(&b, "All about Sales", true));
     tmuxkeys(&b, {"M-f", "t", "o"});
     ASSERT_TRUE(see(&b, "Topic List"));
