@@ -10,22 +10,22 @@
 
 static const int maxout = 1024;
 
-// The specs are built here from the caller's format, so they cannot be literals.
+// The directives are built here from the caller's format, so they cannot be literals.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
 template <typename T>
-static void appendf(std::string& out, const std::string& spec, T value) {
-    int n = snprintf(nullptr, 0, spec.c_str(), value);
+static void appendf(std::string& out, const std::string& directive, T value) {
+    int n = snprintf(nullptr, 0, directive.c_str(), value);
     if (n <= 0) return;
     size_t at = out.size();
     out.resize(at + (size_t)n + 1);
-    snprintf(out.data() + at, (size_t)n + 1, spec.c_str(), value);
+    snprintf(out.data() + at, (size_t)n + 1, directive.c_str(), value);
     out.resize(at + (size_t)n);
 }
 
 // One conversion, rewritten into the C library's spelling, with the argument it takes.
-static void convert(std::string& out, std::string spec, const char* size, char conv, va_list* args) {
+static void convert(std::string& out, std::string directive, const char* size, char conv, va_list* args) {
     auto is = [&](const char* s) { return strcmp(size, s) == 0; };
     bool big = is("ll") || is("I64") || is("q") || is("j") || is("L");
     bool word = is("l") || is("z") || is("t") || is("I");
@@ -35,7 +35,7 @@ static void convert(std::string& out, std::string spec, const char* size, char c
         long long v = big ? va_arg(*args, long long) : word ? va_arg(*args, long) : va_arg(*args, int);
         if (is("h")) v = (short)v;
         if (is("hh")) v = (signed char)v;
-        appendf(out, spec + "lld", v);
+        appendf(out, directive + "lld", v);
         return;
     }
     case 'u':
@@ -47,30 +47,30 @@ static void convert(std::string& out, std::string spec, const char* size, char c
                                       : va_arg(*args, unsigned int);
         if (is("h")) v = (unsigned short)v;
         if (is("hh")) v = (unsigned char)v;
-        appendf(out, spec + "ll" + conv, v);
+        appendf(out, directive + "ll" + conv, v);
         return;
     }
     case 'p': {
         // As many digits as a pointer holds, whatever precision was asked.
-        spec.resize(std::min(spec.size(), spec.find('.')));
-        spec += "." + std::to_string(2 * sizeof(void*)) + "llX";
-        appendf(out, spec, (unsigned long long)(uintptr_t)va_arg(*args, void*));
+        directive.resize(std::min(directive.size(), directive.find('.')));
+        directive += "." + std::to_string(2 * sizeof(void*)) + "llX";
+        appendf(out, directive, (unsigned long long)(uintptr_t)va_arg(*args, void*));
         return;
     }
     case 'c':
         if (is("l"))
-            appendf(out, spec + "lc", (wint_t)va_arg(*args, wint_t));
+            appendf(out, directive + "lc", (wint_t)va_arg(*args, wint_t));
         else
-            appendf(out, spec + 'c', va_arg(*args, int));
+            appendf(out, directive + 'c', va_arg(*args, int));
         return;
     case 's': {
         if (is("l")) {
             const wchar_t* w = va_arg(*args, const wchar_t*);
-            appendf(out, spec + "ls", w ? w : L"(null)");
+            appendf(out, directive + "ls", w ? w : L"(null)");
             return;
         }
         const char* s = va_arg(*args, const char*);
-        appendf(out, spec + 's', s ? s : "(null)");
+        appendf(out, directive + 's', s ? s : "(null)");
         return;
     }
     case 'e':
@@ -82,12 +82,12 @@ static void convert(std::string& out, std::string spec, const char* size, char c
     case 'a':
     case 'A':
         if (is("L"))
-            appendf(out, spec + 'L' + conv, va_arg(*args, long double));
+            appendf(out, directive + 'L' + conv, va_arg(*args, long double));
         else
-            appendf(out, spec + conv, va_arg(*args, double));
+            appendf(out, directive + conv, va_arg(*args, double));
         return;
     case 'n': (void)va_arg(*args, void*); return;
-    default: out += spec + size + conv; return;
+    default: out += directive + size + conv; return;
     }
 }
 
@@ -109,19 +109,19 @@ int wvsprintf(LPSTR buf, LPCSTR fmt, va_list args) {
             continue;
         }
         // %[flags][width][.precision][size]conversion; a * takes an int.
-        std::string spec = "%";
+        std::string directive = "%";
         const char* q = p + 1;
-        while (*q && strchr("-+ #0", *q)) spec += *q++;
+        while (*q && strchr("-+ #0", *q)) directive += *q++;
         for (int part = 0; part < 2; part++) {
             if (part == 1) {
                 if (*q != '.') break;
-                spec += *q++;
+                directive += *q++;
             }
             if (*q == '*') {
-                spec += std::to_string(va_arg(ap, int));
+                directive += std::to_string(va_arg(ap, int));
                 q++;
             }
-            while (*q >= '0' && *q <= '9') spec += *q++;
+            while (*q >= '0' && *q <= '9') directive += *q++;
         }
         static const char* const sizes[] = {"I64", "I32", "hh", "ll", "I", "h", "l", "q", "j", "z", "t", "L"};
         const char* size = "";
@@ -135,7 +135,7 @@ int wvsprintf(LPSTR buf, LPCSTR fmt, va_list args) {
             out += p;
             break;
         }
-        convert(out, spec, size, *q, &ap);
+        convert(out, directive, size, *q, &ap);
         p = q + 1;
     }
     va_end(ap);

@@ -213,7 +213,8 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
 // WIN.INI named by $WININI may be anything: a device that never ends, a FIFO nobody writes, a
 // directory. Each is read as empty (the defaults hold) at once, and never written into.
 TEST_F(KernelTest, WinIniThatIsNoRegularFileGivesTheDefaults) {
-    std::string dir = tempdir();
+    TestDir tmp("larkini");
+    const std::string& dir = tmp.path;
     std::string fifo = dir + "/fifo.ini";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string zero = dir + "/zero.ini";
@@ -230,7 +231,6 @@ TEST_F(KernelTest, WinIniThatIsNoRegularFileGivesTheDefaults) {
     struct stat st;
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(KernelTest, WinIniKeysListAndWrites) {
