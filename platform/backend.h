@@ -109,6 +109,9 @@ void platformresize(int cx, int cy);
 // The session is ending: asks every top-level window (WM_QUERYENDSESSION), tells them the
 // outcome (WM_ENDSESSION) and, when it ends, unwinds the program. TRUE when it ended.
 BOOL platformendsession(void);
+// The session ends without asking (the terminal is gone, so nobody could answer): every
+// top-level window is told (WM_ENDSESSION, TRUE), then the program unwinds.
+void platformendsessionnow(void);
 // The back end lost what it showed: everything is repainted.
 void platformredrawall(void);
 // The window's caption is flashing: FlashWindow(TRUE) was called since FlashWindow(FALSE) or the

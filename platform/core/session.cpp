@@ -22,3 +22,13 @@ BOOL platformendsession(void) {
     }
     return ok;
 }
+
+void platformendsessionnow(void) {
+    std::vector<HWND> tops;
+    for (HWND t : core.toplevels)
+        if (WndRec* w = wnd(t); w->kind == WK_APP || w->kind == WK_DIALOG) tops.push_back(t);
+    for (HWND t : tops)
+        if (wnd(t)) SendMessage(t, WM_ENDSESSION, TRUE, 0);
+    core.terminating = true;
+    core.quitcode = 0;
+}

@@ -128,18 +128,20 @@ void tsignalspoll(void) {
         suspend();
     }
     static bool asking = false;
-    if (int sig = pendingend; sig && !asking) {
-        // The program is asked (it may ask the user, in a loop that comes back here); a hang-up
-        // ends it even when it refuses, the terminal being gone. Until the answer a second
-        // signal ends it at once.
+    if (pendingend == SIGHUP) {
+        // The terminal is gone: a question could never be answered (its loop would spin on the
+        // dead terminal), so the session ends unasked, the program's locks released as at Exit.
+        pendingend = 0;
+        platformendsessionnow();
+        return;
+    }
+    if (pendingend && !asking) {
+        // The program is asked (it may ask the user, in a loop that comes back here). Until the
+        // answer a second signal ends it at once.
         asking = true;
         BOOL ended = platformendsession();
         asking = false;
         pendingend = 0;
-        if (!ended && sig == SIGHUP) {
-            terminalclose();
-            std::exit(128 + SIGHUP);
-        }
         if (!ended) ::beep();
     }
 }

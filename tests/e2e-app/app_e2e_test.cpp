@@ -2,9 +2,11 @@
 // fresh database directory with a WIN.INI of its own; the test types keys and waits, within a
 // bounded time, for what the screen must show.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -363,6 +365,37 @@ TEST_F(E2E, EscapeWithTypedTextAsksBeforeClosingTheWindow) {
     ASSERT_TRUE(shows("Printer Setup..."));
     keys("x");
     EXPECT_EQ(ended(), 0);
+}
+
+// The terminal going away (a closed terminal window, a lost connection) with typed text in a record
+// window: the program cannot ask anyone, so it ends instead of waiting for an answer for ever.
+TEST_F(E2E, AHangUpWithTypedTextEndsTheProgramUnasked) {
+    start(LARKADMIN);
+    ASSERT_TRUE(shows("Larkpost Logon"));
+    type("talvo");
+    keys("Enter");
+    ASSERT_TRUE(shows("User talvo"));
+    keys("M-f");
+    ASSERT_TRUE(shows("Printer Setup..."));
+    keys("a");
+    keys("n");
+    ASSERT_TRUE(shows("Enter the information."));
+    type("newcomer");
+    ASSERT_TRUE(shows("newcomer"));
+    const std::string program = pid();
+    ASSERT_FALSE(program.empty());
+    tmux("kill-server");  // the terminal is gone: the program gets its hang-up
+    auto gone = [&] {
+        std::ifstream stat("/proc/" + program + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gone() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(gone()) << "larkadmin " << program << " still runs after its terminal went away";
+    if (!gone()) kill(std::stoi(program), SIGKILL);
 }
 
 }  // namespace
