@@ -131,6 +131,21 @@ protected:
             put("AddrssDB", {user, user + " Example", "", value, ""});
         }
     }
+    // larkadmin on an empty directory, logged on as the first user, File Address New with the user
+    // ID typed and not saved.
+    void newaddresstyped(const std::string& userid) {
+        start(LARKADMIN);
+        ASSERT_TRUE(shows("Larkpost Logon"));
+        type("talvo");
+        keys("Enter");
+        ASSERT_TRUE(shows("User talvo"));
+        keys("M-f");
+        ASSERT_TRUE(shows("Printer Setup..."));
+        keys("a");
+        keys("n");
+        ASSERT_TRUE(shows("Enter the information."));
+        type(userid);
+    }
     // The program's process: the one child of the pane's shell.
     std::string pid() {
         std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
@@ -282,17 +297,7 @@ TEST_F(E2E, TheFirstScreenHasTheStatusRuleAndWholeCaptions) {
 
 // Ctrl+C with typed text not saved asks first; No (the default) goes back to the text, Yes ends.
 TEST_F(E2E, CtrlCWithTypedTextAsksBeforeEnding) {
-    start(LARKADMIN);
-    ASSERT_TRUE(shows("Larkpost Logon"));
-    type("talvo");
-    keys("Enter");
-    ASSERT_TRUE(shows("User talvo"));
-    keys("M-f");
-    ASSERT_TRUE(shows("Printer Setup..."));
-    keys("a");
-    keys("n");
-    ASSERT_TRUE(shows("Enter the information."));
-    type("newcomer");
+    ASSERT_NO_FATAL_FAILURE(newaddresstyped("newcomer"));
     keys("C-c");
     ASSERT_TRUE(shows("What you typed is not saved."));
     keys("Enter");
@@ -339,17 +344,7 @@ TEST_F(E2E, OnASmallTerminalTheViewFollowsTheFocusedField) {
 // default) and the typing goes on in the same field; y closes the window, and Exit then ends
 // without a question.
 TEST_F(E2E, EscapeWithTypedTextAsksBeforeClosingTheWindow) {
-    start(LARKADMIN);
-    ASSERT_TRUE(shows("Larkpost Logon"));
-    type("talvo");
-    keys("Enter");
-    ASSERT_TRUE(shows("User talvo"));
-    keys("M-f");
-    ASSERT_TRUE(shows("Printer Setup..."));
-    keys("a");
-    keys("n");
-    ASSERT_TRUE(shows("Enter the information."));
-    type("newcomer");
+    ASSERT_NO_FATAL_FAILURE(newaddresstyped("newcomer"));
     keys("Escape");
     ASSERT_TRUE(shows("Close the window and lose it?"));
     keys("Enter");
@@ -370,17 +365,7 @@ TEST_F(E2E, EscapeWithTypedTextAsksBeforeClosingTheWindow) {
 // The terminal going away (a closed terminal window, a lost connection) with typed text in a record
 // window: the program cannot ask anyone, so it ends instead of waiting for an answer for ever.
 TEST_F(E2E, AHangUpWithTypedTextEndsTheProgramUnasked) {
-    start(LARKADMIN);
-    ASSERT_TRUE(shows("Larkpost Logon"));
-    type("talvo");
-    keys("Enter");
-    ASSERT_TRUE(shows("User talvo"));
-    keys("M-f");
-    ASSERT_TRUE(shows("Printer Setup..."));
-    keys("a");
-    keys("n");
-    ASSERT_TRUE(shows("Enter the information."));
-    type("newcomer");
+    ASSERT_NO_FATAL_FAILURE(newaddresstyped("newcomer"));
     ASSERT_TRUE(shows("newcomer"));
     const std::string program = pid();
     ASSERT_FALSE(program.empty());
