@@ -13,20 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "commandoutput.h"
 #include "passwordvalue.h"
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -50,7 +40,7 @@ protected:
         tmux("kill-server");
         std::filesystem::remove_all(dir);
     }
-    std::string tmux(const std::string& args) { return run(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
+    std::string tmux(const std::string& args) { return commandoutput(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
 
     void start(const std::string& program, int cols = 80, int rows = 24) {
         // The shell stays to write the program's exit code down.
@@ -114,7 +104,7 @@ protected:
     void put(const std::string& db, const std::vector<std::string>& values) {
         std::string command = std::string(ISAMTOOL) + " write " + quote(dir + "/db/" + db);
         for (const std::string& v : values) command += " " + quote(v);
-        std::string out = run(command + " 2>&1; echo status $?");
+        std::string out = commandoutput(command + " 2>&1; echo status $?");
         ASSERT_NE(out.find("status 0"), std::string::npos) << out;
     }
     // The databases, made by larkadmin, with the users alice and bob (password "pw").
@@ -200,11 +190,11 @@ TEST_F(E2E, ReindexRequestFromOutsideAndTheEndOfTheSession) {
     type("talvo");
     keys("Enter");
     ASSERT_TRUE(shows("User talvo"));
-    std::string out = run(std::string(LARKADMIN) + " --reindex " + pid() + " 2>&1");
+    std::string out = commandoutput(std::string(LARKADMIN) + " --reindex " + pid() + " 2>&1");
     EXPECT_NE(out.find("re-index requested"), std::string::npos) << out;
     ASSERT_TRUE(shows("Database has been reindexed"));
     keys("Enter");
-    run("kill -TERM " + pid());
+    commandoutput("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
 }
 
@@ -243,7 +233,7 @@ TEST_F(E2E, NewMailIsToldInTheTerminalWithinSeconds) {
     type("lunch");
     keys("Enter");
     ASSERT_TRUE(shows("Your mail: 1 found"));
-    run("kill -TERM " + pid());
+    commandoutput("kill -TERM " + pid());
     EXPECT_EQ(ended(), 0);
 }
 

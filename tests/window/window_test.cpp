@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "commandoutput.h"
 #include "xvfbharness.h"
 
 namespace {
@@ -407,23 +408,11 @@ TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
 }
 
 #ifdef DBUS_DAEMON
-// What a shell command prints.
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 // New mail that another program writes is told on the desktop: a Notify call on the session
 // bus (a private one here, watched by dbus-monitor).
 TEST_F(Window, NewMailIsToldByADesktopNotification) {
     std::string bus = x.dir + "/bus";
-    std::string started = output(std::string(DBUS_DAEMON) + " --session --fork --print-address=1 --print-pid=1 "
+    std::string started = commandoutput(std::string(DBUS_DAEMON) + " --session --fork --print-address=1 --print-pid=1 "
                                  "--address=unix:path=" + bus);
     std::string address = started.substr(0, started.find('\n'));
     int daemon = atoi(started.c_str() + address.size() + 1);
@@ -433,7 +422,7 @@ TEST_F(Window, NewMailIsToldByADesktopNotification) {
         ~Kill() { kill(pid, SIGTERM); }
     } killdaemon{daemon};
     std::string watched = x.dir + "/monitor";
-    std::string monitor = output("(exec " + std::string(DBUS_MONITOR) + " --address '" + address +
+    std::string monitor = commandoutput("(exec " + std::string(DBUS_MONITOR) + " --address '" + address +
                                  "' \"interface='org.freedesktop.Notifications'\" > '" + watched +
                                  "' 2>&1 & echo $!)");
     struct Kill killmonitor{atoi(monitor.c_str())};
@@ -447,8 +436,8 @@ TEST_F(Window, NewMailIsToldByADesktopNotification) {
     ASSERT_TRUE(xvfbkeys(&x, {"Return"}));
     ASSERT_TRUE(see("active\t" + MAINTITLE + "\n"));
     std::string db = x.dir + "/db/";
-    output(std::string(ISAMTOOL) + " write " + db + "MssgDB '       0' Lunch 'At one?' M '' anna");
-    output(std::string(ISAMTOOL) + " write " + db + "AdrMsgDB talvo '       0' anna 01/05/91 12:00:00 '*'");
+    commandoutput(std::string(ISAMTOOL) + " write " + db + "MssgDB '       0' Lunch 'At one?' M '' anna");
+    commandoutput(std::string(ISAMTOOL) + " write " + db + "AdrMsgDB talvo '       0' anna 01/05/91 12:00:00 '*'");
     auto told = [&] {
         std::ifstream in(watched);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
