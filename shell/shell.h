@@ -146,6 +146,8 @@ int msgbox(int textId, int captionId, UINT style);
 int msgboxfor(int textId, const char* name, int captionId, UINT style);  // "%s" in the text: name
 void titleuser(HWND window);
 void centerwindow(HWND window);
+// The procedure of a dialog that only shows: fill at WM_INITDIALOG, then centred; Cancel ends it.
+BOOL showdialogproc(HWND dialog, UINT message, WPARAM wParam, void (*fill)(HWND));
 void captionshow(HWND dialog, WPARAM active);  // the caption follows enabling and showing
 void editfilterset(HWND dialog, int controlId);
 // The dialog's push buttons scroll the text control with PgUp, PgDn, Up, Down, Home and End.

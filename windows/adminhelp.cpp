@@ -68,17 +68,5 @@ static void lockfill(HWND dialog) {
 }
 
 BOOL LOCKLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        lockfill(dialog);
-        centerwindow(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        if (wParam == CMD_CANCEL || wParam == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return FALSE;
+    return showdialogproc(dialog, message, wParam, lockfill);
 }

@@ -160,17 +160,5 @@ BOOL FINDLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 BOOL FINDSHOWDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        showfill(dialog);
-        centerwindow(dialog);
-        return TRUE;
-    case WM_COMMAND:
-        if (wParam == CMD_CANCEL || wParam == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return FALSE;
+    return showdialogproc(dialog, message, wParam, showfill);
 }
