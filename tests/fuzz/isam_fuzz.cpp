@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "isam.h"
@@ -13,9 +14,13 @@
 namespace {
 
 const std::string& directory() {
+    // A plain array: it outlives every destructor, so the exit handler may still read it.
+    static char name[] = "/tmp/lark-fuzz-XXXXXX";
     static std::string dir = [] {
-        char name[] = "/tmp/lark-fuzz-XXXXXX";
-        return std::string(mkdtemp(name));
+        if (!mkdtemp(name)) std::abort();
+        // The fuzzer and the corpus run end through exit: the directory goes with them.
+        std::atexit([] { std::filesystem::remove_all(name); });
+        return std::string(name);
     }();
     return dir;
 }

@@ -2,6 +2,7 @@
 // file reported in a message box.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ struct HelpTest : PlatformTest {
         });
     }
     void TearDown() override {
-        std::remove(file.c_str());
+        std::filesystem::remove_all(std::filesystem::path(file).parent_path());
         PlatformTest::TearDown();
     }
 };
