@@ -46,7 +46,7 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
     // A database that has gone away leaves the program nothing to go on with, quiet or not.
     if (failure == MAILOPEN_MISSING) errorbox(IDS_NOTOPEN, TRUE);
     if (wait == MAILWAIT_QUIET)
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
     else
         maildbreport(failed, failure, FALSE);
 }

@@ -66,12 +66,12 @@ static MailOpen opendb(int number, bool maycreate) {
         // files alone. An empty data file has no header to read: another
         // administrator has just begun to make it (or failed to), and the
         // create decides under its lock whether it is still empty.
-        bool missing = (isamerrno == 10 && errno == ENOENT) || (isamerrno == 7 && emptyfile(base));
-        if (isamerrno == 3) return MAILOPEN_BUSY;
+        bool missing = (isamerrno == ISAM_ENOFILE && errno == ENOENT) || (isamerrno == ISAM_EIO && emptyfile(base));
+        if (isamerrno == ISAM_EBUSY) return MAILOPEN_BUSY;
         if (!(maycreate && missing)) return missing ? MAILOPEN_MISSING : MAILOPEN_UNUSABLE;
         db = create(def, base);
         if (!db) return MAILOPEN_CREATEFAILED;
-    } else if (isamerrno != 0) {
+    } else if (isamerrno != ISAM_ENOERROR) {
         int err = isamerrno;
         isamclose(db);
         isamerrno = err;
@@ -88,7 +88,7 @@ void maildbreport(int number, MailOpen why, BOOL quit) {
     switch (why) {
     case MAILOPEN_OK: return;
     case MAILOPEN_BUSY:
-        isamerrno = 0;  // the box says it all
+        isamerrno = ISAM_ENOERROR;  // the box says it all
         errorboxfor(IDS_DBBUSY, name, quit);
         return;
     case MAILOPEN_MISSING: errorbox(IDS_NODATABASE, quit); return;

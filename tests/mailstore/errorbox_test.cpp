@@ -17,7 +17,7 @@ void endchild(int code) {
 TEST_F(MailStoreTest, AnErrorIsShownInItsOwnWordsUnderTheErrorCaption) {
     bool after = false;
     run([&] {
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
         errorbox(320, FALSE);
         after = true;
     });
@@ -47,7 +47,7 @@ TEST_F(MailStoreTest, TheQuitFlagEndsTheProgramWithOneAfterBothBoxes) {
         {
             MailExit = endchild;
             run([] {
-                isamerrno = 5;
+                isamerrno = ISAM_ENOMEM;
                 errorbox(323, TRUE);
                 _exit(10);  // came back into code that lacks its memory
             });
