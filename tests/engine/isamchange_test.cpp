@@ -70,9 +70,9 @@ IsamChange* begin(const std::string* bases, IsamDb** dbs) {
     for (int d = 0; c && d < NDB; ++d) {
         IsamIndex* byid = isamindex(dbs[d], "ById");
         if (write(dbs[d], nullptr, {"new" + std::to_string(d), "x"}) != 1 ||
-            find(dbs[d], byid, {"r3"}) != 2 ||
+            find(dbs[d], byid, {"r3"}) != ISAM_EXACT ||
             rewrite(dbs[d], byid, {"r3", std::string(300, 'g')}) != 1 ||
-            find(dbs[d], byid, {"r5"}) != 2 || isamdelete(dbs[d], byid) != 1)
+            find(dbs[d], byid, {"r5"}) != ISAM_EXACT || isamdelete(dbs[d], byid) != 1)
             return nullptr;
     }
     return c;

@@ -31,7 +31,7 @@ int workload(const std::string& base, std::set<int>* codes) {
     IsamIndex* byid = isamindex(db, "ById");
     IsamIndex* phys = isamindex(db, "Physical Index");
     for (int i = 0; byid && i < 8; ++i) {
-        if (seen(find(db, byid, {"r" + std::to_string(10 + i * 1)})) != 2) continue;
+        if (seen(find(db, byid, {"r" + std::to_string(10 + i * 1)})) != ISAM_EXACT) continue;
         if (i % 2)
             seen(isamdelete(db, byid));
         else

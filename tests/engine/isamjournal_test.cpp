@@ -62,9 +62,9 @@ int action(IsamDb* db) {
     IsamIndex* byid = isamindex(db, "ById");
     int ok = 1;
     auto step = [&](int r) { ok = ok == 1 && r == 1 ? 1 : -1; };
-    step(find(db, byid, {"k103"}) == 2 ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
-    step(find(db, byid, {"k110"}) == 2 ? rewrite(db, byid, {"k110", "s"}) : -1);
-    step(find(db, byid, {"k117"}) == 2 ? isamdelete(db, byid) : -1);
+    step(find(db, byid, {"k103"}) == ISAM_EXACT ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
+    step(find(db, byid, {"k110"}) == ISAM_EXACT ? rewrite(db, byid, {"k110", "s"}) : -1);
+    step(find(db, byid, {"k117"}) == ISAM_EXACT ? isamdelete(db, byid) : -1);
     for (int i = 0; i < 6; ++i)
         step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
     return ok;
@@ -207,8 +207,8 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             db = isamopen(base.c_str());
             byid = isamindex(db, "ById");
             for (const char* id : {"first", "second"})
-                if (find(db, byid, {id}) == 2) isamdelete(db, byid);
-            if (find(db, byid, {"k104"}) == 2) rewrite(db, byid, {"k104", std::string(48, 'a')});
+                if (find(db, byid, {id}) == ISAM_EXACT) isamdelete(db, byid);
+            if (find(db, byid, {"k104"}) == ISAM_EXACT) rewrite(db, byid, {"k104", std::string(48, 'a')});
             ASSERT_EQ(isamclose(db), 1);
         }
         if (kind.op != OS_TRUNCATE) {

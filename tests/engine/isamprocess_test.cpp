@@ -40,7 +40,7 @@ int worker(const std::string& base, int who, unsigned seed, int actions, const s
         } else {
             auto it = mine.begin();
             std::advance(it, static_cast<long>(gen() % mine.size()));
-            if (find(db, byid, {it->first}) != 2) return 12;
+            if (find(db, byid, {it->first}) != ISAM_EXACT) return 12;
             if (op == 1) {
                 it->second[2] = body;
                 if (rewrite(db, byid, it->second) != 1) return 13;
