@@ -12,7 +12,7 @@
 static int basename(const MailDbDef* def, char* base) {
     int n = std::snprintf(base, 66, "%s%s", DbDir, def->name);
     if (n < 0 || n >= 66) {
-        errorbox(IDS_DBDIRTOOLONG, FALSE);
+        errorbox(STR_DBDIRTOOLONG, FALSE);
         return -1;
     }
     return 1;
@@ -89,11 +89,11 @@ void maildbreport(int number, MailOpen why, BOOL quit) {
     case MAILOPEN_OK: return;
     case MAILOPEN_BUSY:
         isamerrno = ISAM_ENOERROR;  // the box says it all
-        errorboxfor(IDS_DBBUSY, name, quit);
+        errorboxfor(STR_DBBUSY, name, quit);
         return;
-    case MAILOPEN_MISSING: errorbox(IDS_NODATABASE, quit); return;
-    case MAILOPEN_CREATEFAILED: errorbox(IDS_CANTCREATE, quit); return;
-    case MAILOPEN_UNUSABLE: errorboxfor(IDS_DBUNUSABLE, name, quit); return;
+    case MAILOPEN_MISSING: errorbox(STR_NODATABASE, quit); return;
+    case MAILOPEN_CREATEFAILED: errorbox(STR_CANTCREATE, quit); return;
+    case MAILOPEN_UNUSABLE: errorboxfor(STR_DBUNUSABLE, name, quit); return;
     }
 }
 
@@ -143,7 +143,7 @@ void maildbclose(int number) {
 int maildbcheck(IsamDb* db) {
     // A handle that is set but unknown to the engine is as good as none.
     if (db && isamnfields(db) > 0) return 1;
-    errorbox(IDS_NOTOPEN, TRUE);
+    errorbox(STR_DBNOTOPEN, TRUE);
     return -1;
 }
 

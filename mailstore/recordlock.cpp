@@ -43,7 +43,7 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
         if (r == ISAM_EXACT) r = isamrewrite(db, ix, values.data());
     }
     if (r != 1) {
-        errorbox(IDS_RECORDLOCKFAILED, quit);
+        errorbox(STR_RECORDLOCKFAILED, quit);
         return -1;
     }
     return blockset(&handles[def->lockfield], user) == 1 ? 1 : -1;
@@ -93,7 +93,7 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
     int result = relock(def, handles, user, "");
-    if (result < 0) errorbox(IDS_SAVEFAILED, FALSE);
+    if (result < 0) errorbox(STR_SAVEFAILED, FALSE);
     return result;
 }
 
@@ -101,7 +101,7 @@ int recordtakeover(int number, HLOCAL* handles, const char* holder, const char* 
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
     int result = relock(def, handles, holder, user);
-    if (result < 0) errorbox(IDS_RECORDLOCKFAILED, FALSE);
+    if (result < 0) errorbox(STR_RECORDLOCKFAILED, FALSE);
     if (result == 1 && blockset(&handles[def->lockfield], user) != 1) return -1;
     return result;
 }

@@ -44,7 +44,7 @@ int repairrun(LPCSTR name) {
     char dir[DBPATH_READSIZE];
     dbpathread(dir, sizeof dir);
     int bad = dbdircheck(dir);
-    if (bad == IDS_DBDIRTOOLONG) {
+    if (bad == STR_DBDIRTOOLONG) {
         fprintf(stderr, "%s: DBPath in WIN.INI is longer than %d characters: %s\n", name, DBDIRMAX, dir);
         return 1;
     }

@@ -58,7 +58,7 @@ TEST_F(AppTest, AnErrorIsAStopBoxOverTheFocusWhichGetsItBack) {
     drvcall([&] {
         focus = GetFocus();
         isamerrno = ISAM_EIO;
-        errorbox(IDS_SAVEFAILED, FALSE);
+        errorbox(STR_SAVEFAILED, FALSE);
     });
     ASSERT_NE(focus, nullptr);
     for (const char* text : {"Save failed", isamerrmsg(ISAM_EIO)}) {

@@ -18,7 +18,7 @@ TEST_F(MailStoreTest, AnErrorIsShownInItsOwnWordsUnderTheErrorCaption) {
     bool after = false;
     run([&] {
         isamerrno = ISAM_ENOERROR;
-        errorbox(320, FALSE);
+        errorbox(STR_SAVEFAILED, FALSE);
         after = true;
     });
     ASSERT_NE(drvbox(), nullptr);
@@ -32,7 +32,7 @@ TEST_F(MailStoreTest, AnEngineErrorIsShownASecondTimeInTheEnginesWords) {
     bool after = false;
     run([&] {
         isamopen((dir + "/NoSuchDB").c_str());
-        errorbox(334, FALSE);
+        errorbox(STR_RECORDLOCKFAILED, FALSE);
         after = true;
     });
     EXPECT_EQ(answer(), "DB Record Lock Failed");
@@ -48,7 +48,7 @@ TEST_F(MailStoreTest, TheQuitFlagEndsTheProgramWithOneAfterBothBoxes) {
             MailExit = endchild;
             run([] {
                 isamerrno = ISAM_ENOMEM;
-                errorbox(323, TRUE);
+                errorbox(STR_ALLOCFAILED, TRUE);
                 _exit(10);  // came back into code that lacks its memory
             });
             if (answer() != "LocalAlloc Failed") _exit(11);
