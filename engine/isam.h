@@ -91,7 +91,7 @@ struct IsamDb {
     IsamChange* change;   // the change over several databases this one is part of
 };
 
-// Last status: 0 to 22, texts by isamerrmsg.
+// Last status: an IsamError (isamerr.h), texts by isamerrmsg.
 extern int isamerrno;
 
 // How much is synced, read at each action: ISAM_SYNC_FULL (the default) makes an
