@@ -1,5 +1,5 @@
 // The strings both programs word alike. Each program adds its own wording of the modes New and
-// Open (200, 201) and of the record-lock messages (325-327).
+// Open (CMD_MODE_NEW, CMD_MODE_OPEN) and of the record-lock messages (STR_BULLETINLOCKED ...).
 #pragma once
 
 #include <array>
