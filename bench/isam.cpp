@@ -261,7 +261,7 @@ std::vector<Row> bulk(const std::string& dir, int n, const Durability& d) {
     isamhold(db);
     et = {};
     for (size_t i : pick)
-        if (engfind(db, byrecipient, mail[i]) != 2 || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
+        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
     e = et.done(ops);
     {
         EnvClock s(sq);
@@ -301,7 +301,7 @@ std::vector<Row> bulk(const std::string& dir, int n, const Durability& d) {
         for (size_t k = 0; k < pick.size(); ++k) {
             Mail m = mail[pick[k]];
             m.body = bodies[k];
-            if (engfind(db, byrecipient, m) != 2 || isamrewrite(db, byrecipient, values(m).data()) != 1)
+            if (engfind(db, byrecipient, m) != ISAM_EXACT || isamrewrite(db, byrecipient, values(m).data()) != 1)
                 std::fprintf(stderr, "engine: rewrite failed\n");
         }
         e = et.done(ops);
@@ -318,7 +318,7 @@ std::vector<Row> bulk(const std::string& dir, int n, const Durability& d) {
     const int dels = static_cast<int>(pick.size());
     et = {};
     for (size_t i : pick)
-        if (engfind(db, byrecipient, mail[i]) != 2 || isamdelete(db, byrecipient) != 1)
+        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || isamdelete(db, byrecipient) != 1)
             std::fprintf(stderr, "engine: delete failed\n");
     e = et.done(dels);
     {
@@ -357,7 +357,7 @@ std::vector<Row> actions(const std::string& dir, int n, int count, const Durabil
         IsamDb* db = isamopen(base.c_str());
         isamhold(db);
         IsamIndex* byrecipient = isamindex(db, "ByRecipient");
-        if (engfind(db, byrecipient, mail[i]) != 2 || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
+        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
         isamrelease(db);
         isamclose(db);
     }

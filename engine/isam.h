@@ -26,10 +26,22 @@
 #include <vector>
 
 #include "cbt.h"
+#include "isamerr.h"
 #include "jnl.h"
 
 struct IsamDb;
 struct IsamChange;
+
+// The results of the operations, and the states of an index (ISAM_OK on a
+// record, ISAM_BOF not positioned, ISAM_EOF past the end).
+enum IsamResult {
+    ISAM_OK = 1,
+    ISAM_FAIL = -1,     // the reason in isamerrno
+    ISAM_EXACT = 2,     // on a record with the key sought
+    ISAM_GREATER = 3,   // on the first record with a greater key
+    ISAM_BOF = -2,      // no record before
+    ISAM_EOF = -3,      // no record after
+};
 
 struct IsamIndex {
     IsamIndex* next;
@@ -79,7 +91,7 @@ struct IsamDb {
     IsamChange* change;   // the change over several databases this one is part of
 };
 
-// Last status: 0 to 22, texts by isamerrmsg.
+// Last status: an IsamError (isamerr.h), texts by isamerrmsg.
 extern int isamerrno;
 
 // How much is synced, read at each action: ISAM_SYNC_FULL (the default) makes an

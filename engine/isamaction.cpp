@@ -19,7 +19,7 @@ std::string isamjournalname(const std::string& datname) {
 
 int isamrecover(const std::string& datname, const std::string& idxname, int datafd) {
     if (jnlrecover(isamjournalname(datname), datafd, idxname, isamsync) != 1) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -80,7 +80,7 @@ int isamopbegin(IsamDb* db) {
     if (db->opdepth++ > 0) return 1;
     if (db->broken || db->readonly) {
         --db->opdepth;
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     db->journal.sync = isamsync;
@@ -94,13 +94,13 @@ int isamopbegin(IsamDb* db) {
 int isamopend(IsamDb* db, int result) {
     if (--db->opdepth > 0) return result;
     int err = isamerrno;
-    bool failed = result == -1 && err != 11 && !db->keysonly;
+    bool failed = result == -1 && err != ISAM_EKEYLONG && !db->keysonly;
     db->keysonly = false;
     // The step's blocks go to the file now, so that the cache holds nothing
     // that a later failure would have to sort out.
     if (!failed && db->dir && cbtflush(db->dir) != 1) {
         failed = true;
-        err = 9;
+        err = ISAM_ECBT;
     }
     if (!failed) {
         jnlopend(&db->journal);
@@ -117,17 +117,17 @@ int isamrollbackdb(IsamDb* db) {
     db->journal.sync = isamsync;
     if (jnlrollback(&db->journal) != 1) {
         db->broken = true;
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     if (db->dir && cbtreread(db->dir) != 1) {
         db->broken = true;
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     dropadded(db, db->actionindexes);
     for (IsamIndex* x = db->indexes; x; x = x->next) {
-        x->state = -2;
+        x->state = ISAM_BOF;
         x->position = 0;
     }
     return 1;
@@ -135,9 +135,9 @@ int isamrollbackdb(IsamDb* db) {
 
 int isamcommitdb(IsamDb* db) {
     db->journal.sync = isamsync;
-    int err = db->broken ? 7 : 0;
-    if (err == 0 && db->dir && cbtflush(db->dir) != 1) err = 9;
-    if (err == 0 && jnlcommit(&db->journal) != 1) err = 7;
+    int err = db->broken ? ISAM_EIO : 0;
+    if (err == 0 && db->dir && cbtflush(db->dir) != 1) err = ISAM_ECBT;
+    if (err == 0 && jnlcommit(&db->journal) != 1) err = ISAM_EIO;
     if (err != 0) {
         isamrollbackdb(db);
         isamerrno = err;

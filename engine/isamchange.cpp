@@ -27,7 +27,7 @@ static IsamChange* changes;
 
 static bool changeok(IsamChange* c) {
     if (listhas(changes, c)) return true;
-    isamerrno = 1;
+    isamerrno = ISAM_EBADDB;
     return false;
 }
 
@@ -38,9 +38,9 @@ static void endchange(IsamChange* c) {
 }
 
 IsamChange* isambegin(IsamDb* const* dbs, int count) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!dbs || count < 1) {
-        isamerrno = 1;
+        isamerrno = ISAM_EBADDB;
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
@@ -48,13 +48,13 @@ IsamChange* isambegin(IsamDb* const* dbs, int count) {
         bool twice = false;
         for (int k = 0; k < i; ++k) twice = twice || dbs[k] == dbs[i];
         if (dbs[i]->change || twice) {
-            isamerrno = 3;
+            isamerrno = ISAM_EBUSY;
             return nullptr;
         }
     }
     auto* c = new (std::nothrow) IsamChange{};
     if (!c) {
-        isamerrno = 5;
+        isamerrno = ISAM_ENOMEM;
         return nullptr;
     }
     c->dbs.assign(dbs, dbs + count);
@@ -98,15 +98,15 @@ static int commitall(const std::vector<IsamDb*>& dbs, std::string* super) {
 
 int isamcommit(IsamChange* c) {
     if (!changeok(c)) return -1;
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     int err = 0;
     std::vector<IsamDb*> wrote;
     for (IsamDb* db : c->dbs) {
         db->journal.sync = isamsync;
         if (db->broken)
-            err = 7;
+            err = ISAM_EIO;
         else if (db->dir && cbtflush(db->dir) != 1 && err == 0)
-            err = 9;
+            err = ISAM_ECBT;
         if (db->journal.active) wrote.push_back(db);
     }
     if (err == 0 && wrote.size() <= 1) {
@@ -123,13 +123,13 @@ int isamcommit(IsamChange* c) {
     // Gone once no journal names it any more; kept while one still does.
     if (!super.empty()) jnlsupertidy(super);
     endchange(c);
-    isamerrno = err == 0 ? 7 : err;
+    isamerrno = err == 0 ? ISAM_EIO : err;
     return -1;
 }
 
 int isamrollback(IsamChange* c) {
     if (!changeok(c)) return -1;
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     int result = 1;
     for (IsamDb* db : c->dbs)
         if (isamrollbackdb(db) == 1)
@@ -137,6 +137,6 @@ int isamrollback(IsamChange* c) {
         else
             result = -1;
     endchange(c);
-    if (result != 1) isamerrno = 7;
+    if (result != 1) isamerrno = ISAM_EIO;
     return result;
 }

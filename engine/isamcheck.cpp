@@ -96,7 +96,7 @@ IsamIndex* byid(IsamDb* db, int id) {
 int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats* st) {
     CbtHandle* h = cbtopen(db->idxname.c_str(), nullptr);
     if (!h) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     std::vector<std::string> treeproblems;
@@ -210,7 +210,7 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
         st->indexes.push_back({x->name, x->id, count});
     }
     if (cbtclose(h) != 1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         result = -1;
     }
     return result;
@@ -219,7 +219,7 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
 }  // namespace
 
 int isamcheck(IsamDb* db, std::vector<std::string>* problems, IsamStats* stats) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return -1;
     IsamStats st{};
     Scan s;

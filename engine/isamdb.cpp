@@ -21,7 +21,7 @@ static const uint8_t physicaldef[] = "\0Physical Index";  // with its final NUL:
 bool isamdbok(IsamDb* db) {
     for (IsamDb* d = isamdbs; d; d = d->next)
         if (d == db) return true;
-    isamerrno = 1;
+    isamerrno = ISAM_EBADDB;
     return false;
 }
 
@@ -29,7 +29,7 @@ bool isamindexok(IsamDb* db, IsamIndex* index) {
     if (!isamdbok(db)) return false;
     for (IsamIndex* x = db->indexes; x; x = x->next)
         if (x == index) return true;
-    isamerrno = 2;
+    isamerrno = ISAM_EBADINDEX;
     return false;
 }
 
@@ -37,7 +37,7 @@ static void atexitcleanup() { isamexit(); }
 
 int isaminit(int16_t buffers, int16_t size) {
     if (cbtblocksize() != 0) {
-        isamerrno = 22;
+        isamerrno = ISAM_EINITDONE;
         return -1;
     }
     static bool registered = false;
@@ -46,10 +46,10 @@ int isaminit(int16_t buffers, int16_t size) {
         registered = true;
     }
     if (cbtinit(buffers, size) != 1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     return 1;
 }
 
@@ -60,7 +60,7 @@ int isamexit() {
         if (isamclose(isamdbs) != 1 && err == 0) err = isamerrno;
     isamkey = {};
     isamkey2 = {};
-    if (cbtblocksize() != 0 && cbtexit() != 1 && err == 0) err = 9;
+    if (cbtblocksize() != 0 && cbtexit() != 1 && err == 0) err = ISAM_ECBT;
     isamerrno = err;
     return err == 0 ? 1 : -1;
 }
@@ -100,7 +100,7 @@ static int readheader(IsamDb* db) {
         if (isamdatread(db, 0, words, DAT_NAMES) != 1) return -1;
         int16_t n = getle16(words + DAT_NAMESLENGTH);
         int16_t count = getle16(words + DAT_FIELDCOUNT);
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         if (n < 0 || count < 0) return -1;
         db->fieldblock.assign(static_cast<size_t>(n) + 1, 0);
         if (isamdatread(db, DAT_NAMES, db->fieldblock.data(), n) != 1) return -1;
@@ -115,7 +115,7 @@ static int readheader(IsamDb* db) {
         }
         db->fieldnames.push_back(nullptr);
         if (at > static_cast<size_t>(n)) return -1;
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
         return 1;
     });
 }
@@ -124,7 +124,7 @@ static int readheader(IsamDb* db) {
 static int readindexes(IsamDb* db) {
     db->dir = cbtopen(db->idxname.c_str(), nullptr);
     if (!db->dir) {
-        isamerrno = 12;
+        isamerrno = ISAM_ECORRUPT;
         return -1;
     }
     for (;;) {
@@ -133,12 +133,12 @@ static int readindexes(IsamDb* db) {
         if (r == -3) return 1;
         int16_t len;
         if (r != 1 || cbtkeylen(db->dir, &len) != 1 || cbtgetkey(db->dir, isamkey.data(), static_cast<int16_t>(isamkey.size())) != 1) {
-            isamerrno = 9;
+            isamerrno = ISAM_ECBT;
             return -1;
         }
         if (len < 1 || isamkey[0] != 0) return 1;
         if (len > static_cast<int16_t>(isamkey.size())) {
-            isamerrno = 12;
+            isamerrno = ISAM_ECORRUPT;
             return -1;
         }
         IsamIndex* x = isammakeindex(db, isamkey.data(), len, id);
@@ -165,7 +165,7 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
     IsamDb* db = new (std::nothrow) IsamDb{};
     if (!db) {
         osclose(lockfd);
-        isamerrno = 5;
+        isamerrno = ISAM_ENOMEM;
         return nullptr;
     }
     db->fd = -1;
@@ -197,7 +197,7 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
         IsamIndex* x = isammakeindex(db, physicaldef, sizeof physicaldef, 0);
         if (!x) {
             isamclose(db);
-            isamerrno = 5;
+            isamerrno = ISAM_ENOMEM;
             return nullptr;
         }
         db->indexes = x;
@@ -214,7 +214,7 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
 static int lockdatafile(const std::string& datname, int lockfd, dev_t* dev, ino_t* ino) {
     if (inuse(datname, lockfd, dev, ino)) {
         osclose(lockfd);
-        isamerrno = 3;
+        isamerrno = ISAM_EBUSY;
         return -1;
     }
     if (isamlock(lockfd) != 1) {
@@ -225,13 +225,13 @@ static int lockdatafile(const std::string& datname, int lockfd, dev_t* dev, ino_
 }
 
 IsamDb* isamopen(const char* base) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (startengine() != 1) return nullptr;
     std::string datname, idxname;
     if (isamfilenames(base, &datname, &idxname) != 1) return nullptr;
     int lockfd = osopen(datname.c_str());
     if (lockfd < 0) {
-        isamerrno = 10;
+        isamerrno = ISAM_ENOFILE;
         return nullptr;
     }
     dev_t dev;
@@ -267,25 +267,25 @@ static IsamDb* makedb(const std::string& datname, const std::string& idxname, in
         return nullptr;
     };
     // A journal of the database made over would be played back into the new one.
-    if (osunlink(isamjournalname(datname).c_str()) != 1 && errno != ENOENT) return fail(7, false);
-    if (writeheader(datname, fieldnames) != 1) return fail(7, false);
+    if (osunlink(isamjournalname(datname).c_str()) != 1 && errno != ENOENT) return fail(ISAM_EIO, false);
+    if (writeheader(datname, fieldnames) != 1) return fail(ISAM_EIO, false);
     CbtHandle* h = cbtcreate(idxname.c_str(), nullptr, indexblocksize);
-    if (!h) return fail(cbterrno == 13 ? 20 : 9, false);
+    if (!h) return fail(cbterrno == CBT_EBLOCKSIZE ? ISAM_EBLOCKSIZE : ISAM_ECBT, false);
     if (cbtinsert(h, physicaldef, sizeof physicaldef, 0, 0) != 1) {
         cbtclose(h);
-        return fail(9, true);
+        return fail(ISAM_ECBT, true);
     }
-    if (cbtclose(h) != 1) return fail(9, true);
+    if (cbtclose(h) != 1) return fail(ISAM_ECBT, true);
     return opendb(datname, idxname, lockfd, dev, ino);
 }
 
 // Names and field list checked as isamcreate checks them; 1 or -1.
 static int createnames(const char* base, const char* const* fieldnames, std::string* datname, std::string* idxname) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (startengine() != 1) return -1;
     if (isamfilenames(base, datname, idxname) != 1) return -1;
     if (!fieldnames || !fieldnames[0]) {
-        isamerrno = 18;
+        isamerrno = ISAM_ENOFIELD;
         return -1;
     }
     return 1;
@@ -297,7 +297,7 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
     // The lock is taken before anything is truncated, on the file as it is.
     int lockfd = osopenorcreate(datname.c_str());
     if (lockfd < 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return nullptr;
     }
     dev_t dev;
@@ -320,7 +320,7 @@ IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* cons
     for (int attempt = 0; attempt < 10; ++attempt) {
         int lockfd = osopenorcreate(datname.c_str());
         if (lockfd < 0) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return nullptr;
         }
         dev_t dev;
@@ -334,7 +334,7 @@ IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* cons
         int64_t size = ossize(lockfd);
         if (size < 0) {
             osclose(lockfd);
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return nullptr;
         }
         if (size > 0) return opendb(datname, idxname, lockfd, dev, ino);
@@ -342,12 +342,12 @@ IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* cons
         if (db) *created = 1;
         return db;
     }
-    isamerrno = 3;
+    isamerrno = ISAM_EBUSY;
     return nullptr;
 }
 
 int isamclose(IsamDb* db) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return -1;
     int err = 0;
     // Closing one database of a change gives the whole change up.
@@ -355,13 +355,13 @@ int isamclose(IsamDb* db) {
         isamrollback(db->change);
     else if (isamcommitdb(db) != 1)
         err = isamerrno;
-    if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = 9;
+    if (db->dir && cbtclose(db->dir) != 1 && err == 0) err = ISAM_ECBT;
     db->dir = nullptr;
     while (IsamIndex* x = db->indexes) {
         db->indexes = x->next;
-        if (isamdropindex(x) != 1 && err == 0) err = 9;
+        if (isamdropindex(x) != 1 && err == 0) err = ISAM_ECBT;
     }
-    if (db->fd >= 0 && osclose(db->fd) != 1 && err == 0) err = 7;
+    if (db->fd >= 0 && osclose(db->fd) != 1 && err == 0) err = ISAM_EIO;
     jnldetach(&db->journal);
     unlink(db);
     // Everything is on disk now; only then may another process have the database.
@@ -379,12 +379,12 @@ int isamhold(IsamDb* db) {
         if (isamlockheld(db->lockfd) != 1) return -1;  // nothing is written without it
         int fd = osopen(db->datname.c_str());
         if (fd < 0) {
-            isamerrno = 10;
+            isamerrno = ISAM_ENOFILE;
             return -1;
         }
         if (osseek(fd, db->savedpos) != db->savedpos) {
             osclose(fd);
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return -1;
         }
         db->fd = fd;
@@ -398,19 +398,19 @@ int isamrelease(IsamDb* db) {
     if (db->holds > 0) --db->holds;
     if (db->holds == 0) {
         if (db->fd < 0) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return -1;
         }
         int64_t pos = ostell(db->fd);
         if (pos < 0) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return -1;
         }
         db->savedpos = pos;
         int r = osclose(db->fd);
         db->fd = -1;
         if (r != 1) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return -1;
         }
     }
@@ -424,7 +424,7 @@ int isamnfields(IsamDb* db) {
 
 int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
     if (db->fd < 0 || osseek(db->fd, offset) != offset || osread(db->fd, buffer, static_cast<size_t>(count)) != count) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -433,7 +433,7 @@ int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
     if (db->fd < 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
         osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -442,7 +442,7 @@ int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
 int isamdatsize(IsamDb* db, int64_t* size) {
     *size = db->fd < 0 ? -1 : ossize(db->fd);
     if (*size < 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;

@@ -27,6 +27,7 @@ static const char* const isammessages[] = {
     "Cannot overwrite existing index file",
     "isaminit already called",
 };
+static_assert(sizeof isammessages / sizeof isammessages[0] == ISAM_EINITDONE + 1, "a text for every code");
 
 const char* isamerrmsg(int code) {
     if (code < 0 || code >= static_cast<int>(sizeof isammessages / sizeof isammessages[0]))

@@ -23,18 +23,18 @@ IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t
     bool idtaken = false;
     for (IsamIndex* x = db->indexes; x; x = x->next) idtaken |= x->id == id;
     if (!name || id < 0 || id > KEY_LASTINDEX || idtaken) {
-        isamerrno = 12;
+        isamerrno = ISAM_ECORRUPT;
         return nullptr;
     }
     IsamIndex* x = new (std::nothrow) IsamIndex{};
     if (!x) {
-        isamerrno = 5;
+        isamerrno = ISAM_ENOMEM;
         return nullptr;
     }
     x->id = static_cast<int16_t>(id);
     x->name = name;
     x->db = db;
-    x->state = -2;
+    x->state = ISAM_BOF;
     if (id == 0) {
         for (int16_t f = 0; f < db->nfields; ++f) x->keyfields.push_back(f);
         return x;
@@ -45,7 +45,7 @@ IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t
         while (field && f < db->nfields && std::strcmp(field, db->fieldnames[static_cast<size_t>(f)]) != 0) ++f;
         if (!field || f == db->nfields) {
             delete x;
-            isamerrno = 12;
+            isamerrno = ISAM_ECORRUPT;
             return nullptr;
         }
         x->keyfields.push_back(f);
@@ -53,7 +53,7 @@ IsamIndex* isammakeindex(IsamDb* db, const uint8_t* key, int16_t keylen, int32_t
     x->handle = cbtopen(db->idxname.c_str(), nullptr);
     if (!x->handle) {
         delete x;
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return nullptr;
     }
     return x;
@@ -69,16 +69,16 @@ int isamowns(IsamIndex* index) {
     uint8_t first;
     int r = cbtgetkey(index->handle, &first, 1);
     if (r == 1) return first == static_cast<uint8_t>(index->id) ? 1 : 0;
-    isamerrno = r == -1 ? 9 : 4;
+    isamerrno = r == -1 ? ISAM_ECBT : ISAM_ENOCURRENT;
     return -1;
 }
 
 IsamIndex* isamindex(IsamDb* db, const char* name) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return nullptr;
     for (IsamIndex* x = db->indexes; x; x = x->next)
         if (isamsameletters(x->name.c_str(), name)) return x;
-    isamerrno = db->dir ? 8 : 12;
+    isamerrno = db->dir ? ISAM_ENOINDEX : ISAM_ECORRUPT;
     return nullptr;
 }
 
@@ -92,7 +92,7 @@ static IsamIndex* physical(IsamDb* db) {
 static int build(IsamDb* db, IsamIndex* index) {
     IsamIndex* phys = physical(db);
     if (!phys) {
-        isamerrno = 12;
+        isamerrno = ISAM_ECORRUPT;
         return -1;
     }
     IsamRecord rec;
@@ -100,7 +100,7 @@ static int build(IsamDb* db, IsamIndex* index) {
         int result = 1;
         int err = 0;  // the first failure's
         IsamKeyFailures keys;
-        for (int r = isamfirst(db, phys); r != -3; r = isamnext(db, phys)) {
+        for (int r = isamfirst(db, phys); r != ISAM_EOF; r = isamnext(db, phys)) {
             if (r == -1) {  // the walk itself failed: nothing further can be reached
                 if (err == 0) err = isamerrno;
                 result = -1;
@@ -117,7 +117,7 @@ static int build(IsamDb* db, IsamIndex* index) {
                 keys.add(index, len, &err);
                 result = -1;
             } else if (cbtinsert(index->handle, isamkey.data(), static_cast<int16_t>(len), phys->position, 1) != 1) {
-                isamfailure(&err, 9);
+                isamfailure(&err, ISAM_ECBT);
                 result = -1;
             }
         }
@@ -129,7 +129,7 @@ static int build(IsamDb* db, IsamIndex* index) {
 static int addindexop(IsamDb* db, const char* name, const char* const* fieldnames) {
     for (IsamIndex* x = db->indexes; x; x = x->next)
         if (isamsameletters(x->name.c_str(), name)) {
-            isamerrno = 17;
+            isamerrno = ISAM_EDUPINDEX;
             return -1;
         }
     std::vector<uint8_t> def{0};
@@ -138,14 +138,14 @@ static int addindexop(IsamDb* db, const char* name, const char* const* fieldname
         int16_t k = 0;
         while (k < db->nfields && !isamsameletters(*f, db->fieldnames[static_cast<size_t>(k)])) ++k;
         if (k == db->nfields) {
-            isamerrno = 18;
+            isamerrno = ISAM_ENOFIELD;
             return -1;
         }
         const char* own = db->fieldnames[static_cast<size_t>(k)];
         def.insert(def.end(), own, own + std::strlen(own) + 1);
     }
     if (def.size() > isamkey.size()) {
-        isamerrno = 11;
+        isamerrno = ISAM_EKEYLONG;
         return -1;
     }
     int id = KEY_FIRSTINDEX;
@@ -155,12 +155,12 @@ static int addindexop(IsamDb* db, const char* name, const char* const* fieldname
         if (taken) ++id;
     }
     if (id > KEY_LASTINDEX) {
-        isamerrno = 13;
+        isamerrno = ISAM_ETOOMANY;
         return -1;
     }
     int16_t deflen = static_cast<int16_t>(def.size());
     if (!db->dir || cbtinsert(db->dir, def.data(), deflen, id, 0) != 1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     IsamIndex* x = isammakeindex(db, def.data(), deflen, id);
@@ -173,7 +173,7 @@ static int addindexop(IsamDb* db, const char* name, const char* const* fieldname
 }
 
 int isamaddindex(IsamDb* db, const char* name, const char* const* fieldnames) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return -1;
     return isamchanging(db, [&] { return addindexop(db, name, fieldnames); });
 }

@@ -51,7 +51,7 @@ int isamchanging(IsamDb* db, F f) {
 // Keeps the first failure's code in *err, except that a file or tree failure
 // outweighs a key too long (11): the call is then undone.
 inline void isamfailure(int* err, int code) {
-    if (*err == 0 || (*err == 11 && code != 11)) *err = code;
+    if (*err == 0 || (*err == ISAM_EKEYLONG && code != ISAM_EKEYLONG)) *err = code;
 }
 
 // Whether the record's key (len bytes, -1 past the key buffer) is too long for
@@ -66,11 +66,11 @@ bool isamkeypasttree(const IsamIndex* index, int len);
 struct IsamKeyFailures {
     int code = 0;
     void add(const IsamIndex* index, int len, int* err) {
-        if (code == 0) code = len < 0 || !isamkeypasttree(index, len) ? 11 : 9;
-        isamfailure(err, 11);
+        if (code == 0) code = len < 0 || !isamkeypasttree(index, len) ? ISAM_EKEYLONG : ISAM_ECBT;
+        isamfailure(err, ISAM_EKEYLONG);
     }
     int end(IsamDb* db, int err) const {
-        if (err != 11) return err;
+        if (err != ISAM_EKEYLONG) return err;
         db->keysonly = true;
         return code ? code : err;
     }

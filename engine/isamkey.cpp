@@ -15,7 +15,7 @@ static int build(const IsamIndex* index, const char* const* values, bool byfield
         if (!v) break;  // a record key of the leading fields only
         size_t n = std::strlen(v) + 1;
         if (len + n > room) {
-            isamerrno = 11;
+            isamerrno = ISAM_EKEYLONG;
             return -1;
         }
         std::memcpy(buffer + len, v, n);
@@ -42,7 +42,7 @@ bool isamsameletters(const char* a, const char* b) {
 }
 
 int isamfits(IsamDb* db, const char* const* values, int16_t* field) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return -1;
     auto blame = [&](int code, int16_t f) {
         isamerrno = code;
@@ -52,11 +52,11 @@ int isamfits(IsamDb* db, const char* const* values, int16_t* field) {
     long need = 0;
     int16_t longest = 0;
     for (int16_t f = 0; f < db->nfields; ++f) {
-        if (!values[f]) return blame(7, f);
+        if (!values[f]) return blame(ISAM_EIO, f);
         need += static_cast<long>(std::strlen(values[f])) + 1;
         if (std::strlen(values[f]) > std::strlen(values[longest])) longest = f;
     }
-    if (need > isammaxspan) return blame(7, longest);
+    if (need > isammaxspan) return blame(ISAM_EIO, longest);
     for (const IsamIndex* x = db->indexes; x; x = x->next) {
         if (x->id == 0) continue;
         size_t room = std::min<size_t>(isamkey.size(), static_cast<size_t>(cbtmaxkey(x->handle->file->blocksize)));
@@ -66,7 +66,7 @@ int isamfits(IsamDb* db, const char* const* values, int16_t* field) {
             len += std::strlen(values[f]) + 1;
             if (std::strlen(values[f]) > std::strlen(values[widest])) widest = f;
         }
-        if (len > room) return blame(11, widest);
+        if (len > room) return blame(ISAM_EKEYLONG, widest);
     }
     return 1;
 }

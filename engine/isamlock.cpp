@@ -74,11 +74,11 @@ static int poll(int fd, struct flock* fl, std::chrono::steady_clock::time_point 
     for (;;) {
         if (fcntl(fd, F_OFD_SETLK, fl) == 0) return 1;
         if (errno != EINTR && errno != EAGAIN && errno != EACCES) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             return -1;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            isamerrno = 3;
+            isamerrno = ISAM_EBUSY;
             return -1;
         }
         std::this_thread::sleep_for(pause);
@@ -102,12 +102,12 @@ int isamlock(int fd) {
     while (r != 0 && errno == EINTR);
     if (r == 0) return 1;
     if (errno != EAGAIN && errno != EACCES) {
-        isamerrno = 7;  // the file system refuses locks
+        isamerrno = ISAM_EIO;  // the file system refuses locks
         return -1;
     }
     int wait = isamlockwait > 0 ? isamlockwait : 0;
     if (wait == 0) {
-        isamerrno = 3;
+        isamerrno = ISAM_EBUSY;
         return -1;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
@@ -125,13 +125,13 @@ int isamlock(int fd) {
             break;
         }
         if (errno != EINTR) {
-            isamerrno = 7;
+            isamerrno = ISAM_EIO;
             result = -1;
             break;
         }
         // Another signal (a resized terminal) interrupts as well: the wait goes on.
         if (std::chrono::steady_clock::now() >= deadline) {
-            isamerrno = 3;
+            isamerrno = ISAM_EBUSY;
             result = -1;
             break;
         }
@@ -150,6 +150,6 @@ int isamlockheld(int fd) {
     do r = fcntl(fd, F_OFD_SETLK, &fl);
     while (r != 0 && errno == EINTR);
     if (r == 0) return 1;
-    isamerrno = 3;
+    isamerrno = ISAM_EBUSY;
     return -1;
 }

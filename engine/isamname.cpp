@@ -56,7 +56,7 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname) 
     for (char& c : s)
         if (c == '\\') c = '/';
     if (s.empty()) {
-        isamerrno = 16;
+        isamerrno = ISAM_ENAME;
         return -1;
     }
     size_t slash = s.rfind('/');
@@ -75,7 +75,7 @@ int isamfilenames(const char* base, std::string* datname, std::string* idxname) 
     // A base names a file in a directory: "/" or "dir/" alone would make "/.DB" and "/.IDX".
     if (file.empty() || dir.size() > maxgivendir || !resolvedir(dir, &resolved) || file.size() > maxfile ||
         ext.size() > maxext || resolved.size() + file.size() + std::strlen(".IDX") > maxwhole) {
-        isamerrno = 16;
+        isamerrno = ISAM_ENAME;
         return -1;
     }
     std::string stem = resolved + upper(file);

@@ -13,17 +13,17 @@ static int walk(IsamDb* db, int32_t offset, bool include, int32_t* found) {
         if (r < 0) return -1;
         if (r == 0 || length == 0 || length == INT16_MIN) {
             if (first && !include) {  // the kept offset must still name a span
-                isamerrno = 7;
+                isamerrno = ISAM_EIO;
                 return -1;
             }
-            return -3;
+            return ISAM_EOF;
         }
         if (length > 0 && (include || !first)) {
             *found = static_cast<int32_t>(at);
             return 1;
         }
         at += (length < 0 ? -length : length) + 2;
-        if (at > INT32_MAX) return -3;
+        if (at > INT32_MAX) return ISAM_EOF;
     }
 }
 
@@ -32,10 +32,10 @@ static int physicalstep(IsamDb* db, IsamIndex* index, int32_t from, bool include
     int r = isamheld(db, [&] { return walk(db, from, include, &found); });
     if (r == 1) {
         index->position = found;
-        index->state = 1;
-    } else if (r == -3) {
+        index->state = ISAM_OK;
+    } else if (r == ISAM_EOF) {
         index->position = 0;
-        index->state = -3;
+        index->state = ISAM_EOF;
     }
     return r;
 }
@@ -43,7 +43,7 @@ static int physicalstep(IsamDb* db, IsamIndex* index, int32_t from, bool include
 // Sets the index's state from where its cursor landed after a find or step.
 static int landed(IsamIndex* index, int r, int onowned, int elsewhere) {
     if (r == -1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     if (r == -2 || r == -3) {
@@ -52,44 +52,44 @@ static int landed(IsamIndex* index, int r, int onowned, int elsewhere) {
     }
     int owns = isamowns(index);
     if (owns < 0) return -1;
-    index->state = static_cast<int16_t>(owns == 1 ? 1 : elsewhere);
+    index->state = static_cast<int16_t>(owns == 1 ? ISAM_OK : elsewhere);
     return owns == 1 ? onowned : elsewhere;
 }
 
 int isamfirst(IsamDb* db, IsamIndex* index) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     if (index->id == 0) return physicalstep(db, index, db->firstrecord, true);
     uint8_t key = static_cast<uint8_t>(index->id);
     int32_t rec;
     int r = cbtfind(index->handle, &key, 1, &rec);
-    return landed(index, r == 2 || r == 3 ? 1 : r, 1, -3);
+    return landed(index, r == 2 || r == 3 ? 1 : r, 1, ISAM_EOF);
 }
 
 int isamnext(IsamDb* db, IsamIndex* index) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
-    if (index->state == -2) return isamfirst(db, index);
-    if (index->state == -3) return -3;
+    if (index->state == ISAM_BOF) return isamfirst(db, index);
+    if (index->state == ISAM_EOF) return ISAM_EOF;
     if (index->id == 0) return physicalstep(db, index, index->position, false);
     int32_t rec;
-    return landed(index, cbtnext(index->handle, &rec), 1, -3);
+    return landed(index, cbtnext(index->handle, &rec), 1, ISAM_EOF);
 }
 
 int isamlast(IsamDb* db, IsamIndex* index) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     if (index->id == 0) {
-        isamerrno = 6;
+        isamerrno = ISAM_ENOTALLOWED;
         return -1;
     }
     uint8_t key = static_cast<uint8_t>(index->id + 1);
     int32_t rec;
     if (cbtfind(index->handle, &key, 1, &rec) == -1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
-    return landed(index, cbtprev(index->handle, &rec), 1, -2);
+    return landed(index, cbtprev(index->handle, &rec), 1, ISAM_BOF);
 }
 
 // Positions a user index with a built key: 2 exact, 3 greater, -3 none.
@@ -97,17 +97,17 @@ static int seek(IsamIndex* index, const uint8_t* key, int len) {
     int32_t rec;
     int r = cbtfind(index->handle, key, static_cast<int16_t>(len), &rec);
     if (r == 2) {
-        index->state = 1;
-        return 2;
+        index->state = ISAM_OK;
+        return ISAM_EXACT;
     }
-    return landed(index, r, 3, -3);
+    return landed(index, r, ISAM_GREATER, ISAM_EOF);
 }
 
 int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     if (index->id == 0) {
-        isamerrno = 6;
+        isamerrno = ISAM_ENOTALLOWED;
         return -1;
     }
     int len = isamsearchkey(index, keyvalues, isamkey.data());
@@ -116,39 +116,39 @@ int isamfind(IsamDb* db, IsamIndex* index, const char* const* keyvalues) {
 }
 
 int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     if (index->id == 0) {
-        isamerrno = 6;
+        isamerrno = ISAM_ENOTALLOWED;
         return -1;
     }
     int len = isamrecordkey(index, values, isamkey.data());
     if (len < 0) return -1;
     int r = seek(index, isamkey.data(), len);
-    if (r != 2) return r;
+    if (r != ISAM_EXACT) return r;
     IsamRecord rec;
-    int result = isamheld(db, [&] {
+    int result = isamheld(db, [&]() -> int {
         for (;;) {
             int32_t offset;
             if (cbtcurrent(index->handle, &offset) != 1) {
-                isamerrno = 9;
+                isamerrno = ISAM_ECBT;
                 return -1;
             }
             if (isamgetrecord(db, offset, &rec) != 1) return -1;
             bool keyequal = true, allequal = true;
             for (int16_t f : index->keyfields) keyequal &= isamsameletters(rec.values[f], values[f]);
             for (int16_t f = 0; f < db->nfields; ++f) allequal &= isamsameletters(rec.values[f], values[f]);
-            if (!keyequal) return 3;
-            if (allequal) return 2;
+            if (!keyequal) return ISAM_GREATER;
+            if (allequal) return ISAM_EXACT;
             int32_t rp;
             int n = cbtnext(index->handle, &rp);
             if (n == -1) {
-                isamerrno = 9;
+                isamerrno = ISAM_ECBT;
                 return -1;
             }
-            if (n != 1) return 3;
+            if (n != 1) return ISAM_GREATER;
         }
     });
-    if (result != -1) index->state = 1;
+    if (result != -1) index->state = ISAM_OK;
     return result;
 }

@@ -8,12 +8,12 @@
 int isamdatlength(IsamDb* db, int32_t offset, int16_t* length) {
     uint8_t b[2];
     if (db->fd < 0 || osseek(db->fd, offset) != offset) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     long n = osread(db->fd, b, 2);
     if (n < 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     if (n < 2) return 0;
@@ -28,7 +28,7 @@ static int recordlength(IsamDb* db, int32_t offset, int16_t* length) {
     int r = offset >= db->firstrecord ? isamdatlength(db, offset, length) : 0;
     if (r < 0 || isamdatsize(db, &size) != 1) return -1;
     if (r == 0 || *length <= 0 || offset + 2 + static_cast<int64_t>(*length) > size) {
-        isamerrno = 4;
+        isamerrno = ISAM_ENOCURRENT;
         return -1;
     }
     return 1;
@@ -45,7 +45,7 @@ int isamgetrecord(IsamDb* db, int32_t offset, IsamRecord* rec) {
     size_t at = 0;
     for (int16_t f = 0; f < db->nfields; ++f) {
         if (at >= static_cast<size_t>(rec->length)) {
-            isamerrno = 4;  // values missing: not a record
+            isamerrno = ISAM_ENOCURRENT;  // values missing: not a record
             return -1;
         }
         rec->values.push_back(&rec->body[at]);
@@ -70,7 +70,7 @@ static long isamneed(IsamDb* db, const char* const* values) {
 static int needof(IsamDb* db, const char* const* values) {
     long need = values ? isamneed(db, values) : -1;
     if (need < 1 || need > isammaxspan) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return static_cast<int>(need);
@@ -104,10 +104,10 @@ static int putshrunk(IsamDb* db, int32_t offset, int16_t length, int16_t tail, c
 
 int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset) {
     (void)db;
-    if (index->state != 1) return index->state;
+    if (index->state != ISAM_OK) return index->state;
     if (index->id == 0) {
         if (index->position == 0) {
-            isamerrno = 4;
+            isamerrno = ISAM_ENOCURRENT;
             return -1;
         }
         *offset = index->position;
@@ -120,7 +120,7 @@ int isamcurrent(IsamDb* db, IsamIndex* index, int32_t* offset) {
         return r;
     }
     if (r != 1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     *offset = rec;
@@ -133,10 +133,10 @@ static int seat(IsamIndex* index, const char* const* values, int32_t offset) {
     if (len < 0) return -1;
     int32_t rec = offset;
     if (cbtfindrec(index->handle, isamkey.data(), static_cast<int16_t>(len), &rec) != 2) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
-    index->state = 1;
+    index->state = ISAM_OK;
     return 1;
 }
 
@@ -161,7 +161,7 @@ static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
             keys.add(x, len, &err);
             result = -1;
         } else if (cbtinsert(x->handle, isamkey.data(), static_cast<int16_t>(len), offset, 1) != 1) {
-            isamfailure(&err, 9);
+            isamfailure(&err, ISAM_ECBT);
             result = -1;
         }
     }
@@ -169,7 +169,7 @@ static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (result == 1 && index) {
         if (index->id == 0) {
             index->position = offset;
-            index->state = 1;
+            index->state = ISAM_OK;
         } else if (seat(index, values, offset) != 1) {
             return -1;
         }
@@ -179,21 +179,21 @@ static int writeop(IsamDb* db, IsamIndex* index, const char* const* values) {
 }
 
 int isamwrite(IsamDb* db, IsamIndex* index, const char* const* values) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamdbok(db)) return -1;
     if (index && !isamindexok(db, index)) return -1;
     return isamchanging(db, [&] { return writeop(db, index, values); });
 }
 
 int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     int32_t offset;
     int r = isamcurrent(db, index, &offset);
     if (r != 1) return r;
-    index->state = 1;
+    index->state = ISAM_OK;
     if (size < 1) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     int count = 0;
@@ -219,12 +219,12 @@ int isamread(IsamDb* db, IsamIndex* index, char** values, char* buffer, int size
 
 int isamreclen(IsamDb* db, IsamIndex* index, int16_t* len) {
     *len = 0;
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     int32_t offset;
     int r = isamcurrent(db, index, &offset);
     if (r != 1) return r;
-    index->state = 1;
+    index->state = ISAM_OK;
     return isamheld(db, [&] { return recordlength(db, offset, len); });
 }
 
@@ -255,7 +255,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
         if (isamgetrecord(db, a, &old) != 1) return -1;
         bool inplace = old.length >= need, spare = need + 2 < old.length;
         if (!db->dir && (!inplace || spare)) {  // without index file no free space can be recorded
-            isamerrno = 9;
+            isamerrno = ISAM_ECBT;
             return -1;
         }
         if (!inplace) {
@@ -276,7 +276,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         if (x->id == 0) {
             x->position = b;
-            x->state = 1;
+            x->state = ISAM_OK;
             continue;
         }
         int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
@@ -285,7 +285,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
             (oldlen != newlen || std::memcmp(isamkey.data(), isamkey2.data(), static_cast<size_t>(newlen)) != 0))
             moved = true;
         if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
-            isamfailure(&err, newlen < 0 ? 11 : 9);
+            isamfailure(&err, newlen < 0 ? ISAM_EKEYLONG : ISAM_ECBT);
             result = -1;
         }
     }
@@ -301,14 +301,14 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
 }
 
 int isamrewrite(IsamDb* db, IsamIndex* index, const char* const* values) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     return isamchanging(db, [&] { return rewriteop(db, index, values); });
 }
 
 static int deleteop(IsamDb* db, IsamIndex* index) {
-    if (index->state != 1) {
-        isamerrno = 4;
+    if (index->state != ISAM_OK) {
+        isamerrno = ISAM_ENOCURRENT;
         return -1;
     }
     int32_t a;
@@ -323,7 +323,7 @@ static int deleteop(IsamDb* db, IsamIndex* index) {
     int result = 1;
     int err = 0;
     for (IsamIndex* x = db->indexes; x; x = x->next) {
-        bool on = x->state == 1;  // an index not on a record stays where it is
+        bool on = x->state == ISAM_OK;  // an index not on a record stays where it is
         if (x->id == 0) {
             if (on && isamnext(db, x) == -1 && err == 0) {
                 err = isamerrno;
@@ -335,13 +335,13 @@ static int deleteop(IsamDb* db, IsamIndex* index) {
         if (len >= 0 && isamkeypasttree(x, len)) {
             // no entry was ever made for it
         } else if (len < 0 || cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(len), a) != 1) {
-            isamfailure(&err, len < 0 ? 11 : 9);
+            isamfailure(&err, len < 0 ? ISAM_EKEYLONG : ISAM_ECBT);
             result = -1;
         }
         if (!on) continue;
         int owns = isamowns(x);
         if (owns >= 0) {
-            x->state = owns == 1 ? 1 : -3;
+            x->state = owns == 1 ? ISAM_OK : ISAM_EOF;
         } else {
             int32_t rp;
             int c = cbtcurrent(x->handle, &rp);
@@ -353,7 +353,7 @@ static int deleteop(IsamDb* db, IsamIndex* index) {
 }
 
 int isamdelete(IsamDb* db, IsamIndex* index) {
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (!isamindexok(db, index)) return -1;
     return isamchanging(db, [&] { return deleteop(db, index); });
 }

@@ -15,7 +15,7 @@
 int repairlock(const std::string& datname, int* fd) {
     *fd = osopen(datname.c_str());
     if (*fd < 0) {
-        isamerrno = 10;
+        isamerrno = ISAM_ENOFILE;
         return -1;
     }
     struct stat st;
@@ -23,7 +23,7 @@ int repairlock(const std::string& datname, int* fd) {
     if (fstat(*fd, &st) == 0)
         for (IsamDb* d = isamdbs; d; d = d->next)
             here = here || d->datname == datname || (d->dev == st.st_dev && d->ino == st.st_ino);
-    if (here) isamerrno = 3;
+    if (here) isamerrno = ISAM_EBUSY;
     // A journal left behind goes first: repair works on what the last whole action left.
     if (here || isamlock(*fd) != 1 ||
         isamrecover(datname, datname.substr(0, datname.size() - 3) + ".IDX", *fd) != 1) {
@@ -52,13 +52,13 @@ int givendef(const IsamRepairIndex& given, int16_t id, const std::vector<std::st
     for (const std::string& field : given.fields) {
         size_t f = 0;
         while (f < fieldnames.size() && !isamsameletters(fieldnames[f].c_str(), field.c_str())) ++f;
-        if (f == fieldnames.size()) return 18;
+        if (f == fieldnames.size()) return ISAM_ENOFIELD;
         def->fields.push_back(fieldnames[f]);
         def->fieldnos.push_back(static_cast<int16_t>(f));
         length += field.size() + 1;
     }
-    if (given.name.empty() || given.fields.empty()) return 18;
-    return length > longest ? 11 : 0;
+    if (given.name.empty() || given.fields.empty()) return ISAM_ENOFIELD;
+    return length > longest ? ISAM_EKEYLONG : 0;
 }
 
 bool named(const std::vector<RepairDef>& defs, const std::string& name) {
@@ -93,16 +93,16 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
             RepairDef def;
             if (named(*defs, given.name)) {
                 lines->push_back("index " + repairquoted(given.name) + " is given twice");
-                isamerrno = 17;
+                isamerrno = ISAM_EDUPINDEX;
                 return -1;
             }
             if (defs->size() == KEY_LASTINDEX) {
-                isamerrno = 13;
+                isamerrno = ISAM_ETOOMANY;
                 return -1;
             }
             if (int err = givendef(given, static_cast<int16_t>(defs->size() + 1), fieldnames, longest, &def)) {
                 lines->push_back("index " + repairquoted(given.name) +
-                                 (err == 18 ? " names no field of the data file, or no field"
+                                 (err == ISAM_ENOFIELD ? " names no field of the data file, or no field"
                                             : ": its definition is longer than an index file can hold"));
                 isamerrno = err;
                 return -1;
@@ -117,7 +117,7 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
                                        "from the index file, and none are given"
                                      : "the database's indexes cannot be known: the index file is missing and no "
                                        "index definitions are given");
-        isamerrno = 12;
+        isamerrno = ISAM_ECORRUPT;
         return -1;
     } else {
         *defs = old.defs;
@@ -197,7 +197,7 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     // was none) before the data file is changed.
     struct stat datlike, idxlike;
     if (::fstat(lockfd, &datlike) != 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return fail("data file: its owner and mode cannot be read");
     }
     if (!old.present || ::stat(idxname.c_str(), &idxlike) != 0) idxlike = datlike;
@@ -219,12 +219,12 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     if (repairbuild(&d, plan, defs, blocksize, fresh, report) != 1)
         return fail("index file: the new one cannot be written as " + fresh);
     if (old.present && keepbackup(idxname, backup, idxlike, &report->lines) != 1) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return fail("index file: the old one cannot be kept as " + backup + "; nothing was replaced, and the new one "
                     "is left as " + fresh);
     }
     if (::rename(fresh.c_str(), idxname.c_str()) != 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return fail("index file: the new one cannot take the old one's place; it is left as " + fresh);
     }
     syncdirectory(idxname);
@@ -252,7 +252,7 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     if (!report->problems.empty()) {
         report->lines.push_back(old.present ? "the repaired database still has problems; the old index file is kept as " + backup
                                             : "the repaired database still has problems");
-        isamerrno = 12;
+        isamerrno = ISAM_ECORRUPT;
         return -1;
     }
     if (old.present) {
@@ -262,13 +262,13 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     } else {
         report->lines.push_back("the repaired database checks clean");
     }
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     return 1;
 }
 
 int isamrepair(const char* base, const IsamRepairOptions* options, IsamRepairReport* report) {
     *report = {};
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     if (cbtblocksize() == 0 && isaminit(isambuffers, 512) != 1) return -1;
     std::string datname, idxname;
     if (isamfilenames(base, &datname, &idxname) != 1) return -1;

@@ -61,7 +61,7 @@ int recordkeys(RepairData* d, const RepairPlan& plan, const std::vector<RepairDe
         for (std::string_view& v : values) {
             const void* nul = std::memchr(body + at, 0, static_cast<size_t>(s.length) - at);
             if (!nul) {
-                isamerrno = 7;
+                isamerrno = ISAM_EIO;
                 return -1;
             }
             size_t end = static_cast<size_t>(static_cast<const uint8_t*>(nul) - body);
@@ -133,7 +133,7 @@ int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairD
         data->progress("index file", done, total, data->context);
     };
     if (cbtbuild(name.c_str(), blocksize, tree.data(), tree.size(), d->progress ? progress : nullptr, d) != 1) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     const auto total = static_cast<int64_t>(tree.size());
@@ -142,6 +142,6 @@ int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairD
     int fd = osopen(name.c_str());
     if (fd < 0 || repairsync(fd) != 1) r = -1;
     if (fd >= 0) osclose(fd);
-    if (r != 1) isamerrno = 7;
+    if (r != 1) isamerrno = ISAM_EIO;
     return r;
 }

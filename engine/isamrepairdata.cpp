@@ -16,7 +16,7 @@ static constexpr int64_t windowsize = 1 << 20;
 
 int repairsync(int fd) {
     if (::fsync(fd) != 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -24,7 +24,7 @@ int repairsync(int fd) {
 
 static int readat(int fd, int64_t offset, void* buffer, long count) {
     if (osseek(fd, offset) != offset || osread(fd, buffer, static_cast<size_t>(count)) != count) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -33,7 +33,7 @@ static int readat(int fd, int64_t offset, void* buffer, long count) {
 int repairheader(RepairData* d) {
     d->size = ossize(d->fd);
     uint8_t words[DAT_NAMES];
-    isamerrno = 7;
+    isamerrno = ISAM_EIO;
     if (d->size < DAT_NAMES || readat(d->fd, 0, words, DAT_NAMES) != 1) return -1;
     int16_t n = getle16(words + DAT_NAMESLENGTH), count = getle16(words + DAT_FIELDCOUNT);
     if (n < 1 || count < 1 || DAT_NAMES + static_cast<int64_t>(n) > d->size) return -1;
@@ -48,7 +48,7 @@ int repairheader(RepairData* d) {
     if (at > static_cast<size_t>(n)) return -1;
     d->firstrecord = DAT_NAMES + n;
     d->windowstart = 0;
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     return 1;
 }
 
@@ -68,7 +68,7 @@ const uint8_t* repairbytes(RepairData* d, int64_t offset, int count) {
 
 static int writeall(int fd, int64_t offset, const void* bytes, long count) {
     if (osseek(fd, offset) != offset || oswrite(fd, bytes, static_cast<size_t>(count)) != count) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
@@ -81,7 +81,7 @@ static int savepieces(RepairData* d, const RepairPlan& plan, const std::string& 
     struct stat like;
     if (fd < 0 && errno == ENOENT && ::fstat(d->fd, &like) == 0) fd = repairmakefile(sidefile, like, lines);
     if (fd < 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     int64_t at = ossize(fd);
@@ -102,7 +102,7 @@ static int savepieces(RepairData* d, const RepairPlan& plan, const std::string& 
     }
     if (r == 1) r = repairsync(fd);
     if (osclose(fd) != 1 && r == 1) r = -1;
-    if (r != 1) isamerrno = 7;
+    if (r != 1) isamerrno = ISAM_EIO;
     return r;
 }
 
@@ -115,7 +115,7 @@ int repairapply(RepairData* d, const RepairPlan& plan, const std::string& sidefi
         if (writeall(d->fd, offset, b, 2) != 1) return -1;
     }
     if (plan.end < d->size && ::ftruncate(d->fd, static_cast<off_t>(plan.end)) != 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     d->size = plan.end;

@@ -96,7 +96,7 @@ int repairreadold(const std::string& idxname, const std::vector<std::string>& fi
     CbtSalvage found;
     int r = cbtsalvage(idxname.c_str(), &found, scanentry, &scan);
     if (r < 0) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     old->present = r == 1;

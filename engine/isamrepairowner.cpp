@@ -14,7 +14,7 @@
 #include "isamrepairint.h"
 
 int repairmakefile(const std::string& path, const struct stat& like, std::vector<std::string>* lines) {
-    isamerrno = 7;
+    isamerrno = ISAM_EIO;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         lines->push_back(path + ": cannot be replaced");
         return -1;
@@ -41,6 +41,6 @@ int repairmakefile(const std::string& path, const struct stat& like, std::vector
     if (!owner)
         lines->push_back(path + ": belongs to this user, not to user " + std::to_string(like.st_uid) +
                          " as the file it stands for does (only root can give it away); its group and mode are kept");
-    isamerrno = 0;
+    isamerrno = ISAM_ENOERROR;
     return fd;
 }

@@ -18,12 +18,12 @@ int isamrepairall(const std::vector<IsamRepairDb>& dbs, IsamRepairProgress progr
             continue;
         }
         if (repairlock(dat[i], &fds[i]) == 1) continue;
-        if (isamerrno == 10) {
+        if (isamerrno == ISAM_ENOFILE) {
             (*reports)[i].lines.push_back("no data file; nothing to repair");
             continue;
         }
-        if (refused == 0 || isamerrno == 3) refused = isamerrno;
-        (*reports)[i].lines.push_back(isamerrno == 3 ? "in use by another program; nothing is repaired while a "
+        if (refused == 0 || isamerrno == ISAM_EBUSY) refused = isamerrno;
+        (*reports)[i].lines.push_back(isamerrno == ISAM_EBUSY ? "in use by another program; nothing is repaired while a "
                                                        "database is in use"
                                                      : std::string("cannot be locked: ") + isamerrmsg(isamerrno));
     }

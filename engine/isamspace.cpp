@@ -43,7 +43,7 @@ struct Span {
 };
 
 int treefail() {
-    isamerrno = 9;
+    isamerrno = ISAM_ECBT;
     return -1;
 }
 
@@ -257,7 +257,7 @@ int freeheld(IsamDb* db, int32_t a, int16_t n) {
 
 int isamfreespan(IsamDb* db, int32_t offset, int16_t length) {
     if (!db->dir) {
-        isamerrno = 9;
+        isamerrno = ISAM_ECBT;
         return -1;
     }
     return isamheld(db, [&] { return freeheld(db, offset, length); });
@@ -267,7 +267,7 @@ static int append(IsamDb* db, int need, int32_t* offset, int16_t* length) {
     int64_t size;
     if (isamdatsize(db, &size) != 1) return -1;
     if (size < db->firstrecord || size + 2 + need > INT32_MAX) {
-        isamerrno = 7;
+        isamerrno = ISAM_EIO;
         return -1;
     }
     *offset = static_cast<int32_t>(size);

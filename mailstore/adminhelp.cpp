@@ -10,7 +10,7 @@ int passwordreset(const char* user) {
     if (!held) return -1;
     const char* key[2] = {user, ""};
     std::vector<std::string> f;
-    if (isamfind(dbAddress, ixAdrId, key) != 2 || !recordvalues(dbAddress, ixAdrId, &f)) return 0;
+    if (isamfind(dbAddress, ixAdrId, key) != ISAM_EXACT || !recordvalues(dbAddress, ixAdrId, &f)) return 0;
     char empty[1] = "";
     char value[PASSWORDVALUESIZE];
     if (passwordvalue(f[ADRUSERID].c_str(), empty, value, sizeof value) != 1) return -1;

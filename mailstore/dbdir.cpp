@@ -10,11 +10,11 @@
 #include "mailstore.h"
 
 int dbdircheck(const char* dir) {
-    if (std::strlen(dir) > static_cast<size_t>(DBDIRMAX)) return IDS_DBDIRTOOLONG;
+    if (std::strlen(dir) > static_cast<size_t>(DBDIRMAX)) return STR_DBDIRTOOLONG;
     for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
         std::string datname, idxname;
         if (isamfilenames((std::string(dir) + maildbdef(number)->name).c_str(), &datname, &idxname) != 1)
-            return IDS_BADDBNAME;
+            return STR_BADDBNAME;
     }
     return 1;
 }
@@ -30,7 +30,7 @@ int dbdirset(const char* dir) {
     size_t n = std::strlen(dir);
     if (n > static_cast<size_t>(DBDIRMAX)) {
         DbDir[0] = '\0';
-        errorbox(IDS_DBDIRTOOLONG, FALSE);
+        errorbox(STR_DBDIRTOOLONG, FALSE);
         return -1;
     }
     std::memcpy(DbDir, dir, n + 1);

@@ -7,9 +7,9 @@
 
 static void report(const char* text, BOOL quit) {
     char caption[80] = "";
-    LoadString(MailInstance, IDS_ERROR, caption, sizeof caption);
+    LoadString(MailInstance, STR_ERROR, caption, sizeof caption);
     MailShowError(text, caption);
-    if (isamerrno != 0) MailShowError(isamerrmsg(isamerrno), caption);
+    if (isamerrno != ISAM_ENOERROR) MailShowError(isamerrmsg(isamerrno), caption);
     // Whoever called cannot go on without the memory or database it lacks, so
     // the program ends here instead of returning into that code.
     if (quit) {

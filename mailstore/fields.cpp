@@ -16,7 +16,7 @@ int fieldsalloc(IsamDb* db, HLOCAL* handles, char** ptrs) {
     for (int i = 0; i < n; ++i) {
         ptrs[i] = nullptr;
         handles[i] = LocalAlloc(LHND, 3);
-        if (!handles[i]) errorbox(IDS_ALLOCFAILED, TRUE);
+        if (!handles[i]) errorbox(STR_ALLOCFAILED, TRUE);
     }
     ptrs[n] = nullptr;
     return n;
@@ -35,7 +35,7 @@ void fieldslock(IsamDb* db, HLOCAL* handles, char** ptrs) {
     int n = nfields(db);
     for (int i = 0; i < n; ++i) {
         ptrs[i] = LocalLock(handles[i]);
-        if (!ptrs[i]) errorbox(IDS_LOCKFAILED, TRUE);
+        if (!ptrs[i]) errorbox(STR_LOCKFAILED, TRUE);
     }
 }
 
@@ -50,17 +50,17 @@ void fieldsunlock(IsamDb* db, HLOCAL* handles, char** ptrs) {
 int blockset(HLOCAL* block, const char* text) {
     size_t len = std::strlen(text);
     if (*block && LocalFree(*block) != nullptr) {
-        errorbox(IDS_REALLOCFAILED, TRUE);
+        errorbox(STR_REALLOCFAILED, TRUE);
         return 0;
     }
     *block = LocalAlloc(LHND, static_cast<UINT>(len + 2));
     if (!*block) {
-        errorbox(IDS_REALLOCFAILED, TRUE);
+        errorbox(STR_REALLOCFAILED, TRUE);
         return 0;
     }
     char* p = LocalLock(*block);
     if (!p) {
-        errorbox(IDS_LOCKFAILED, TRUE);
+        errorbox(STR_LOCKFAILED, TRUE);
         return 0;
     }
     std::memcpy(p, text, len + 1);
@@ -76,7 +76,7 @@ int fieldsread(IsamDb* db, IsamIndex* index, HLOCAL* handles, char** ptrs) {
     if (r != 1) return r;
     HLOCAL scratch = LocalAlloc(LPTR, static_cast<UINT>(length) + 2);
     if (!scratch) {
-        errorbox(IDS_ALLOCFAILED, TRUE);
+        errorbox(STR_ALLOCFAILED, TRUE);
         return 0;
     }
     char* buffer = LocalLock(scratch);

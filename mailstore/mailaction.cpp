@@ -44,9 +44,9 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
     end();  // none stays open while the box waits
     isamerrno = err;
     // A database that has gone away leaves the program nothing to go on with, quiet or not.
-    if (failure == MAILOPEN_MISSING) errorbox(IDS_NOTOPEN, TRUE);
+    if (failure == MAILOPEN_MISSING) errorbox(STR_DBNOTOPEN, TRUE);
     if (wait == MAILWAIT_QUIET)
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
     else
         maildbreport(failed, failure, FALSE);
 }

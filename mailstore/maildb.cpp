@@ -12,7 +12,7 @@
 static int basename(const MailDbDef* def, char* base) {
     int n = std::snprintf(base, 66, "%s%s", DbDir, def->name);
     if (n < 0 || n >= 66) {
-        errorbox(IDS_DBDIRTOOLONG, FALSE);
+        errorbox(STR_DBDIRTOOLONG, FALSE);
         return -1;
     }
     return 1;
@@ -66,12 +66,12 @@ static MailOpen opendb(int number, bool maycreate) {
         // files alone. An empty data file has no header to read: another
         // administrator has just begun to make it (or failed to), and the
         // create decides under its lock whether it is still empty.
-        bool missing = (isamerrno == 10 && errno == ENOENT) || (isamerrno == 7 && emptyfile(base));
-        if (isamerrno == 3) return MAILOPEN_BUSY;
+        bool missing = (isamerrno == ISAM_ENOFILE && errno == ENOENT) || (isamerrno == ISAM_EIO && emptyfile(base));
+        if (isamerrno == ISAM_EBUSY) return MAILOPEN_BUSY;
         if (!(maycreate && missing)) return missing ? MAILOPEN_MISSING : MAILOPEN_UNUSABLE;
         db = create(def, base);
         if (!db) return MAILOPEN_CREATEFAILED;
-    } else if (isamerrno != 0) {
+    } else if (isamerrno != ISAM_ENOERROR) {
         int err = isamerrno;
         isamclose(db);
         isamerrno = err;
@@ -88,12 +88,12 @@ void maildbreport(int number, MailOpen why, BOOL quit) {
     switch (why) {
     case MAILOPEN_OK: return;
     case MAILOPEN_BUSY:
-        isamerrno = 0;  // the box says it all
-        errorboxfor(IDS_DBBUSY, name, quit);
+        isamerrno = ISAM_ENOERROR;  // the box says it all
+        errorboxfor(STR_DBBUSY, name, quit);
         return;
-    case MAILOPEN_MISSING: errorbox(IDS_NODATABASE, quit); return;
-    case MAILOPEN_CREATEFAILED: errorbox(IDS_CANTCREATE, quit); return;
-    case MAILOPEN_UNUSABLE: errorboxfor(IDS_DBUNUSABLE, name, quit); return;
+    case MAILOPEN_MISSING: errorbox(STR_NODATABASE, quit); return;
+    case MAILOPEN_CREATEFAILED: errorbox(STR_CANTCREATE, quit); return;
+    case MAILOPEN_UNUSABLE: errorboxfor(STR_DBUNUSABLE, name, quit); return;
     }
 }
 
@@ -143,7 +143,7 @@ void maildbclose(int number) {
 int maildbcheck(IsamDb* db) {
     // A handle that is set but unknown to the engine is as good as none.
     if (db && isamnfields(db) > 0) return 1;
-    errorbox(IDS_NOTOPEN, TRUE);
+    errorbox(STR_DBNOTOPEN, TRUE);
     return -1;
 }
 

@@ -22,7 +22,7 @@ public:
         std::string name;
         const char* key[2] = {user.c_str(), ""};
         std::vector<std::string> f;
-        if (isamfind(dbAddress, ixAdrId, key) == 2 && recordvalues(dbAddress, ixAdrId, &f)) name = f[NAME];
+        if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT && recordvalues(dbAddress, ixAdrId, &f)) name = f[NAME];
         return names_[user] = name;
     }
 
@@ -34,7 +34,7 @@ private:
 bool readmail(const std::string& id, MailItem* item) {
     const char* key[2] = {id.c_str(), ""};
     std::vector<std::string> f;
-    if (isamfind(dbMsg, ixMsgId, key) != 2 || !recordvalues(dbMsg, ixMsgId, &f) || f[TYPE] != "M") return false;
+    if (isamfind(dbMsg, ixMsgId, key) != ISAM_EXACT || !recordvalues(dbMsg, ixMsgId, &f) || f[TYPE] != "M") return false;
     item->id = f[MSGMESSAGEID];
     item->title = f[TITLE];
     item->text = f[MESSAGE];

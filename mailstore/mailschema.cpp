@@ -37,11 +37,11 @@ constexpr int count(const T (&)[N]) {
 
 static const MailDbDef dbs[] = {
     {"TopicDB", topicfields, 4, topicindexes, count(topicindexes), &dbTopic, TopicHandles, TopicFields, TOPICLOCKID,
-     IDS_TOPICLOCKED, IDS_TOPICDELETELOCKED},
+     STR_TOPICLOCKED, STR_TOPICDELETELOCKED},
     {"MssgDB", msgfields, 6, msgindexes, count(msgindexes), &dbMsg, MsgHandles, MsgFields, MSGLOCKID,
-     IDS_BULLETINLOCKED, IDS_BULLETINDELETELOCKED},
+     STR_BULLETINLOCKED, STR_BULLETINDELETELOCKED},
     {"AddrssDB", adrfields, 5, adrindexes, count(adrindexes), &dbAddress, AdrHandles, AdrFields, ADRLOCKID,
-     IDS_ADDRESSLOCKED, IDS_ADDRESSDELETELOCKED},
+     STR_ADDRESSLOCKED, STR_ADDRESSDELETELOCKED},
     {"AdrMsgDB", adrmsgfields, 6, adrmsgindexes, count(adrmsgindexes), &dbAdrMsg, AdrMsgHandles, AdrMsgFields, -1, 0, 0},
     {"TopMsgDB", topmsgfields, 2, topmsgindexes, count(topmsgindexes), &dbTopMsg, TopMsgHandles, TopMsgFields, -1, 0, 0},
 };

@@ -12,6 +12,7 @@
 
 #include "isam.h"
 #include "platform.h"
+#include "stringids.h"  // the strings of the program's table that the mail store shows
 
 // Database numbers.
 enum { DB_TOPIC = 1, DB_MSG = 2, DB_ADDRESS = 3, DB_ADRMSG = 4, DB_TOPMSG = 5 };
@@ -22,31 +23,6 @@ enum { MSGMESSAGEID, TITLE, MESSAGE, TYPE, MSGLOCKID, AUTHORID };        // Mssg
 enum { ADRUSERID, NAME, MISCINFO, PASSWORD, ADRLOCKID };                 // AddrssDB
 enum { ADRMSGUSERID, ADRMSGMESSAGEID, SENTBYID, DATE, TIME, NEWMAIL };   // AdrMsgDB
 enum { TOPMSGMESSAGEID = 1 };                                            // TopMsgDB, after TOPICID
-
-// Strings of the program's table that the mail store shows.
-enum {
-    IDS_SAVEFAILED = 320,
-    IDS_REALLOCFAILED = 321,
-    IDS_ALLOCFAILED = 323,
-    IDS_LOCKFAILED = 324,
-    IDS_BULLETINLOCKED = 325,
-    IDS_ADDRESSLOCKED = 326,
-    IDS_TOPICLOCKED = 327,
-    IDS_NOTOPEN = 328,
-    IDS_ERROR = 329,           // caption " ERROR!! "
-    IDS_RECORDLOCKFAILED = 334,
-    IDS_CONFIRMATION = 340,    // caption " CONFIRMATION "
-    IDS_REINDEXED = 346,
-    IDS_NODATABASE = 350,
-    IDS_DBDIRTOOLONG = 380,    // "Database directory name too long: ..." with the limit
-    IDS_CANTCREATE = 381,      // "Can't create database files"
-    IDS_BADDBNAME = 382,       // "Can't form database file names from DBPath"
-    IDS_DBBUSY = 384,          // "%s is in use on another workstation..."
-    IDS_DBUNUSABLE = 385,      // "Can't open %s"
-    IDS_BULLETINDELETELOCKED = 387,  // as 325-327, for Delete
-    IDS_ADDRESSDELETELOCKED = 388,
-    IDS_TOPICDELETELOCKED = 389,
-};
 
 // What the program tells the mail store before start-up.
 extern HINSTANCE MailInstance;    // whose string table the error box reads
@@ -66,7 +42,7 @@ constexpr int DBDIRMAX = 57;
 // empty) rather than cut to one that names other files. 1 or -1.
 int dbdirset(const char* dir);
 // Whether dir may be the database directory: 1, or the string that tells why not
-// (IDS_DBDIRTOOLONG, IDS_BADDBNAME). Nothing on disk is looked at.
+// (STR_DBDIRTOOLONG, STR_BADDBNAME). Nothing on disk is looked at.
 int dbdircheck(const char* dir);
 // The directory when DBPath names none: the current one, spelled "./" when its
 // full name is longer than DBDIRMAX (or cannot be had; the open then reports).

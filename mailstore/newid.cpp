@@ -26,13 +26,13 @@ int newid(HLOCAL* block, IsamDb* db, IsamIndex* idindex) {
         }
         setfree(&rec);
         if (read != 1) return -1;
-    } else if (last != -2 && last != -3) {
+    } else if (last != ISAM_BOF && last != ISAM_EOF) {
         return -1;  // no last record known: an ID taken from nothing would be one in use
     }
     // Past eight digits the text order is no longer the numeric one: the next ID would
     // sort before this one, and be given again.
     if (next > 99999999L) {
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
         return -1;
     }
     char text[24];

@@ -40,10 +40,10 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
         values[def->lockfield] = user;
         IsamIndex* ix = idindex(def);
         r = isamfindexact(db, ix, texts.values());
-        if (r == 2) r = isamrewrite(db, ix, values.data());
+        if (r == ISAM_EXACT) r = isamrewrite(db, ix, values.data());
     }
     if (r != 1) {
-        errorbox(IDS_RECORDLOCKFAILED, quit);
+        errorbox(STR_RECORDLOCKFAILED, quit);
         return -1;
     }
     return blockset(&handles[def->lockfield], user) == 1 ? 1 : -1;
@@ -73,7 +73,7 @@ static int relock(const MailDbDef* def, HLOCAL* handles, const char* from, const
     setalloc(&rec, db);
     const char* key[] = {id.c_str(), nullptr};
     int result = 0;
-    for (int r = isamfind(db, ix, key); r == 2 || r == 1; r = isamnext(db, ix)) {
+    for (int r = isamfind(db, ix, key); r == ISAM_EXACT || r == 1; r = isamnext(db, ix)) {
         if (fieldsread(db, ix, rec.handles.data(), rec.ptrs.data()) != 1) break;
         FieldTexts texts(rec);
         bool sameid = foldequal(texts[0], id.c_str());
@@ -93,7 +93,7 @@ int recordrelease(int number, HLOCAL* handles, const char* user) {
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
     int result = relock(def, handles, user, "");
-    if (result < 0) errorbox(IDS_SAVEFAILED, FALSE);
+    if (result < 0) errorbox(STR_SAVEFAILED, FALSE);
     return result;
 }
 
@@ -101,7 +101,7 @@ int recordtakeover(int number, HLOCAL* handles, const char* holder, const char* 
     const MailDbDef* def = lockable(number);
     if (!def) return -1;
     int result = relock(def, handles, holder, user);
-    if (result < 0) errorbox(IDS_RECORDLOCKFAILED, FALSE);
+    if (result < 0) errorbox(STR_RECORDLOCKFAILED, FALSE);
     if (result == 1 && blockset(&handles[def->lockfield], user) != 1) return -1;
     return result;
 }

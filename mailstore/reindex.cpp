@@ -21,8 +21,8 @@ void reindexall(HWND mainwindow) {
 
     char text[80] = "";
     char caption[25] = "";
-    LoadString(MailInstance, IDS_REINDEXED, text, sizeof text);
-    LoadString(MailInstance, IDS_CONFIRMATION, caption, sizeof caption);
+    LoadString(MailInstance, STR_REINDEXED, text, sizeof text);
+    LoadString(MailInstance, STR_CONFIRMATION, caption, sizeof caption);
     HWND focus = GetFocus();
     MessageBox(mainwindow, text, caption, MB_OK);
     if (focus) SetFocus(focus);

@@ -44,7 +44,7 @@ int repairrun(LPCSTR name) {
     char dir[DBPATH_READSIZE];
     dbpathread(dir, sizeof dir);
     int bad = dbdircheck(dir);
-    if (bad == IDS_DBDIRTOOLONG) {
+    if (bad == STR_DBDIRTOOLONG) {
         fprintf(stderr, "%s: DBPath in WIN.INI is longer than %d characters: %s\n", name, DBDIRMAX, dir);
         return 1;
     }
@@ -66,7 +66,7 @@ int repairrun(LPCSTR name) {
                    reports[i].sidefile.c_str());
     }
     fflush(stdout);
-    if (r != 1 && err == 3)
+    if (r != 1 && err == ISAM_EBUSY)
         fprintf(stderr, "%s: nothing was repaired: close larkadmin and larkpost everywhere, then try again\n", name);
     else if (r != 1)
         fprintf(stderr, "%s: the repair did not leave every database clean (see above)\n", name);

@@ -25,6 +25,7 @@
 #define CMD_CLEAR_RECORD 204
 #define CMD_CLOSE 205
 #define CMD_ABOUT 206
+#define CMD_UNUSED 207  // sent by nothing; the main window takes it and does nothing
 #define CMD_EXIT 208
 
 // Kinds

@@ -2,7 +2,9 @@
 // list of a window is ID_LIST (commands.h).
 #pragma once
 
-#define ID_ADDRESSES 1000     // send mail: every address not in Send to
+#include "commands.h"
+
+#define ID_ADDRESSES ID_LIST  // send mail: every address not in Send to
 #define ID_SUBJECT 1001       // send mail, read mail
 #define ID_MESSAGE 1002       // send mail, read mail
 #define ID_FROM 1007          // read mail: the sender's name

@@ -5,20 +5,22 @@
 #include "menus.h"
 #include "resources.h"
 #include "sharedstrings.h"
+#include "uniqueids.h"
 
 static constexpr auto postMenu = join(MenuFileHead, MenuTail);
 static const MENUDEF menus[] = {{"LarkpostMenu", postMenu.data(), static_cast<int>(postMenu.size())}};
 
 static constexpr auto strings = join(SharedStrings, std::array<STRINGDEF, 8>{{
-    {200, "Create"},
-    {201, "Update"},
-    {325, "Save failed!  Bulletin locked by %s"},
-    {326, "Save failed!  Address locked by %s"},
-    {327, "Save failed!  Topic locked by %s"},
-    {387, "Delete failed!  Bulletin locked by %s"},
-    {388, "Delete failed!  Address locked by %s"},
-    {389, "Delete failed!  Topic locked by %s"},
+    {CMD_MODE_NEW, "Create"},
+    {CMD_MODE_OPEN, "Update"},
+    {STR_BULLETINLOCKED, "Save failed!  Bulletin locked by %s"},
+    {STR_ADDRESSLOCKED, "Save failed!  Address locked by %s"},
+    {STR_TOPICLOCKED, "Save failed!  Topic locked by %s"},
+    {STR_BULLETINDELETELOCKED, "Delete failed!  Bulletin locked by %s"},
+    {STR_ADDRESSDELETELOCKED, "Delete failed!  Address locked by %s"},
+    {STR_TOPICDELETELOCKED, "Delete failed!  Topic locked by %s"},
 }});
+static_assert(uniqueids(strings), "two strings of the table have one ID");
 
 const RESOURCES PostResources = {Dialogs, NDialogs, menus, 1, strings.data(),
                                  static_cast<int>(strings.size())};

@@ -2,7 +2,9 @@
 // modes and kinds use their command numbers as string numbers.
 #pragma once
 
-#define STR_ABOUTMENU 206  // "About!" in the system menu
+#include "commands.h"
+
+#define STR_ABOUTMENU CMD_ABOUT  // "About!" in the system menu
 
 #define STR_STATUS_LOGON 314
 #define STR_ASKDELETE 316

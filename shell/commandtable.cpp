@@ -148,7 +148,7 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         aboutbox();
         setstatus(STR_STATUS_CHOOSEMENU);
         break;
-    case 207: break;
+    case CMD_UNUSED: break;
     case CMD_EXIT:
         if (endconfirmed()) PostQuitMessage(0);
         break;

@@ -71,8 +71,8 @@ static Logon logoncheck(HWND dialog) {
     FieldTexts adr(dbAddress, AdrHandles, AdrFields);
     KeyValues[0] = adr[ADRUSERID];
     KeyValues[1] = adr[PASSWORD];
-    bool in = isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 ||
-              (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == -3);
+    bool in = isamfind(dbAddress, ixUsrPswrd, KeyValues) == ISAM_EXACT ||
+              (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == ISAM_EOF);
     return in ? LOGON_IN : LOGON_REFUSED;
 }
 
@@ -138,14 +138,14 @@ static int passwordstore(const char* value) {
     if (!act) return -1;
     KeyValues[0] = LogonId;
     KeyValues[1] = OldValue;
-    if (isamfind(dbAddress, ixUsrPswrd, KeyValues) != 2 ||
+    if (isamfind(dbAddress, ixUsrPswrd, KeyValues) != ISAM_EXACT ||
         fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) != 1)
         return 0;
     AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
     FieldTexts adr(dbAddress, AdrHandles, AdrFields);
     KeyValues[0] = adr[ADRUSERID];
     KeyValues[1] = OldValue;
-    return isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
+    return isamfind(dbAddress, ixUsrPswrd, KeyValues) == ISAM_EXACT && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
                ? 1
                : 0;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "boardcontrols.h"
+#include "mailcontrols.h"
 #include "print.h"
 #include "printdrv.h"
 #include "shell.h"
@@ -21,11 +23,14 @@ struct PRINTCONTENT {
     int text;
 };
 static const PRINTCONTENT contents[] = {
-    {"SC_ADDRESS", {{2008, 1013}, {2009, 1014}}, 2, 0, 1015},
-    {"SC_MESSAGE", {{2000, 1001}, {2010, 0}}, 2, 1019, 1002},  // the related topics
-    {"SC_READMAIL", {{2003, 1007}, {2004, 1008}, {2005, 1009}, {2000, 1001}}, 4, 0, 1002},
-    {"SC_MAIL", {{2000, 1001}}, 1, 0, 1002},
-    {"SC_TOPIC", {{2006, 1001}}, 1, 0, 1005},
+    {"SC_ADDRESS", {{ID_USERIDLINE, ID_USERID}, {ID_NAMELINE, ID_NAME}}, 2, 0, ID_MISCINFO},
+    {"SC_MESSAGE", {{ID_SUBJECTLINE, ID_TITLE}, {ID_TOPICSLINE, 0}}, 2, ID_RELATED, ID_BODY},
+    {"SC_READMAIL",
+     {{ID_FROMLABEL, ID_FROM}, {ID_DATELABEL, ID_DATE}, {ID_TIMELABEL, ID_TIME},
+      {ID_SUBJECTLABEL, ID_SUBJECT}},
+     4, 0, ID_MESSAGE},
+    {"SC_MAIL", {{ID_SUBJECTLABEL, ID_SUBJECT}}, 1, 0, ID_MESSAGE},
+    {"SC_TOPIC", {{ID_TOPICLINE, ID_TITLE}}, 1, 0, ID_DESCRIPTION},
 };
 
 // The page in device units. Device coordinates start at the printable area, and the top margin

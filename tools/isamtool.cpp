@@ -152,7 +152,7 @@ bool values(char** argv, int from, int to, Strings* out) {
 
 IsamDb* open(const std::string& base) {
     IsamDb* db = isamopen(base.c_str());
-    if (db && isamerrno != 0) {  // opened without a usable index file
+    if (db && isamerrno != ISAM_ENOERROR) {  // opened without a usable index file
         std::cerr << "isamtool: " << base << ": " << isamerrmsg(isamerrno) << "; only the Physical Index is open\n";
     }
     return db;
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     // Without its index file every change would go without its index entries.
     bool changes = command == "addindex" || command == "batch" || command == "write" || command == "rewrite" ||
                    command == "delete";
-    if (isamerrno != 0 && changes) {
+    if (isamerrno != ISAM_ENOERROR && changes) {
         std::cerr << "isamtool: " << base << ": nothing changed; isamtool repair rebuilds the index file\n";
         isamclose(db);
         return TOOL_FAILED;

@@ -60,7 +60,7 @@ int land(IsamDb* db, const Strings& args, IsamIndex** index, size_t extra, ToolO
                             (extra ? " followed by " + std::to_string(extra) + " field value(s)" : ""));
     int r = isamfind(db, *index, toolpointers(args, 1, nkeys).data());
     if (r == -1) return dbfailed(o);
-    if (r != 2) return failed(o, "no record has these key values");
+    if (r != ISAM_EXACT) return failed(o, "no record has these key values");
     return TOOL_DONE;
 }
 

@@ -84,7 +84,7 @@ int toolrepair(const std::string& base, const Strings& args) {
                     report.sidefile.c_str());
     std::fflush(stdout);
     if (r != 1 && report.problems.empty()) std::fprintf(stderr, "isamtool: %s: %s\n", base.c_str(), isamerrmsg(err));
-    if (r != 1 && err == 12 && report.problems.empty())
+    if (r != 1 && err == ISAM_ECORRUPT && report.problems.empty())
         std::fprintf(stderr, "isamtool: give the indexes: repair %s --index NAME FIELD... for each, or --no-index\n",
                      base.c_str());
     return r == 1 ? TOOL_DONE : TOOL_FAILED;

@@ -49,7 +49,7 @@ static int addresswrite(void) {
     if (!act) return 0;
     FieldTexts adr(dbAddress, AdrHandles, AdrFields);
     const char* key[] = {adr[ADRUSERID], nullptr};
-    if (isamfind(dbAddress, ixAdrId, key) == 2) return STR_USERIDTAKEN;
+    if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT) return STR_USERIDTAKEN;
     return isamwrite(dbAddress, nullptr, adr.values()) == 1 ? 1 : STR_SAVEFAILED;
 }
 

@@ -50,8 +50,8 @@ static void relatedfill(HWND dialog, const std::string& msgid) {
     setalloc(&link, dbTopMsg);
     setalloc(&topic, dbTopic);
     const char* key[] = {msgid.c_str(), ""};
-    int r = msgid.empty() ? -3 : isamfind(dbTopMsg, ixMsgTop, key);
-    for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixMsgTop)) {
+    int r = msgid.empty() ? ISAM_EOF : isamfind(dbTopMsg, ixMsgTop, key);
+    for (; r == 1 || r == ISAM_EXACT || r == ISAM_GREATER; r = isamnext(dbTopMsg, ixMsgTop)) {
         if (fieldsread(dbTopMsg, ixMsgTop, link.handles.data(), link.ptrs.data()) != 1) break;
         std::string topicid;
         {
@@ -60,7 +60,7 @@ static void relatedfill(HWND dialog, const std::string& msgid) {
             topicid = l[TOPICID];
         }
         const char* topickey[] = {topicid.c_str(), nullptr};
-        if (isamfind(dbTopic, ixTopId, topickey) != 2 ||
+        if (isamfind(dbTopic, ixTopId, topickey) != ISAM_EXACT ||
             fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1)
             continue;
         FieldTexts t(topic);

@@ -26,7 +26,7 @@ int fieldcheck(HWND dialog, int number, const int* labels) {
     std::string name;
     for (const char* p = text; *p; ++p)
         if (*p != '&' && *p != ':') name += *p;
-    isamerrno = 0;  // the box says it all
+    isamerrno = ISAM_ENOERROR;  // the box says it all
     if (name.empty())
         errorbox(STR_SAVEFAILED, FALSE);
     else

@@ -20,7 +20,7 @@ static void fill(HWND dialog) {
         MailAction act({DB_MSG});
         if (!act) return;
         KeyValues[0] = LogonId;
-        if (isamfind(dbMsg, ixMsgAuthor, KeyValues) == 2) {
+        if (isamfind(dbMsg, ixMsgAuthor, KeyValues) == ISAM_EXACT) {
             FieldSet msg;
             setalloc(&msg, dbMsg);
             do {
@@ -58,7 +58,7 @@ static void choose(HWND dialog) {
         KeyValues[0] = id;
         // Exactly the chosen record (one deleted meanwhile leaves the find on the next), and only a
         // mail of the user's own: the ID may have come back for another message.
-        ok = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) == 1;
+        ok = isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) == 1;
         if (ok) ok = usersmail(FieldTexts(dbMsg, MsgHandles, MsgFields).values());
     }
     if (!ok) {

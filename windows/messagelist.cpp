@@ -44,7 +44,7 @@ static void filltopic(HWND list) {
     std::string topic = blocktext(TopicHandles[TOPICID]);
     const char* key[] = {topic.c_str(), ""};
     int r = isamfind(dbTopMsg, ixTopMsg, key);
-    for (; r == 1 || r == 2 || r == 3; r = isamnext(dbTopMsg, ixTopMsg)) {
+    for (; r == 1 || r == ISAM_EXACT || r == ISAM_GREATER; r = isamnext(dbTopMsg, ixTopMsg)) {
         if (fieldsread(dbTopMsg, ixTopMsg, link.handles.data(), link.ptrs.data()) != 1) break;
         std::string id;
         {
@@ -53,7 +53,7 @@ static void filltopic(HWND list) {
             id = l[TOPMSGMESSAGEID];
         }
         const char* msgkey[] = {id.c_str(), nullptr};
-        if (isamfind(dbMsg, ixMsgId, msgkey) == 2 &&
+        if (isamfind(dbMsg, ixMsgId, msgkey) == ISAM_EXACT &&
             fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1)
             bulletinadd(list, &msg);
     }

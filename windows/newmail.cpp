@@ -46,7 +46,7 @@ static void fill(HWND dialog) {
                     if (!foldequal(link[ADRMSGUSERID], LogonId)) break;
                     // A link whose message is missing, or cannot be read, gets no entry.
                     KeyValues[0] = link[ADRMSGMESSAGEID];
-                    if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 &&
+                    if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT &&
                         fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) {
                         FieldTexts m(msg);
                         if (foldequal(link[NEWMAIL], "*")) unread++;
@@ -78,21 +78,21 @@ static int openmail(const char* id) {
     // is not refreshed, so the ID may now name a mail sent to others.
     KeyValues[0] = LogonId;
     KeyValues[1] = id;
-    if (isamfind(dbAdrMsg, ixAdrMsg, KeyValues) != 2 ||
+    if (isamfind(dbAdrMsg, ixAdrMsg, KeyValues) != ISAM_EXACT ||
         fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) != 1)
         return 0;
     KeyValues[0] = id;
-    if (isamfind(dbMsg, ixMsgId, KeyValues) != 2 || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
+    if (isamfind(dbMsg, ixMsgId, KeyValues) != ISAM_EXACT || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
         return 0;
     int onlink;
     {
         FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
         // A sender without an address record leaves the set empty; the mail is marked all the same.
         KeyValues[0] = link[SENTBYID];
-        if (isamfind(dbAddress, ixAdrId, KeyValues) == 2) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
+        if (isamfind(dbAddress, ixAdrId, KeyValues) == ISAM_EXACT) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
         onlink = isamfindexact(dbAdrMsg, ixAdrMsg, link.values());
     }
-    if (onlink != 2) return 1;  // the link is left as it is
+    if (onlink != ISAM_EXACT) return 1;  // the link is left as it is
     AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], " ");
     int rewritten = isamrewrite(dbAdrMsg, ixAdrMsg, FieldTexts(dbAdrMsg, AdrMsgHandles, AdrMsgFields).values());
     return rewritten == 1 ? 1 : -1;
@@ -136,10 +136,10 @@ static void inboxdelete(HWND dialog) {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
         KeyValues[0] = id;
-        if (isamfind(dbMsg, ixMsgId, KeyValues) == 2) {
+        if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT) {
             KeyValues[0] = LogonId;
             KeyValues[1] = id;
-            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1 &&
+            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == ISAM_EXACT && isamdelete(dbAdrMsg, ixAdrMsg) == 1 &&
                       act.commit();
         }
     }

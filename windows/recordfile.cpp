@@ -27,7 +27,7 @@ int recordfind(int number, const char* id, FieldSet* rec) {
     IsamIndex* ix = idindex(def);
     const char* key[] = {id, nullptr};
     // Equal keys differ at most in letter case (user IDs); the record is the one spelt so.
-    for (int r = isamfind(db, ix, key); r == 2 || r == 1; r = isamnext(db, ix)) {
+    for (int r = isamfind(db, ix, key); r == ISAM_EXACT || r == 1; r = isamnext(db, ix)) {
         if (fieldsread(db, ix, rec->handles.data(), rec->ptrs.data()) != 1) return -1;
         FieldTexts texts(*rec);
         if (std::strcmp(texts[0], id) == 0) return 1;
@@ -120,7 +120,7 @@ int linksdelete(int number, IsamIndex** index, int field, const char* id) {
     for (;;) {
         int r = isamfind(db, *index, key);
         if (r == -1) result = -1;
-        if (r != 2 && r != 3) break;
+        if (r != ISAM_EXACT && r != ISAM_GREATER) break;
         if (fieldsread(db, *index, link.handles.data(), link.ptrs.data()) != 1) {
             result = -1;
             break;

@@ -56,7 +56,7 @@ static void mailshow(HWND dialog) {
             // Only the recipient's own address: a find that lands on the next one names another
             // user.
             KeyValues[0] = link[ADRMSGUSERID];
-            if (isamfind(dbAddress, ixAdrId, KeyValues) == 2 &&
+            if (isamfind(dbAddress, ixAdrId, KeyValues) == ISAM_EXACT &&
                 fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1) {
                 FieldTexts adr(dbAddress, AdrHandles, AdrFields);
                 if (addressadd(sendto, adr[NAME], adr[ADRUSERID]) >= 0)
@@ -148,7 +148,7 @@ static void sendmail(HWND dialog) {
             KeyValues[0] = msg[MSGMESSAGEID];
             // The message itself or nothing: when it was deleted meanwhile the find stands on the
             // next message, which is someone else's.
-            if (isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
+            if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
                 result = 1;
         }
         // The message with every link, or nothing of the send: a failed one stays in the window.
@@ -175,7 +175,7 @@ static void deletemail(HWND dialog) {
         std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
         KeyValues[0] = id.c_str();
         // Only the message found exactly: a result 3 stands on the next one.
-        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == 2 && isamdelete(dbMsg, ixMsgId) == 1 &&
+        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && isamdelete(dbMsg, ixMsgId) == 1 &&
                   mailunlink() == 1 && act.commit();
     }
     if (!deleted) {

@@ -100,7 +100,7 @@ std::vector<std::string> AppTest::address(const std::string& id) {
         maildbhold(dbAddress);
         const char* key[] = {id.c_str(), nullptr};
         int16_t len = 0;
-        if (isamfind(dbAddress, ixAdrId, key) == 2 && isamreclen(dbAddress, ixAdrId, &len) == 1) {
+        if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT && isamreclen(dbAddress, ixAdrId, &len) == 1) {
             std::vector<char> buffer(static_cast<size_t>(len) + 2);
             char* values[6] = {};
             if (isamread(dbAddress, ixAdrId, values, buffer.data(), len + 1) == 1)
@@ -127,7 +127,7 @@ void AppTest::start(const PROGRAMDEF* program) {
         localheapchecking(TRUE);
     }
     started = true;
-    isamerrno = 0;  // as in a new process
+    isamerrno = ISAM_ENOERROR;  // as in a new process
     drvstart([program] {
         Program = program;
         HINSTANCE inst = CreateProgramInstance(program->module, program->resources);

@@ -93,7 +93,7 @@ void BoardTest::put(int number, const Record& fields) {
 void BoardTest::change(int number, const std::string& key, int field, const std::string& value) {
     withdb(dir, number, [&](IsamDb* db, IsamIndex* ix, int n) {
         const char* k[] = {key.c_str(), nullptr};
-        ASSERT_EQ(isamfind(db, ix, k), 2) << key;
+        ASSERT_EQ(isamfind(db, ix, k), ISAM_EXACT) << key;
         Record r = current(db, ix, n);
         r[static_cast<size_t>(field)] = value;
         std::vector<const char*> values;
@@ -106,7 +106,7 @@ void BoardTest::change(int number, const std::string& key, int field, const std:
 void BoardTest::erase(int number, const std::string& key) {
     withdb(dir, number, [&](IsamDb* db, IsamIndex* ix, int) {
         const char* k[] = {key.c_str(), nullptr};
-        ASSERT_EQ(isamfind(db, ix, k), 2) << key;
+        ASSERT_EQ(isamfind(db, ix, k), ISAM_EXACT) << key;
         EXPECT_EQ(isamdelete(db, ix), 1);
     });
 }

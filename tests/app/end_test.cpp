@@ -57,11 +57,11 @@ TEST_F(AppTest, AnErrorIsAStopBoxOverTheFocusWhichGetsItBack) {
     HWND focus = nullptr;
     drvcall([&] {
         focus = GetFocus();
-        isamerrno = 7;
-        errorbox(IDS_SAVEFAILED, FALSE);
+        isamerrno = ISAM_EIO;
+        errorbox(STR_SAVEFAILED, FALSE);
     });
     ASSERT_NE(focus, nullptr);
-    for (const char* text : {"Save failed", isamerrmsg(7)}) {
+    for (const char* text : {"Save failed", isamerrmsg(ISAM_EIO)}) {
         ASSERT_NE(drvbox(), nullptr) << text;
         EXPECT_EQ(drvbox()->text, text);
         EXPECT_EQ(drvbox()->owner, focus);

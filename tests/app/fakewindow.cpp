@@ -25,7 +25,7 @@ static void lockaddress(void) {
     maildbopen(DB_ADDRESS);
     maildbhold(dbAddress);
     const char* key[] = {FakeLockUser.c_str(), nullptr};
-    if (isamfind(dbAddress, ixAdrId, key) == 2 && fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1)
+    if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT && fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1)
         lockedbyme = recordlock(DB_ADDRESS, AdrHandles, LogonId, TRUE) == 1;
     maildbrelease(dbAddress);
     maildbclose(DB_ADDRESS);

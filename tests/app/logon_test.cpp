@@ -208,7 +208,7 @@ TEST_F(AppTest, PasswordChangeAfterTheRecordChangedMeanwhileStoresNothing) {
         maildbopen(DB_ADDRESS);
         maildbhold(dbAddress);
         const char* key[] = {"mary", nullptr};
-        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), 2);
+        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), ISAM_EXACT);
         const char* fields[] = {"mary", "", "", "a2$0000", "", nullptr};
         ASSERT_EQ(isamrewrite(dbAddress, ixAdrId, fields), 1);
         maildbrelease(dbAddress);

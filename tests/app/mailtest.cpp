@@ -103,7 +103,7 @@ int MailTest::find(int number, IsamIndex* const* index, const std::vector<std::s
 void MailTest::drop(int number, IsamIndex* const* index, const std::vector<std::string>& key) {
     withdb(dir, number, [&](IsamDb* db) {
         const char* values[2] = {key[0].c_str(), key.size() > 1 ? key[1].c_str() : ""};
-        ASSERT_EQ(isamfind(db, *index, values), 2);
+        ASSERT_EQ(isamfind(db, *index, values), ISAM_EXACT);
         EXPECT_EQ(isamdelete(db, *index), 1);
     });
 }

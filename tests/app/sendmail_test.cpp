@@ -271,7 +271,7 @@ TEST_F(SendMailTest, ReplacingTheLinksNeverTakesAnotherMessagesLink) {
         drvclick(drvcontrol(d, CMD_SAVE));
         ossetfaulthook(nullptr, nullptr);
         while (drvbox()) drvanswer(IDOK);  // success or the failure and the engine's message
-        EXPECT_EQ(find(DB_ADRMSG, &ixAdrMsg, {"carol", msgid(1)}), 2);
+        EXPECT_EQ(find(DB_ADRMSG, &ixAdrMsg, {"carol", msgid(1)}), ISAM_EXACT);
         if (!fault.fired) break;  // every read of Send has failed once
         ASSERT_LT(nth, 100);
     }

@@ -104,7 +104,7 @@ int checkall(Figures* fig, std::string* why) {
         const std::string& base = schema[static_cast<size_t>(d)].base;
         IsamDb* db = isamopen(base.c_str());
         if (!db) {
-            if (isamerrno == 3) ++fig->lockheld;
+            if (isamerrno == ISAM_EBUSY) ++fig->lockheld;
             *why += base + ": cannot be opened: " + isamerrmsg(isamerrno) + "\n";
             return -1;
         }

@@ -108,7 +108,7 @@ bool add(int db, const Values& v) {
 
 // Puts the index on exactly this record, as the programs do before a change.
 bool land(int db, const char* name, const Values& v) {
-    return isamfindexact(open[db], index(db, name), pointers(v).data()) == 2;
+    return isamfindexact(open[db], index(db, name), pointers(v).data()) == ISAM_EXACT;
 }
 
 bool change(int db, const char* name, const Values& old, const Values& neu) {

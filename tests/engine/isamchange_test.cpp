@@ -70,9 +70,9 @@ IsamChange* begin(const std::string* bases, IsamDb** dbs) {
     for (int d = 0; c && d < NDB; ++d) {
         IsamIndex* byid = isamindex(dbs[d], "ById");
         if (write(dbs[d], nullptr, {"new" + std::to_string(d), "x"}) != 1 ||
-            find(dbs[d], byid, {"r3"}) != 2 ||
+            find(dbs[d], byid, {"r3"}) != ISAM_EXACT ||
             rewrite(dbs[d], byid, {"r3", std::string(300, 'g')}) != 1 ||
-            find(dbs[d], byid, {"r5"}) != 2 || isamdelete(dbs[d], byid) != 1)
+            find(dbs[d], byid, {"r5"}) != ISAM_EXACT || isamdelete(dbs[d], byid) != 1)
             return nullptr;
     }
     return c;
@@ -171,24 +171,24 @@ TEST_F(IsamChangeTest, OneDatabaseIsInOneChangeAndRollbackUndoesAll) {
     for (int d = 0; d < NDB; ++d) dbs[d] = isamopen(bases[d].c_str());
     IsamDb* twice[2] = {dbs[0], dbs[0]};
     EXPECT_EQ(isambegin(twice, 2), nullptr);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     IsamChange* c = isambegin(dbs, NDB);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(isambegin(dbs + 1, 1), nullptr);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     for (int d = 0; d < NDB; ++d) ASSERT_EQ(write(dbs[d], nullptr, {"gone", "x"}), 1);
     EXPECT_EQ(isamrollback(c), 1);
     EXPECT_EQ(isamcommit(c), -1);  // over
-    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamerrno, ISAM_EBADDB);
     for (int d = 0; d < NDB; ++d) {
-        EXPECT_EQ(find(dbs[d], isamindex(dbs[d], "ById"), {"gone"}), 3);
+        EXPECT_EQ(find(dbs[d], isamindex(dbs[d], "ById"), {"gone"}), ISAM_GREATER);
         EXPECT_CLEAN(dbs[d]);
     }
     // The databases go on, each in an action of its own again.
     ASSERT_EQ(write(dbs[1], nullptr, {"kept", "x"}), 1);
     closeall(dbs);
     IsamDb* db = isamopen(bases[1].c_str());
-    EXPECT_EQ(find(db, isamindex(db, "ById"), {"kept"}), 2);
+    EXPECT_EQ(find(db, isamindex(db, "ById"), {"kept"}), ISAM_EXACT);
     isamclose(db);
 }
 

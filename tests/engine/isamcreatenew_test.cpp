@@ -66,7 +66,7 @@ TEST_F(IsamCreateNew, ADataFileThatCannotBeReadIsLeftAsItIs) {
     { std::ofstream(dir / "BADDB.DB", std::ios::binary) << "\x7f"; }
     int created = -1;
     EXPECT_EQ(createnew(dir / "BadDB", &created), nullptr);
-    EXPECT_EQ(isamerrno, 7);
+    EXPECT_EQ(isamerrno, ISAM_EIO);
     EXPECT_EQ(created, 0);
     EXPECT_EQ(std::filesystem::file_size(dir / "BADDB.DB"), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "BADDB.IDX"));

@@ -54,7 +54,7 @@ TEST(IsamNames, CanonicalNames) {
         int r = isamfilenames(c.base, &dat, &idx);
         if (!c.dat) {
             EXPECT_EQ(r, -1) << c.base;
-            EXPECT_EQ(isamerrno, 16) << c.base;
+            EXPECT_EQ(isamerrno, ISAM_ENAME) << c.base;
             continue;
         }
         ASSERT_EQ(r, 1) << c.base;
@@ -66,7 +66,7 @@ TEST(IsamNames, CanonicalNames) {
     EXPECT_EQ(isamfilenames((dir63 + "TopicDB").c_str(), &dat, &idx), 1);
     EXPECT_EQ(dat, dir63 + "TOPICDB.DB");
     EXPECT_EQ(isamfilenames(("/d" + dir63 + "TopicDB").c_str(), &dat, &idx), -1);
-    EXPECT_EQ(isamerrno, 16);
+    EXPECT_EQ(isamerrno, ISAM_ENAME);
 }
 
 TEST(IsamNames, RelativeSpellingsResolveAgainstTheCurrentDirectory) {
@@ -131,7 +131,7 @@ TEST_F(IsamDbTest, FilesLieAsTheFormatMapShowsThem) {
     IsamIndex* byname = isamindex(db, "byname");
     ASSERT_EQ(write(db, nullptr, {"A1", "Alice"}), 1);
     ASSERT_EQ(write(db, nullptr, {"B2", "Bob"}), 1);
-    ASSERT_EQ(find(db, byname, {"Bob"}), 2);
+    ASSERT_EQ(find(db, byname, {"Bob"}), ISAM_EXACT);
     ASSERT_EQ(isamdelete(db, byname), 1);
     ASSERT_EQ(isamclose(db), 1);
 
@@ -156,12 +156,12 @@ TEST_F(IsamDbTest, FilesLieAsTheFormatMapShowsThem) {
 
 TEST_F(IsamDbTest, OpenFailures) {
     EXPECT_EQ(isamopen((dir / "Missing").c_str()), nullptr);
-    EXPECT_EQ(isamerrno, 10);
+    EXPECT_EQ(isamerrno, ISAM_ENOFILE);
     EXPECT_EQ(isamdbs, nullptr);
     EXPECT_EQ(isaminit(5, 512), -1);  // the open started the engine
-    EXPECT_EQ(isamerrno, 22);
+    EXPECT_EQ(isamerrno, ISAM_EINITDONE);
     EXPECT_EQ(isamopen((dir / "ABCDEFGHI").c_str()), nullptr);
-    EXPECT_EQ(isamerrno, 16);
+    EXPECT_EQ(isamerrno, ISAM_ENAME);
 }
 
 TEST_F(IsamDbTest, SecondOpenOfOneDatabaseFailsWhateverTheSpelling) {
@@ -170,10 +170,10 @@ TEST_F(IsamDbTest, SecondOpenOfOneDatabaseFailsWhateverTheSpelling) {
     std::filesystem::create_symlink(dir.path, dir / "link");
     for (const std::string& base : Values{dir / "TOPICDB", dir / "./topicdb.x", dir / "link/TopicDB"}) {
         EXPECT_EQ(isamopen(base.c_str()), nullptr) << base;
-        EXPECT_EQ(isamerrno, 3) << base;
+        EXPECT_EQ(isamerrno, ISAM_EBUSY) << base;
     }
     EXPECT_EQ(isamcreate((dir / "topicdb").c_str(), 512, pointers({"ID"}).data()), nullptr);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     EXPECT_EQ(isamclose(db), 1);
     db = isamopen((dir / "topicdb").c_str());
     EXPECT_NE(db, nullptr);
@@ -189,23 +189,23 @@ TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
 
     db = isamopen((dir / "TopicDB").c_str());
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(isamerrno, 12);
+    EXPECT_EQ(isamerrno, ISAM_ECORRUPT);
     EXPECT_EQ(db->nindexes, 1);
     EXPECT_EQ(isamindex(db, "TopId"), nullptr);
-    EXPECT_EQ(isamerrno, 12);
+    EXPECT_EQ(isamerrno, ISAM_ECORRUPT);
     IsamIndex* phys = isamindex(db, "Physical Index");
     ASSERT_NE(phys, nullptr);
     EXPECT_EQ(write(db, phys, {"2", "two"}), 1);  // appended
     EXPECT_EQ(all(db, phys), (std::vector<Values>{{"1", "one"}, {"2", "two"}}));
     ASSERT_EQ(isamfirst(db, phys), 1);
     EXPECT_EQ(isamdelete(db, phys), -1);
-    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(isamerrno, ISAM_ECBT);
     EXPECT_EQ(rewrite(db, phys, {"1", ""}), -1);  // would leave free space: refused before writing
-    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(isamerrno, ISAM_ECBT);
     EXPECT_EQ(rewrite(db, phys, {"1", "ONE"}), 1);  // fits its span exactly
     EXPECT_EQ(all(db, phys), (std::vector<Values>{{"1", "ONE"}, {"2", "two"}}));
     EXPECT_EQ(addindex(db, "Other", {"ID"}), -1);
-    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(isamerrno, ISAM_ECBT);
 }
 
 TEST_F(IsamDbTest, HoldsOpenAndCloseTheDataFile) {
@@ -218,13 +218,13 @@ TEST_F(IsamDbTest, HoldsOpenAndCloseTheDataFile) {
     EXPECT_EQ(isamrelease(db), 1);
     EXPECT_EQ(db->fd, -1);
     EXPECT_EQ(isamrelease(db), -1);
-    EXPECT_EQ(isamerrno, 7);
+    EXPECT_EQ(isamerrno, ISAM_EIO);
     EXPECT_EQ(db->holds, 0);
 
     // The data file cannot be opened: the hold fails and does not count.
     std::filesystem::rename(dir / "TOPICDB.DB", dir / "away");
     EXPECT_EQ(isamhold(db), -1);
-    EXPECT_EQ(isamerrno, 10);
+    EXPECT_EQ(isamerrno, ISAM_ENOFILE);
     EXPECT_EQ(db->holds, 0);
     std::filesystem::rename(dir / "away", dir / "TOPICDB.DB");
 }
@@ -237,9 +237,9 @@ TEST_F(IsamDbTest, DamagedHeadersAreRefused) {
         std::string header;
         int code;
     } cases[] = {
-        {std::string("\x07\x00\x02\x00ID\0NAME", 11), 7},  // last name without NUL
-        {std::string("\xff\xff\x01\x00", 4), 7},           // negative length
-        {std::string("\x40\x00\x01\x00ID\0", 7), 7},      // block longer than the file
+        {std::string("\x07\x00\x02\x00ID\0NAME", 11), ISAM_EIO},  // last name without NUL
+        {std::string("\xff\xff\x01\x00", 4), ISAM_EIO},           // negative length
+        {std::string("\x40\x00\x01\x00ID\0", 7), ISAM_EIO},      // block longer than the file
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "TOPICDB.DB", std::ios::binary | std::ios::trunc) << c.header;
@@ -255,26 +255,26 @@ TEST_F(IsamDbTest, InvalidHandlesAreRefused) {
     IsamIndex* phys = isamindex(db, "Physical Index");
     IsamDb bogus{};
     EXPECT_EQ(isamnfields(&bogus), -1);
-    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamerrno, ISAM_EBADDB);
     EXPECT_EQ(isamfirst(&bogus, phys), -1);
-    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamerrno, ISAM_EBADDB);
     IsamIndex stray{};
     EXPECT_EQ(isamnext(db, &stray), -1);
-    EXPECT_EQ(isamerrno, 2);
+    EXPECT_EQ(isamerrno, ISAM_EBADINDEX);
     // A caller whose open failed holds a handle that is none.
     for (IsamDb* none : {static_cast<IsamDb*>(nullptr), &bogus}) {
-        isamerrno = 0;
+        isamerrno = ISAM_ENOERROR;
         EXPECT_EQ(isamhold(none), -1);
-        EXPECT_EQ(isamerrno, 1);
-        isamerrno = 0;
+        EXPECT_EQ(isamerrno, ISAM_EBADDB);
+        isamerrno = ISAM_ENOERROR;
         EXPECT_EQ(isamrelease(none), -1);
-        EXPECT_EQ(isamerrno, 1);
+        EXPECT_EQ(isamerrno, ISAM_EBADDB);
     }
     EXPECT_EQ(isamclose(db), 1);
     EXPECT_EQ(isamclose(db), -1);
-    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamerrno, ISAM_EBADDB);
     EXPECT_EQ(isamhold(db), -1);  // closed
-    EXPECT_EQ(isamerrno, 1);
+    EXPECT_EQ(isamerrno, ISAM_EBADDB);
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ int workload(const std::string& base, std::set<int>* codes) {
     seen(isamclose(db));
     db = isamopen(base.c_str());
     if (!db) return seen(-1), failures;
-    if (isamerrno != 0) codes->insert(isamerrno), ++failures;  // opened without its index file
+    if (isamerrno != ISAM_ENOERROR) codes->insert(isamerrno), ++failures;  // opened without its index file
     IsamIndex* byid = isamindex(db, "ById");
     IsamIndex* phys = isamindex(db, "Physical Index");
     for (int i = 0; byid && i < 8; ++i) {
-        if (seen(find(db, byid, {"r" + std::to_string(10 + i * 1)})) != 2) continue;
+        if (seen(find(db, byid, {"r" + std::to_string(10 + i * 1)})) != ISAM_EXACT) continue;
         if (i % 2)
             seen(isamdelete(db, byid));
         else
@@ -52,7 +52,7 @@ int workload(const std::string& base, std::set<int>* codes) {
 }
 
 TEST_F(IsamFault, EveryFailingFileOperationIsReported) {
-    const std::set<int> allowed{4, 7, 9, 10, 12};
+    const std::set<int> allowed{ISAM_ENOCURRENT, ISAM_EIO, ISAM_ECBT, ISAM_ENOFILE, ISAM_ECORRUPT};
     for (OsOp op : {OS_READ, OS_WRITE, OS_OPEN}) {
         int completed = 0;
         for (long n = 1; n < 5000; ++n) {

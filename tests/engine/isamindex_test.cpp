@@ -25,11 +25,11 @@ TEST_F(IsamIndexTest, DefinitionsTakeTheDatabaseSpellingAndTheLowestFreeId) {
     EXPECT_EQ(byname->id, 1);
     EXPECT_EQ(byname->keyfields, std::vector<int16_t>{1});
     EXPECT_EQ(addindex(db, "byname", {"USERID"}), -1);
-    EXPECT_EQ(isamerrno, 17);
+    EXPECT_EQ(isamerrno, ISAM_EDUPINDEX);
     EXPECT_EQ(addindex(db, "Other", {"USERID", "NOSUCH"}), -1);
-    EXPECT_EQ(isamerrno, 18);
+    EXPECT_EQ(isamerrno, ISAM_ENOFIELD);
     EXPECT_EQ(addindex(db, "Other", {std::string(600, 'x')}), -1);
-    EXPECT_EQ(isamerrno, 18);
+    EXPECT_EQ(isamerrno, ISAM_ENOFIELD);
     EXPECT_EQ(index("Both", {"userid", "Name"})->id, 2);
     ASSERT_EQ(isamclose(db), 1);
 
@@ -41,13 +41,13 @@ TEST_F(IsamIndexTest, DefinitionsTakeTheDatabaseSpellingAndTheLowestFreeId) {
     EXPECT_EQ(both->keyfields, (std::vector<int16_t>{0, 1}));
     EXPECT_EQ(index("Third", {"INFO"})->id, 3);
     EXPECT_EQ(isamindex(db, "Nothing"), nullptr);
-    EXPECT_EQ(isamerrno, 8);
+    EXPECT_EQ(isamerrno, ISAM_ENOINDEX);
 }
 
 TEST_F(IsamIndexTest, SixtyThreeIndexesAtMost) {
     for (int i = 1; i <= 63; ++i) ASSERT_EQ(addindex(db, ("I" + std::to_string(i)).c_str(), {"NAME"}), 1) << i;
     EXPECT_EQ(addindex(db, "I64", {"NAME"}), -1);
-    EXPECT_EQ(isamerrno, 13);
+    EXPECT_EQ(isamerrno, ISAM_ETOOMANY);
     ASSERT_EQ(write(db, nullptr, {"u", "n", "i"}), 1);
     EXPECT_EQ(all(db, isamindex(db, "I63")), (std::vector<Values>{{"u", "n", "i"}}));
     EXPECT_CLEAN(db);
@@ -55,7 +55,7 @@ TEST_F(IsamIndexTest, SixtyThreeIndexesAtMost) {
 
 TEST_F(IsamIndexTest, AddingAnIndexBuildsItFromTheRecords) {
     IsamIndex* empty = index("Empty", {"NAME"});
-    EXPECT_EQ(empty->state, -3);
+    EXPECT_EQ(empty->state, ISAM_EOF);
     for (const Values& v : std::vector<Values>{{"3", "carol", ""}, {"1", "alice", ""}, {"2", "bob", ""}})
         ASSERT_EQ(write(db, nullptr, v), 1);
     IsamIndex* byid = index("ById", {"USERID"});
@@ -67,16 +67,16 @@ TEST_F(IsamIndexTest, AddingAnIndexBuildsItFromTheRecords) {
 
 TEST_F(IsamIndexTest, EmptyDatabase) {
     IsamIndex* x = index("X", {"NAME"});
-    EXPECT_EQ(isamfirst(db, x), -3);
-    EXPECT_EQ(isamfirst(db, phys), -3);
-    EXPECT_EQ(isamlast(db, x), -2);
+    EXPECT_EQ(isamfirst(db, x), ISAM_EOF);
+    EXPECT_EQ(isamfirst(db, phys), ISAM_EOF);
+    EXPECT_EQ(isamlast(db, x), ISAM_BOF);
     x->state = -2;
-    EXPECT_EQ(isamnext(db, x), -3);
-    EXPECT_EQ(find(db, x, {"a"}), -3);
+    EXPECT_EQ(isamnext(db, x), ISAM_EOF);
+    EXPECT_EQ(find(db, x, {"a"}), ISAM_EOF);
     EXPECT_EQ(isamlast(db, phys), -1);
-    EXPECT_EQ(isamerrno, 6);
+    EXPECT_EQ(isamerrno, ISAM_ENOTALLOWED);
     EXPECT_EQ(find(db, phys, {"a", "b", "c"}), -1);
-    EXPECT_EQ(isamerrno, 6);
+    EXPECT_EQ(isamerrno, ISAM_ENOTALLOWED);
 }
 
 TEST_F(IsamIndexTest, IndexesDoNotRunIntoEachOther) {
@@ -85,8 +85,8 @@ TEST_F(IsamIndexTest, IndexesDoNotRunIntoEachOther) {
     for (const Values& v : std::vector<Values>{{"b", "Y", ""}, {"a", "z", ""}, {"c", "x", ""}})
         ASSERT_EQ(write(db, nullptr, v), 1);
     EXPECT_EQ(all(db, one), (std::vector<Values>{{"c", "x", ""}, {"b", "Y", ""}, {"a", "z", ""}}));
-    EXPECT_EQ(isamnext(db, one), -3);
-    EXPECT_EQ(isamnext(db, one), -3);
+    EXPECT_EQ(isamnext(db, one), ISAM_EOF);
+    EXPECT_EQ(isamnext(db, one), ISAM_EOF);
     ASSERT_EQ(isamlast(db, two), 1);
     EXPECT_EQ(read(db, two), (Values{"c", "x", ""}));
     ASSERT_EQ(isamlast(db, one), 1);
@@ -94,32 +94,32 @@ TEST_F(IsamIndexTest, IndexesDoNotRunIntoEachOther) {
     // Beyond the last key of index 1 lie index 2's keys and the free-space entries.
     ASSERT_EQ(isamfirst(db, phys), 1);
     ASSERT_EQ(isamdelete(db, phys), 1);
-    EXPECT_EQ(find(db, one, {"zz"}), -3);
-    EXPECT_EQ(one->state, -3);
-    EXPECT_EQ(find(db, two, {"zz"}), -3);
+    EXPECT_EQ(find(db, one, {"zz"}), ISAM_EOF);
+    EXPECT_EQ(one->state, ISAM_EOF);
+    EXPECT_EQ(find(db, two, {"zz"}), ISAM_EOF);
 }
 
 TEST_F(IsamIndexTest, FindIgnoresLetterCase) {
     IsamIndex* x = index("X", {"NAME", "USERID"});
     ASSERT_EQ(write(db, nullptr, {"1", "abc", ""}), 1);
     ASSERT_EQ(write(db, nullptr, {"2", "abd", ""}), 1);
-    EXPECT_EQ(find(db, x, {"ABC", "1"}), 2);
+    EXPECT_EQ(find(db, x, {"ABC", "1"}), ISAM_EXACT);
     EXPECT_EQ(read(db, x), (Values{"1", "abc", ""}));
-    EXPECT_EQ(find(db, x, {"ABC", "10"}), 3);  // between the keys: on the next one
+    EXPECT_EQ(find(db, x, {"ABC", "10"}), ISAM_GREATER);  // between the keys: on the next one
     EXPECT_EQ(read(db, x), (Values{"2", "abd", ""}));
-    EXPECT_EQ(find(db, x, {"abd", "2"}), 2);
+    EXPECT_EQ(find(db, x, {"abd", "2"}), ISAM_EXACT);
     EXPECT_EQ(find(db, x, {std::string(600, 'a'), "1"}), -1);
-    EXPECT_EQ(isamerrno, 11);
+    EXPECT_EQ(isamerrno, ISAM_EKEYLONG);
 }
 
 TEST_F(IsamIndexTest, FindExactAmongEqualKeys) {
     IsamIndex* x = index("X", {"NAME"});
     ASSERT_EQ(write(db, nullptr, {"1", "Same", "first"}), 1);
     ASSERT_EQ(write(db, nullptr, {"2", "same", "second"}), 1);
-    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "SAME", "SECOND"}).data()), 2);
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "SAME", "SECOND"}).data()), ISAM_EXACT);
     EXPECT_EQ(read(db, x), (Values{"2", "same", "second"}));
-    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "same", "third"}).data()), 3);
-    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "zzz", "third"}).data()), -3);
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "same", "third"}).data()), ISAM_GREATER);
+    EXPECT_EQ(isamfindexact(db, x, pointers({"2", "zzz", "third"}).data()), ISAM_EOF);
     // Equal keys run in the order of their records' offsets.
     EXPECT_EQ(all(db, x), (std::vector<Values>{{"1", "Same", "first"}, {"2", "same", "second"}}));
 }
@@ -133,11 +133,11 @@ TEST_F(IsamIndexTest, WriteAndDeletePositionTheIndexes) {
     EXPECT_EQ(read(db, x), (Values{"3", "a", ""}));
     ASSERT_EQ(isamdelete(db, x), 1);
     EXPECT_EQ(read(db, x), (Values{"1", "m", ""}));  // the record that followed
-    ASSERT_EQ(find(db, x, {"z"}), 2);
+    ASSERT_EQ(find(db, x, {"z"}), ISAM_EXACT);
     ASSERT_EQ(isamdelete(db, x), 1);
-    EXPECT_EQ(x->state, -3);
+    EXPECT_EQ(x->state, ISAM_EOF);
     EXPECT_EQ(isamdelete(db, x), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
     EXPECT_EQ(all(db, x), (std::vector<Values>{{"1", "m", ""}}));
     EXPECT_CLEAN(db);
 }
@@ -146,7 +146,7 @@ TEST_F(IsamIndexTest, RewriteKeepsIndexesAndCursor) {
     IsamIndex* x = index("X", {"NAME"});
     ASSERT_EQ(write(db, nullptr, {"1", "b", ""}), 1);
     ASSERT_EQ(write(db, nullptr, {"2", "c", ""}), 1);
-    ASSERT_EQ(find(db, x, {"b"}), 2);
+    ASSERT_EQ(find(db, x, {"b"}), ISAM_EXACT);
     ASSERT_EQ(rewrite(db, x, {"1", "B", std::string(100, 'i')}), 1);  // moves, key case changes
     EXPECT_EQ(read(db, x), (Values{"1", "B", std::string(100, 'i')}));
     ASSERT_EQ(rewrite(db, x, {"1", "d", ""}), 1);
@@ -163,15 +163,15 @@ TEST_F(IsamIndexTest, PhysicalIndexSkipsFreeSpans) {
     ASSERT_EQ(isamnext(db, phys), 1);
     ASSERT_EQ(isamdelete(db, phys), 1);
     EXPECT_EQ(all(db, phys), (std::vector<Values>{{"2", "", ""}, {"4", "", ""}}));
-    EXPECT_EQ(isamnext(db, phys), -3);
+    EXPECT_EQ(isamnext(db, phys), ISAM_EOF);
 }
 
 TEST_F(IsamIndexTest, TooLongKeysAreRefused) {
     IsamIndex* x = index("X", {"NAME", "INFO"});
     EXPECT_EQ(write(db, nullptr, {"1", std::string(300, 'n'), std::string(300, 'i')}), -1);
-    EXPECT_EQ(isamerrno, 11);
+    EXPECT_EQ(isamerrno, ISAM_EKEYLONG);
     EXPECT_EQ(write(db, nullptr, {"1", std::string(300, 'n'), std::string(190, 'i')}), -1);
-    EXPECT_EQ(isamerrno, 9);  // fits the key buffer, not the tree
+    EXPECT_EQ(isamerrno, ISAM_ECBT);  // fits the key buffer, not the tree
     EXPECT_EQ(write(db, x, {"1", std::string(300, 'n'), std::string(180, 'i')}), 1);
 }
 

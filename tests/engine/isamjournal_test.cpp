@@ -62,9 +62,9 @@ int action(IsamDb* db) {
     IsamIndex* byid = isamindex(db, "ById");
     int ok = 1;
     auto step = [&](int r) { ok = ok == 1 && r == 1 ? 1 : -1; };
-    step(find(db, byid, {"k103"}) == 2 ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
-    step(find(db, byid, {"k110"}) == 2 ? rewrite(db, byid, {"k110", "s"}) : -1);
-    step(find(db, byid, {"k117"}) == 2 ? isamdelete(db, byid) : -1);
+    step(find(db, byid, {"k103"}) == ISAM_EXACT ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
+    step(find(db, byid, {"k110"}) == ISAM_EXACT ? rewrite(db, byid, {"k110", "s"}) : -1);
+    step(find(db, byid, {"k117"}) == ISAM_EXACT ? isamdelete(db, byid) : -1);
     for (int i = 0; i < 6; ++i)
         step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
     return ok;
@@ -170,7 +170,7 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             ASSERT_NE(db, nullptr);
             IsamIndex* byid = isamindex(db, "ById");
             ASSERT_EQ(write(db, nullptr, {"first", "of the action"}), 1);
-            ASSERT_EQ(find(db, byid, {"k104"}), 2);
+            ASSERT_EQ(find(db, byid, {"k104"}), ISAM_EXACT);
             std::vector<uint8_t> dat = readbytes(base + ".DB"), idx = readbytes(base + ".IDX");
             FaultPlan plan{.op = kind.op, .nth = n, .result = kind.result};
             plan.install();
@@ -184,7 +184,7 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             }
             if (r != 1) {
                 ++failedcalls;
-                EXPECT_TRUE(isamerrno == 7 || isamerrno == 9 || isamerrno == 10) << isamerrno;
+                EXPECT_TRUE(isamerrno == ISAM_EIO || isamerrno == ISAM_ECBT || isamerrno == ISAM_ENOFILE) << isamerrno;
                 EXPECT_EQ(readbytes(base + ".DB"), dat);
                 EXPECT_EQ(readbytes(base + ".IDX"), idx);
                 EXPECT_EQ(read(db, byid), (Values{"k104", std::string(20 + 4 * 7, 'a')}))
@@ -207,8 +207,8 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             db = isamopen(base.c_str());
             byid = isamindex(db, "ById");
             for (const char* id : {"first", "second"})
-                if (find(db, byid, {id}) == 2) isamdelete(db, byid);
-            if (find(db, byid, {"k104"}) == 2) rewrite(db, byid, {"k104", std::string(48, 'a')});
+                if (find(db, byid, {id}) == ISAM_EXACT) isamdelete(db, byid);
+            if (find(db, byid, {"k104"}) == ISAM_EXACT) rewrite(db, byid, {"k104", std::string(48, 'a')});
             ASSERT_EQ(isamclose(db), 1);
         }
         if (kind.op != OS_TRUNCATE) {
@@ -222,7 +222,7 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     IsamDb* db = isamopen(base.c_str());
     IsamIndex* byid = isamindex(db, "ById");
     EXPECT_EQ(all(db, byid).size(), 30u);
-    EXPECT_EQ(find(db, byid, {"k120"}), 2);
+    EXPECT_EQ(find(db, byid, {"k120"}), ISAM_EXACT);
     ASSERT_EQ(isamclose(db), 1);
     EXPECT_EQ(oscounters.writes, at.writes);
     EXPECT_EQ(oscounters.syncs, at.syncs);
@@ -230,7 +230,7 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
 
     db = isamopen(base.c_str());
     byid = isamindex(db, "ById");
-    ASSERT_EQ(find(db, byid, {"k105"}), 2);
+    ASSERT_EQ(find(db, byid, {"k105"}), ISAM_EXACT);
     ASSERT_EQ(rewrite(db, byid, {"k105", "b"}), 1);
     int64_t once = db->journal.end;
     EXPECT_GT(once, 0);
@@ -282,7 +282,7 @@ TEST_F(IsamJournal, AnIndexFileThatFailedToReadTakesNoChanges) {
         if (!isamindex(db, "ById")) {
             EXPECT_EQ(all(db, isamindex(db, "Physical Index")).size(), 30u);
             EXPECT_EQ(write(db, nullptr, {"k999", "x"}), -1);
-            EXPECT_EQ(isamerrno, 7);
+            EXPECT_EQ(isamerrno, ISAM_EIO);
         }
         isamclose(db);
         EXPECT_EQ(contents().size(), 30u) << "damaged or changed";

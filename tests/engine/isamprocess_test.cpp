@@ -40,7 +40,7 @@ int worker(const std::string& base, int who, unsigned seed, int actions, const s
         } else {
             auto it = mine.begin();
             std::advance(it, static_cast<long>(gen() % mine.size()));
-            if (find(db, byid, {it->first}) != 2) return 12;
+            if (find(db, byid, {it->first}) != ISAM_EXACT) return 12;
             if (op == 1) {
                 it->second[2] = body;
                 if (rewrite(db, byid, it->second) != 1) return 13;
@@ -127,10 +127,10 @@ TEST_F(IsamProcess, LockIsWaitedForAndDiesWithItsHolder) {
     isamlockwait = 300;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(isamopen(base.c_str()), nullptr);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(isamcreate(base.c_str(), 512, pointers({"ID"}).data()), nullptr);  // nothing truncated
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
 
     kill(pid, SIGKILL);
     int status;
@@ -175,7 +175,7 @@ TEST_F(IsamProcess, ADatabaseWhoseLockIsGoneTakesNoMoreWrites) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     EXPECT_EQ(write(db, nullptr, {"late"}), -1);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     isamclose(db);
 
     db = isamopen(base.c_str());

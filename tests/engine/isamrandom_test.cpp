@@ -75,21 +75,21 @@ TEST_P(IsamRandom, OperationsAgreeWithTheModel) {
         } else if (op < 13) {
             auto it = pick();
             // Through the tag index, landing on exactly this record among equal tags.
-            ASSERT_EQ(isamfindexact(db, bytag, pointers(it->second).data()), 2);
+            ASSERT_EQ(isamfindexact(db, bytag, pointers(it->second).data()), ISAM_EXACT);
             Values v = values(it->first);
             ASSERT_EQ(rewrite(db, bytag, v), 1) << isamerrmsg(isamerrno);
             EXPECT_EQ(read(db, bytag), v);
             it->second = v;
         } else if (op < 18) {
             auto it = pick();
-            ASSERT_EQ(find(db, byid, {it->first}), 2);
+            ASSERT_EQ(find(db, byid, {it->first}), ISAM_EXACT);
             ASSERT_EQ(isamdelete(db, byid), 1) << isamerrmsg(isamerrno);
             std::string gone = it->first;
             model.erase(it);
             // The index moved on to the record that followed in key order.
             auto following = model.upper_bound(gone);
             if (following == model.end())
-                EXPECT_EQ(byid->state, -3);
+                EXPECT_EQ(byid->state, ISAM_EOF);
             else
                 EXPECT_EQ(read(db, byid), following->second);
         } else if (op < 19) {

@@ -175,33 +175,33 @@ TEST_F(IsamRecordTest, ReadIntoASmallBuffer) {
 TEST_F(IsamRecordTest, NoCurrentRecord) {
     char buffer[8];
     char* values[2];
-    EXPECT_EQ(isamread(db, phys, values, buffer, 8), -2);
+    EXPECT_EQ(isamread(db, phys, values, buffer, 8), ISAM_BOF);
     EXPECT_EQ(isamdelete(db, phys), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
     ASSERT_EQ(write(db, phys, {"abc"}), 1);
     // Another process deleted the record: its length word is negative now.
     int fd = open(db->datname.c_str(), O_WRONLY);
     int16_t freed = -4;
     ASSERT_EQ(pwrite(fd, &freed, 2, 6), 2);
     EXPECT_EQ(isamread(db, phys, values, buffer, 8), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
     EXPECT_EQ(rewrite(db, phys, {"x"}), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
     // A length running past the end of the file is no record either.
     int16_t huge = 300;
     ASSERT_EQ(pwrite(fd, &huge, 2, 6), 2);
     close(fd);
     int16_t len;
     EXPECT_EQ(isamreclen(db, phys, &len), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
     EXPECT_EQ(isamdelete(db, phys), -1);
-    EXPECT_EQ(isamerrno, 4);
+    EXPECT_EQ(isamerrno, ISAM_ENOCURRENT);
 }
 
 TEST_F(IsamRecordTest, OversizedRecordIsRefusedBeforeAnythingIsWritten) {
     auto before = spans(db);
     EXPECT_EQ(write(db, nullptr, {text(32767)}), -1);
-    EXPECT_EQ(isamerrno, 7);
+    EXPECT_EQ(isamerrno, ISAM_EIO);
     EXPECT_EQ(spans(db), before);
     ASSERT_EQ(write(db, phys, {text(32766)}), 1);  // need 32767 is the largest
     EXPECT_EQ(rewrite(db, phys, {text(32767)}), -1);
@@ -243,7 +243,7 @@ struct FoldedOffsets : IsamTest {
     static std::string name(int i) { return "r" + std::string(23, 'x') + std::to_string(10000 + i); }
     int32_t offset(int i) const { return db->firstrecord + 32 * i; }
     void remove(int i) {
-        ASSERT_EQ(find(db, byvalue, {name(i)}), 2);
+        ASSERT_EQ(find(db, byvalue, {name(i)}), ISAM_EXACT);
         ASSERT_EQ(isamdelete(db, byvalue), 1) << isamerrmsg(isamerrno);
     }
 };
@@ -270,7 +270,7 @@ TEST_F(FoldedOffsets, ACollidingSpanStaysUnusedAndIsTakenInLater) {
     EXPECT_EQ(joined(problems(db, &st)), "");
     EXPECT_EQ(st.freespans, 1);
     EXPECT_EQ(st.unusedspans, 1);
-    EXPECT_EQ(find(db, byvalue, {name(b)}), 3);  // the old key finds nothing
+    EXPECT_EQ(find(db, byvalue, {name(b)}), ISAM_GREATER);  // the old key finds nothing
 
     // A new record of the same size takes the recorded span, never the unused one.
     ASSERT_EQ(write(db, byvalue, {name(a)}), 1);

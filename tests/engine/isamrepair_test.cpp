@@ -111,15 +111,15 @@ struct IsamRepair : IsamTest {
         IsamIndex* byid = isamindex(db, "ById");
         for (int i = 0; i < n; ++i) ASSERT_EQ(write(db, nullptr, recordvalues(i)), 1);
         for (int i = 5; i < n; i += 5) {
-            ASSERT_EQ(find(db, byid, {recordvalues(i)[0]}), 2);
+            ASSERT_EQ(find(db, byid, {recordvalues(i)[0]}), ISAM_EXACT);
             ASSERT_EQ(isamdelete(db, byid), 1);
             if (i % 3 == 0) {
-                ASSERT_EQ(find(db, byid, {recordvalues(i + 1)[0]}), 2);
+                ASSERT_EQ(find(db, byid, {recordvalues(i + 1)[0]}), ISAM_EXACT);
                 ASSERT_EQ(isamdelete(db, byid), 1);
             }
         }
         for (int i : {3, 14, 27, 38, 52}) {
-            ASSERT_EQ(find(db, byid, {recordvalues(i)[0]}), 2);
+            ASSERT_EQ(find(db, byid, {recordvalues(i)[0]}), ISAM_EXACT);
             Values v = recordvalues(i);
             v[2] = std::string(static_cast<size_t>(i * 7 % 400), 'r');
             ASSERT_EQ(rewrite(db, byid, v), 1);
@@ -183,7 +183,7 @@ struct IsamRepair : IsamTest {
         IsamDb* db = isamopen(base.c_str());
         IsamIndex* byid = isamindex(db, "ById");
         for (size_t k : {i, i + 1}) {
-            EXPECT_EQ(find(db, byid, {keyat[all[k].offset].substr(0, 8)}), 2);
+            EXPECT_EQ(find(db, byid, {keyat[all[k].offset].substr(0, 8)}), ISAM_EXACT);
             EXPECT_EQ(isamdelete(db, byid), 1);
         }
         EXPECT_EQ(isamclose(db), 1);
@@ -533,7 +533,7 @@ TEST_F(IsamRepair, LostDefinitionsAreAskedFor) {
         }
         IsamRepairReport r;
         EXPECT_EQ(repair(&r), -1);
-        EXPECT_EQ(isamerrno, 12);
+        EXPECT_EQ(isamerrno, ISAM_ECORRUPT);
         EXPECT_NE(lines(r).find("indexes cannot be known"), std::string::npos) << lines(r);
         EXPECT_EQ(load(dat), data);
         EXPECT_EQ(exists(idx), !missing);
@@ -562,7 +562,7 @@ TEST_F(IsamRepair, LostDefinitionsAreAskedFor) {
     opt.indexes = &wrong;
     const Bytes before = load(idx);
     EXPECT_EQ(repair(&r, &opt), -1);
-    EXPECT_EQ(isamerrno, 18);
+    EXPECT_EQ(isamerrno, ISAM_ENOFIELD);
     EXPECT_EQ(load(idx), before);
 }
 
@@ -672,7 +672,7 @@ TEST_F(IsamRepair, RefusedWhileInUse) {
     ASSERT_NE(db, nullptr);
     IsamRepairReport r;
     EXPECT_EQ(repair(&r), -1);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     ASSERT_EQ(isamclose(db), 1);
 
     int ready[2];
@@ -691,11 +691,11 @@ TEST_F(IsamRepair, RefusedWhileInUse) {
     ASSERT_EQ(c, 'y');
     isamlockwait = 0;
     EXPECT_EQ(repair(&r), -1);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     std::vector<IsamRepairReport> reports;
     std::vector<IsamRepairDb> set = {{other, {"X"}, {}}, {base, fields, indexes}, {dir / "NoneDB", {"X"}, {}}};
     EXPECT_EQ(isamrepairall(set, nullptr, nullptr, &reports), -1);
-    EXPECT_EQ(isamerrno, 3);
+    EXPECT_EQ(isamerrno, ISAM_EBUSY);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_NE(joined(reports[1].lines).find("in use by another program"), std::string::npos) << joined(reports[1].lines);
     EXPECT_NE(joined(reports[2].lines).find("no data file"), std::string::npos) << joined(reports[2].lines);

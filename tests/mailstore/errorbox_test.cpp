@@ -17,8 +17,8 @@ void endchild(int code) {
 TEST_F(MailStoreTest, AnErrorIsShownInItsOwnWordsUnderTheErrorCaption) {
     bool after = false;
     run([&] {
-        isamerrno = 0;
-        errorbox(320, FALSE);
+        isamerrno = ISAM_ENOERROR;
+        errorbox(STR_SAVEFAILED, FALSE);
         after = true;
     });
     ASSERT_NE(drvbox(), nullptr);
@@ -32,7 +32,7 @@ TEST_F(MailStoreTest, AnEngineErrorIsShownASecondTimeInTheEnginesWords) {
     bool after = false;
     run([&] {
         isamopen((dir + "/NoSuchDB").c_str());
-        errorbox(334, FALSE);
+        errorbox(STR_RECORDLOCKFAILED, FALSE);
         after = true;
     });
     EXPECT_EQ(answer(), "DB Record Lock Failed");
@@ -47,8 +47,8 @@ TEST_F(MailStoreTest, TheQuitFlagEndsTheProgramWithOneAfterBothBoxes) {
         {
             MailExit = endchild;
             run([] {
-                isamerrno = 5;
-                errorbox(323, TRUE);
+                isamerrno = ISAM_ENOMEM;
+                errorbox(STR_ALLOCFAILED, TRUE);
                 _exit(10);  // came back into code that lacks its memory
             });
             if (answer() != "LocalAlloc Failed") _exit(11);

@@ -63,11 +63,11 @@ TEST_F(MailStoreTest, AFailedReadReturnsTheEngineResultAndKeepsTheBlocks) {
         fieldsalloc(dbTopic, TopicHandles, TopicFields);
         ASSERT_EQ(isamfirst(dbTopic, ixTopId), 1);
         ASSERT_EQ(fieldsread(dbTopic, ixTopId, TopicHandles, TopicFields), 1);
-        ASSERT_EQ(isamnext(dbTopic, ixTopId), -3);
-        EXPECT_EQ(fieldsread(dbTopic, ixTopId, TopicHandles, TopicFields), -3);
+        ASSERT_EQ(isamnext(dbTopic, ixTopId), ISAM_EOF);
+        EXPECT_EQ(fieldsread(dbTopic, ixTopId, TopicHandles, TopicFields), ISAM_EOF);
         EXPECT_EQ(blocktext(TopicHandles[TOPIC]), "Only");
         EXPECT_EQ(fieldsread(dbTopic, nullptr, TopicHandles, TopicFields), -1);
-        EXPECT_EQ(isamerrno, 2);
+        EXPECT_EQ(isamerrno, ISAM_EBADINDEX);
         EXPECT_EQ(blocktext(TopicHandles[TOPIC]), "Only");
         fieldsfree(dbTopic, TopicHandles, TopicFields);
         isamrelease(dbTopic);

@@ -251,8 +251,8 @@ TEST_F(MailStoreTest, AfterAFailedOpenTheHandleIsRefusedAndTheFirstFieldRoutineE
             std::filesystem::remove_all(dir);
             run([] {
                 if (maildbopen(DB_TOPIC) != 0) _exit(11);
-                if (maildbhold(dbTopic) != -1 || isamerrno != 1) _exit(12);
-                if (maildbrelease(dbTopic) != -1 || isamerrno != 1) _exit(13);
+                if (maildbhold(dbTopic) != -1 || isamerrno != ISAM_EBADDB) _exit(12);
+                if (maildbrelease(dbTopic) != -1 || isamerrno != ISAM_EBADDB) _exit(13);
                 fieldslock(dbTopic, TopicHandles, TopicFields);
                 _exit(14);  // went on with the missing database
             });
@@ -271,7 +271,7 @@ TEST_F(MailStoreTest, AHandleOfAClosedDatabaseIsRefusedToo) {
         IsamDb* stale = dbTopic;
         maildbclose(DB_TOPIC);
         EXPECT_EQ(maildbhold(stale), -1);
-        EXPECT_EQ(isamerrno, 1);
+        EXPECT_EQ(isamerrno, ISAM_EBADDB);
         EXPECT_EQ(maildbrelease(stale), -1);
     });
 }

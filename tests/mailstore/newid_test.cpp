@@ -81,7 +81,7 @@ TEST_F(MailStoreTest, NoIdWithoutAReadableLastRecordOrPastEightDigits) {
         HLOCAL block = nullptr;
         ASSERT_EQ(blockset(&block, "kept"), 1);
         EXPECT_EQ(newid(&block, dbTopic, nullptr), -1);  // isamlast fails: no index
-        EXPECT_NE(isamerrno, 0);
+        EXPECT_NE(isamerrno, ISAM_ENOERROR);
         EXPECT_EQ(blocktext(block), "kept");
         addtopic("99999999");
         EXPECT_EQ(newid(&block, dbTopic, ixTopId), -1);

@@ -71,13 +71,13 @@ TEST_F(MailStoreTest, AValueWithTheLongestUserIdIsFoundThroughUsrPswrd) {
         put(dbAddress, {userid.c_str(), "U", "", value.c_str(), ""});
         std::string typed = valueof(std::string(19, 'u').c_str(), "pass word");
         const char* key[] = {userid.c_str(), typed.c_str()};
-        EXPECT_EQ(isamfind(dbAddress, ixUsrPswrd, key), 2);
+        EXPECT_EQ(isamfind(dbAddress, ixUsrPswrd, key), ISAM_EXACT);
         ASSERT_EQ(fieldsalloc(dbAddress, AdrHandles, AdrFields), 5);
         ASSERT_EQ(fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields), 1);
         EXPECT_EQ(blocktext(AdrHandles[ADRUSERID]), userid);
         std::string wrong = valueof(userid.c_str(), "Pass Word!");
         key[1] = wrong.c_str();
-        EXPECT_NE(isamfind(dbAddress, ixUsrPswrd, key), 2);
+        EXPECT_NE(isamfind(dbAddress, ixUsrPswrd, key), ISAM_EXACT);
         fieldsfree(dbAddress, AdrHandles, AdrFields);
         isamrelease(dbAddress);
         maildbclose(DB_ADDRESS);

@@ -9,7 +9,7 @@ void choose(int number, const char* id) {
     const MailDbDef* def = maildbdef(number);
     IsamIndex* ix = *def->indexes[0].handle;
     const char* key[] = {id, nullptr};
-    ASSERT_EQ(isamfind(*def->handle, ix, key), 2);
+    ASSERT_EQ(isamfind(*def->handle, ix, key), ISAM_EXACT);
     ASSERT_EQ(fieldsread(*def->handle, ix, def->handles, def->ptrs), 1);
 }
 
@@ -19,7 +19,7 @@ std::string stored(int number, const char* id, int f) {
     IsamDb* db = *def->handle;
     IsamIndex* ix = *def->indexes[0].handle;
     const char* key[] = {id, nullptr};
-    if (isamfind(db, ix, key) != 2) return "<none>";
+    if (isamfind(db, ix, key) != ISAM_EXACT) return "<none>";
     char buffer[512];
     std::vector<char*> values(static_cast<size_t>(def->nfields) + 1);
     if (isamread(db, ix, values.data(), buffer, sizeof buffer) != 1) return "<unread>";
@@ -78,7 +78,7 @@ TEST_F(MailStoreTest, TheLockGoesOnExactlyTheRecordRead) {
         put(dbAddress, {"BOB", "Second Bob", "", "a2$2", ""});
         fieldsalloc(dbAddress, AdrHandles, AdrFields);
         const char* key[] = {"BOB", nullptr};
-        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), 2);
+        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), ISAM_EXACT);
         ASSERT_EQ(isamnext(dbAddress, ixAdrId), 1);
         ASSERT_EQ(fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields), 1);
         ASSERT_EQ(blocktext(AdrHandles[NAME]), "Second Bob");
@@ -87,7 +87,7 @@ TEST_F(MailStoreTest, TheLockGoesOnExactlyTheRecordRead) {
         char buffer[256];
         char* values[6];
         std::vector<std::string> locks;
-        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), 2);
+        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), ISAM_EXACT);
         do {
             ASSERT_EQ(isamread(dbAddress, ixAdrId, values, buffer, sizeof buffer), 1);
             locks.push_back(std::string(values[NAME]) + ":" + values[ADRLOCKID]);
@@ -96,7 +96,7 @@ TEST_F(MailStoreTest, TheLockGoesOnExactlyTheRecordRead) {
 
         // Releasing finds the locked one among the equal IDs.
         EXPECT_EQ(recordrelease(DB_ADDRESS, AdrHandles, "anna"), 1);
-        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), 2);
+        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), ISAM_EXACT);
         ASSERT_EQ(isamnext(dbAddress, ixAdrId), 1);
         ASSERT_EQ(isamread(dbAddress, ixAdrId, values, buffer, sizeof buffer), 1);
         EXPECT_STREQ(values[ADRLOCKID], "");
@@ -157,7 +157,7 @@ TEST_F(MailStoreTest, ReleasingClearsOnlyTheLockOfTheRecordAsStored) {
         // Meanwhile Carl changes his password (the logon ignores the lock), and the
         // window holds a name that was never saved.
         const char* key[] = {"CARL", nullptr};
-        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), 2);
+        ASSERT_EQ(isamfind(dbAddress, ixAdrId, key), ISAM_EXACT);
         const char* changed[] = {"CARL", "Carl", "Desk 4", "a2$new", "ANNA", nullptr};
         ASSERT_EQ(isamrewrite(dbAddress, ixAdrId, changed), 1);
         HLOCAL& name = AdrHandles[NAME];
@@ -187,7 +187,7 @@ TEST_F(MailStoreTest, NothingIsWrittenOnReleaseOfARecordDeletedOrLockedByAnother
         choose(DB_TOPIC, "       0");
         ASSERT_EQ(recordlock(DB_TOPIC, TopicHandles, "ANNA", FALSE), 1);
         const char* key[] = {"       0", nullptr};
-        ASSERT_EQ(isamfind(dbTopic, ixTopId, key), 2);
+        ASSERT_EQ(isamfind(dbTopic, ixTopId, key), ISAM_EXACT);
         ASSERT_EQ(isamdelete(dbTopic, ixTopId), 1);
         isamrelease(dbTopic);
         maildbclose(DB_TOPIC);

@@ -66,7 +66,7 @@ TEST_F(MailStoreTest, ReindexingAddsAMissingIndexOverTheRecordsThere) {
         std::vector<std::string> titles;
         char buffer[256];
         char* values[7];
-        for (int r = isamfind(dbMsg, ixMsgAuthor, key); r == 1 || r == 2; r = isamnext(dbMsg, ixMsgAuthor)) {
+        for (int r = isamfind(dbMsg, ixMsgAuthor, key); r == 1 || r == ISAM_EXACT; r = isamnext(dbMsg, ixMsgAuthor)) {
             ASSERT_EQ(isamread(dbMsg, ixMsgAuthor, values, buffer, sizeof buffer), 1);
             titles.push_back(std::string(values[AUTHORID]) + " " + values[TITLE]);
         }

@@ -104,7 +104,7 @@ bool action(const std::string& dir, int writer, int serial, int kind, Result* r,
     } else {
         IsamIndex* key = isamindex(db, "KEY");
         const char* k[] = {w.c_str(), s.c_str(), nullptr};
-        ok = key && isamfind(db, key, k) == 2;
+        ok = key && isamfind(db, key, k) == ISAM_EXACT;
         if (ok && kind == 1) {
             const char* v[] = {w.c_str(), s.c_str(), value.c_str(), nullptr};
             ok = isamrewrite(db, key, v) == 1;
