@@ -2,11 +2,49 @@
 
 #include "shell.h"
 
-DLGPROC windowprocedure(LPCSTR templ) {
+// The first of the program's windows that matches, or 0.
+template <class Match>
+static const WINDOWDEF* windowwhere(Match match) {
     if (!Program || !Program->windows) return 0;
-    for (const WINDOWDEF* w = Program->windows; w->templ; w++)
-        if (lstrcmpi(w->templ, templ) == 0) return w->proc;
+    for (const WINDOWDEF* const* w = Program->windows; *w; w++)
+        if (match(**w)) return *w;
     return 0;
+}
+
+// The first of the window's routes that matches, or 0.
+template <class Match>
+static const WINDOWROUTE* routewhere(const WINDOWDEF& w, Match match) {
+    for (const WINDOWROUTE& r : w.routes) {
+        if (!r.mode) break;
+        if (match(r)) return &r;
+    }
+    return 0;
+}
+
+DLGPROC windowprocedure(LPCSTR templ) {
+    const WINDOWDEF* w = windowwhere([=](const WINDOWDEF& d) { return lstrcmpi(d.templ, templ) == 0; });
+    return w ? w->proc : 0;
+}
+
+const WINDOWDEF* windowforkind(int mode, int kind) {
+    return windowwhere([=](const WINDOWDEF& d) {
+        return routewhere(d, [=](const WINDOWROUTE& r) { return (!mode || r.mode == mode) && r.kind == kind; });
+    });
+}
+
+const WINDOWROUTE* windowroute(UINT command) {
+    const WINDOWROUTE* route = 0;
+    if (command)
+        windowwhere([&](const WINDOWDEF& d) {
+            route = routewhere(d, [=](const WINDOWROUTE& r) { return r.route == command; });
+            return route != 0;
+        });
+    return route;
+}
+
+const WINDOWDEF* windowasked(UINT command) {
+    if (!command) return 0;
+    return windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; });
 }
 
 void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind) {

@@ -151,6 +151,8 @@ static void inboxdelete(HWND dialog) {
     SendDlgItemMessage(dialog, ID_LIST, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
 }
 
+void newmailopened(LPARAM) { watchrestart(); }
+
 BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: fill(dialog); return TRUE;

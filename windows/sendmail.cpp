@@ -224,6 +224,10 @@ static void command(HWND dialog, WPARAM cmd, LPARAM lParam) {
     }
 }
 
+void sendmailopened(LPARAM lParam) {
+    if (LOWORD(lParam) == CMD_REPLY && IsWindow(RecordWindow)) PostMessage(RecordWindow, UM_COMMAND, CMD_REPLY, 0);
+}
+
 BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:

@@ -7,6 +7,7 @@
 #include "appfixture.h"
 #include "dialogs.h"
 #include "mailstore.h"
+#include "mailwindows.h"
 #include "resources.h"
 
 std::vector<std::string> FakeLog;
@@ -128,12 +129,26 @@ static RESOURCES withfakes(const RESOURCES& real) {
 static const RESOURCES adminresources = withfakes(AdminResources);
 static const RESOURCES postresources = withfakes(PostResources);
 
-static const WINDOWDEF fakes[] = {
-    {"SC_ADDRESS", FAKEWINDOWPROC},   {"SC_MESSAGE", FAKEWINDOWPROC},     {"SC_MAIL", FAKEWINDOWPROC},
-    {"SC_NEWMAIL", FAKEWINDOWPROC},   {"SC_READMAIL", FAKEWINDOWPROC},    {"SC_TOPIC", FAKEWINDOWPROC},
-    {"SC_TOPICLIST", FAKEWINDOWPROC}, {"SC_MESSAGELIST", FAKEWINDOWPROC}, {"SC_MAILLIST", FAKEWINDOWPROC},
-    {"SC_ADDRESSLIST", FAKEWINDOWPROC}, {nullptr, nullptr},
-};
+// The programs' own windows, opened as they are, each with the stand-in for its procedure.
+static std::vector<WINDOWDEF> fakewindows(void) {
+    std::vector<WINDOWDEF> fakes;
+    for (const char* t : templates)
+        for (const WINDOWDEF* const* w = WindowTable; *w; w++)
+            if (lstrcmpi((*w)->templ, t) == 0) {
+                fakes.push_back(**w);
+                fakes.back().proc = FAKEWINDOWPROC;
+            }
+    return fakes;
+}
+static const std::vector<WINDOWDEF> windows = fakewindows();
 
-const PROGRAMDEF TestAdmin = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &adminresources, TRUE, fakes};
-const PROGRAMDEF TestPost = {"larkpost", "LARKPOST", "KTV:Larkpost", &postresources, FALSE, fakes};
+static std::vector<const WINDOWDEF*> entries(void) {
+    std::vector<const WINDOWDEF*> e;
+    for (const WINDOWDEF& w : windows) e.push_back(&w);
+    e.push_back(nullptr);
+    return e;
+}
+static const std::vector<const WINDOWDEF*> fakes = entries();
+
+const PROGRAMDEF TestAdmin = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &adminresources, TRUE, fakes.data()};
+const PROGRAMDEF TestPost = {"larkpost", "LARKPOST", "KTV:Larkpost", &postresources, FALSE, fakes.data()};
