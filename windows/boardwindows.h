@@ -7,9 +7,6 @@
 #include "mailwindows.h"
 #include "shell.h"
 
-BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

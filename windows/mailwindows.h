@@ -7,16 +7,8 @@
 
 #include "shell.h"
 
-// The window procedures, and the table by which the programs find them by template.
-BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL MAILLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The windows and dialogs of the programs, by which they find them by template (windowtable.cpp).
 extern const WINDOWDEF* const WindowTable[];  // ends with a null entry
-// What follows the opening of the send-mail window for its kind (a reply: the answer is written)
-// and of the new-mail window (the watch starts afresh); lParam is the kind command's.
-void sendmailopened(LPARAM lParam);
-void newmailopened(LPARAM lParam);
 // Find, for mail and bulletins (find.cpp): modal; SC_FIND takes CMD_KIND_MAIL or
 // CMD_KIND_BULLETIN as its initialisation's lParam.
 BOOL FINDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,32 +2,12 @@
 // opens them; and the modal dialogs of the main window.
 #include "boardwindows.h"
 #include "mailwindows.h"
+#include "windowdef.h"
 
-static const WINDOWDEF sendmail = {.templ = "SC_MAIL",
-                                   .proc = SENDMAILWINDOWPROC,
-                                   .routes = {{CMD_MODE_NEW, CMD_KIND_MAIL, CMD_MAIL_NEW}},
-                                   .show = CMD_SHOW_MAIL,
-                                   .opened = sendmailopened};
-static const WINDOWDEF newmail = {.templ = "SC_NEWMAIL",
-                                  .proc = NEWMAILWINDOWPROC,
-                                  .routes = {{CMD_MODE_READ, CMD_KIND_MAIL, CMD_MAIL_READ}},
-                                  .opened = newmailopened};
-static const WINDOWDEF readmail = {
-    .templ = "SC_READMAIL", .proc = READMAILWINDOWPROC, .show = CMD_SHOW_READ_MAIL, .showstatus = STR_STATUS_READ};
-static const WINDOWDEF maillist = {
-    .templ = "SC_MAILLIST", .proc = MAILLISTWINDOWPROC, .routes = {{CMD_MODE_OPEN, CMD_KIND_MAIL, CMD_MAIL_OPEN}}};
-static const WINDOWDEF message = {.templ = "SC_MESSAGE",
-                                  .proc = MESSAGEWINDOWPROC,
-                                  .routes = {{CMD_MODE_NEW, CMD_KIND_BULLETIN, CMD_BULLETIN_NEW}},
-                                  .show = CMD_SHOW_BULLETIN};
-static const WINDOWDEF topic = {.templ = "SC_TOPIC",
-                                .proc = TOPICWINDOWPROC,
-                                .routes = {{CMD_MODE_NEW, CMD_KIND_TOPIC, CMD_TOPIC_NEW}},
-                                .show = CMD_SHOW_TOPIC};
-static const WINDOWDEF address = {.templ = "SC_ADDRESS",
-                                  .proc = ADDRESSWINDOWPROC,
-                                  .routes = {{CMD_MODE_NEW, CMD_KIND_ADDRESS, CMD_ADDRESS_NEW}},
-                                  .show = CMD_SHOW_ADDRESS};
+// The record windows, each in its own file.
+extern const RECORDWINDOW SendMailWindow, NewMailWindow, ReadMailWindow, MailListWindow, MessageWindow, TopicWindow,
+    AddressWindow;
+
 static const WINDOWDEF topiclist = {.templ = "SC_TOPICLIST",
                                     .proc = TOPICLISTWINDOWPROC,
                                     .routes = {{CMD_MODE_OPEN, CMD_KIND_TOPIC, CMD_TOPIC_OPEN},
@@ -51,6 +31,20 @@ static const WINDOWDEF findlist = {.templ = "SC_FINDLIST", .proc = FINDLISTDIALO
 static const WINDOWDEF findshow = {.templ = "SC_FINDSHOW", .proc = FINDSHOWDIALOGPROC};
 
 const WINDOWDEF* const WindowTable[] = {
-    &sendmail, &newmail,       &readmail, &maillist, &message,  &topic,    &address,  &topiclist,
-    &messagelist, &addresslist, &resetpassword, &locklist, &find, &findlist, &findshow, nullptr,
+    &SendMailWindow.window,
+    &NewMailWindow.window,
+    &ReadMailWindow.window,
+    &MailListWindow.window,
+    &MessageWindow.window,
+    &TopicWindow.window,
+    &AddressWindow.window,
+    &topiclist,
+    &messagelist,
+    &addresslist,
+    &resetpassword,
+    &locklist,
+    &find,
+    &findlist,
+    &findshow,
+    nullptr,
 };
