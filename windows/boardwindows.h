@@ -7,9 +7,6 @@
 #include "mailwindows.h"
 #include "shell.h"
 
-BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The administrator's modal dialogs "SC_RESETPASSWORD" and "SC_LOCKLIST".
 BOOL RESETPASSWORDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL LOCKLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,3 +31,25 @@ template <const RECORDWINDOW& W>
 BOOL recordwindowproc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return recordwindow(W, dialog, message, wParam, lParam);
 }
+
+// A list window: the main window's RecordWindow, or its ListWindow over the record window. Its
+// procedure titles and centres it, shows in the caption whether it is active, keeps the mode and
+// kind, and takes "&Cancel", Escape and the close box (listcancel), "&Select" and a double-click
+// in the list (choose); the rest are its steps.
+struct LISTWINDOW {
+    WINDOWDEF window;                        // its proc: listwindowproc<this descriptor>
+    void (*fill)(HWND dialog) = nullptr;     // once made, titled and centred
+    void (*setmode)(HWND dialog) = nullptr;  // the list for the mode and kind just kept
+    void (*choose)(HWND dialog) = nullptr;   // the entry chosen
+    void (*cancel)(HWND dialog) = nullptr;   // in place of listcancel
+    void (*close)(HWND dialog) = nullptr;    // CMD_CLOSE, before the window goes
+    // Its own commands beyond the steps.
+    void (*command)(HWND dialog, WPARAM command, LPARAM lParam) = nullptr;
+};
+
+BOOL listwindow(const LISTWINDOW& w, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+template <const LISTWINDOW& W>
+BOOL listwindowproc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return listwindow(W, dialog, message, wParam, lParam);
+}

@@ -4,25 +4,10 @@
 #include "mailwindows.h"
 #include "windowdef.h"
 
-// The record windows, each in its own file.
+// The record and list windows, each in its own file.
 extern const RECORDWINDOW SendMailWindow, NewMailWindow, ReadMailWindow, MailListWindow, MessageWindow, TopicWindow,
     AddressWindow;
-
-static const WINDOWDEF topiclist = {.templ = "SC_TOPICLIST",
-                                    .proc = TOPICLISTWINDOWPROC,
-                                    .routes = {{CMD_MODE_OPEN, CMD_KIND_TOPIC, CMD_TOPIC_OPEN},
-                                               {CMD_MODE_READ, CMD_KIND_TOPIC, 0},
-                                               {CMD_MODE_READ, CMD_KIND_BULLETIN, CMD_BULLETIN_READ}},
-                                    .showlist = CMD_SHOW_TOPIC_LIST};
-static const WINDOWDEF messagelist = {.templ = "SC_MESSAGELIST",
-                                      .proc = MESSAGELISTWINDOWPROC,
-                                      .routes = {{CMD_MODE_OPEN, CMD_KIND_BULLETIN, CMD_BULLETIN_OPEN}},
-                                      .showlist = CMD_SHOW_BULLETIN_LIST};
-static const WINDOWDEF addresslist = {
-    .templ = "SC_ADDRESSLIST",
-    .proc = ADDRESSLISTWINDOWPROC,
-    .routes = {{CMD_MODE_OPEN, CMD_KIND_ADDRESS, CMD_ADDRESS_OPEN}, {CMD_MODE_READ, CMD_KIND_ADDRESS, 0}},
-    .showlist = CMD_SHOW_ADDRESS_LIST};
+extern const LISTWINDOW TopicListWindow, MessageListWindow, AddressListWindow;
 
 static const WINDOWDEF resetpassword = {.templ = "SC_RESETPASSWORD", .proc = RESETPASSWORDDIALOGPROC};
 static const WINDOWDEF locklist = {.templ = "SC_LOCKLIST", .proc = LOCKLISTDIALOGPROC};
@@ -38,9 +23,9 @@ const WINDOWDEF* const WindowTable[] = {
     &MessageWindow.window,
     &TopicWindow.window,
     &AddressWindow.window,
-    &topiclist,
-    &messagelist,
-    &addresslist,
+    &TopicListWindow.window,
+    &MessageListWindow.window,
+    &AddressListWindow.window,
     &resetpassword,
     &locklist,
     &find,
