@@ -24,10 +24,7 @@ static void addressclear(HWND dialog) {
 
 static void addresssetmode(HWND dialog) {
     switch (windowmode(dialog)) {
-    case CMD_MODE_NEW:
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-        break;
+    case CMD_MODE_NEW: break;  // a new record: cleared by the procedure
     case CMD_MODE_OPEN:
         controlsenable(dialog, FALSE, ID_USERID, 0);
         addressshow(dialog);

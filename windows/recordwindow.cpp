@@ -12,6 +12,11 @@ static void recordcommand(const RECORDWINDOW& w, HWND dialog, WPARAM command, LP
     switch (command) {
     case CMD_SET_MODE:
         windowmodeset(dialog, lParam);
+        // A new record: nothing to delete, list or print yet, and the window empty once made.
+        if (windowmode(dialog) == CMD_MODE_NEW && w.clear) {
+            controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
+            PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+        }
         run(w.setmode, dialog);
         break;
     case CMD_CLEAR_RECORD: run(w.clear, dialog); break;

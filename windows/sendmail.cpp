@@ -188,13 +188,9 @@ static void deletemail(HWND dialog) {
 
 static void setmode(HWND dialog) {
     Mode = windowmode(dialog);
-    if (Mode == CMD_MODE_NEW) {
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-    } else {
-        mailshow(dialog);
-        SetFocus(GetDlgItem(dialog, ID_SUBJECT));
-    }
+    if (Mode == CMD_MODE_NEW) return;  // a new message: cleared by the procedure
+    mailshow(dialog);
+    SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 // The selected entry of one list to the other.

@@ -19,10 +19,7 @@ static void topicclear(HWND dialog) {
 
 static void topicsetmode(HWND dialog) {
     switch (windowmode(dialog)) {
-    case CMD_MODE_NEW:
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-        break;
+    case CMD_MODE_NEW: break;  // a new record: cleared by the procedure
     case CMD_MODE_OPEN:
         topicshow(dialog);
         SetFocus(GetDlgItem(dialog, ID_TITLE));

@@ -6,9 +6,10 @@
 #include "shell.h"
 
 // A record window, the main window's RecordWindow. Its procedure titles and centres it, keeps
-// the mode and kind CMD_SET_MODE brings, shows in the caption whether it is active, takes Close
-// and Escape (recordclose), List (recordlist) and Print, and in mode Open gives up the lock on
-// the record of its database when it closes, unless it was deleted; the rest are its steps.
+// the mode and kind CMD_SET_MODE brings, in mode New greys Delete, List and Print and clears it
+// (when it has clear), shows in the caption whether it is active, takes Close and Escape
+// (recordclose), List (recordlist) and Print, and in mode Open gives up the lock on the record
+// of its database when it closes, unless it was deleted; the rest are its steps.
 struct RECORDWINDOW {
     WINDOWDEF window;                        // its proc: recordwindowproc<this descriptor>
     int database = 0;                        // DB_*: the record it locks in mode Open; 0 none
