@@ -1,9 +1,29 @@
 // The procedure of every list window: what all of them do, and their steps for the rest.
 #include "boardwindows.h"
+#include "mailwindows.h"
 #include "windowdef.h"
 
 static void run(void (*step)(HWND), HWND dialog) {
     if (step) step(dialog);
+}
+
+// Whether a WM_COMMAND chooses the entry: "&Select", or a double-click in the list.
+static BOOL listchosen(WPARAM wParam, LPARAM lParam) {
+    return wParam == CMD_SELECT || (wParam == ID_LIST && HIWORD(lParam) == LBN_DBLCLK);
+}
+
+// The window frees the procedure instance of the role it has now, none when it has lost both, so
+// none is freed twice. As the list window, the record window under it takes input again.
+static void listdestroy(HWND dialog) {
+    if (dialog != ListWindow) {
+        recorddestroy(dialog);
+        return;
+    }
+    DestroyWindow(dialog);
+    FreeProcInstance(ListProc);
+    ListProc = 0;
+    ListWindow = 0;
+    if (IsWindow(RecordWindow)) EnableWindow(RecordWindow, TRUE);
 }
 
 BOOL listwindow(const LISTWINDOW& w, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,7 +54,7 @@ BOOL listwindow(const LISTWINDOW& w, HWND dialog, UINT message, WPARAM wParam, L
             break;
         case CMD_CLOSE:
             run(w.close, dialog);
-            windowdestroy(dialog);
+            listdestroy(dialog);
             break;
         default:
             if (w.command) w.command(dialog, wParam, lParam);

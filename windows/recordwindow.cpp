@@ -26,7 +26,7 @@ static void recordcommand(const RECORDWINDOW& w, HWND dialog, WPARAM command, LP
         if (w.print) printrecord(dialog, w.print);
         break;
     case CMD_CLOSE:
-        if (w.database) recordwindowunlock(dialog, w.database, lParam);
+        if (w.database && windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(w.database);
         run(w.close, dialog);
         recorddestroy(dialog);
         break;
