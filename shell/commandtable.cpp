@@ -142,7 +142,7 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         setstatus(STR_STATUS_CHOOSEMENU);
         break;
     default:
-        // The kinds and the requests of the windows are the program's windows' own.
+        // A kind, or a window asking for another: the program's windows name them.
         if (windowforkind(0, static_cast<int>(command))) {
             kindcommand(static_cast<int>(command), lParam);
         } else if (const WINDOWDEF* w = windowasked(command)) {

@@ -11,13 +11,17 @@ static const WINDOWDEF* windowwhere(Match match) {
     return 0;
 }
 
-// The first of the window's routes that matches, or 0.
+// The first route of the program's windows that matches, with its window; 0 when none does.
 template <class Match>
-static const WINDOWROUTE* routewhere(const WINDOWDEF& w, Match match) {
-    for (const WINDOWROUTE& r : w.routes) {
-        if (!r.mode) break;
-        if (match(r)) return &r;
-    }
+static const WINDOWROUTE* routewhere(Match match, const WINDOWDEF** window = nullptr) {
+    if (!Program || !Program->windows) return 0;
+    for (const WINDOWDEF* const* w = Program->windows; *w; w++)
+        for (const WINDOWROUTE& r : (*w)->routes) {
+            if (!r.mode) break;
+            if (!match(r)) continue;
+            if (window) *window = *w;
+            return &r;
+        }
     return 0;
 }
 
@@ -27,24 +31,17 @@ DLGPROC windowprocedure(LPCSTR templ) {
 }
 
 const WINDOWDEF* windowforkind(int mode, int kind) {
-    return windowwhere([=](const WINDOWDEF& d) {
-        return routewhere(d, [=](const WINDOWROUTE& r) { return (!mode || r.mode == mode) && r.kind == kind; });
-    });
+    const WINDOWDEF* w = 0;
+    routewhere([=](const WINDOWROUTE& r) { return (!mode || r.mode == mode) && r.kind == kind; }, &w);
+    return w;
 }
 
 const WINDOWROUTE* windowroute(UINT command) {
-    const WINDOWROUTE* route = 0;
-    if (command)
-        windowwhere([&](const WINDOWDEF& d) {
-            route = routewhere(d, [=](const WINDOWROUTE& r) { return r.route == command; });
-            return route != 0;
-        });
-    return route;
+    return command ? routewhere([=](const WINDOWROUTE& r) { return r.route == command; }) : 0;
 }
 
 const WINDOWDEF* windowasked(UINT command) {
-    if (!command) return 0;
-    return windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; });
+    return command ? windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; }) : 0;
 }
 
 void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind) {

@@ -7,7 +7,7 @@
 
 #include "shell.h"
 
-// The windows and dialogs of the programs, by which they find them by template (windowtable.cpp).
+// The programs' windows and dialogs, found by template (windowtable.cpp).
 extern const WINDOWDEF* const WindowTable[];  // ends with a null entry
 // Find, for mail and bulletins (find.cpp): modal; SC_FIND takes CMD_KIND_MAIL or
 // CMD_KIND_BULLETIN as its initialisation's lParam.

@@ -27,7 +27,7 @@ static BOOL control(HWND, WPARAM id, LPARAM) {
     return TRUE;
 }
 
-// "&List", in mode Read: the in-tray, afresh.
+// Opened from the in-tray, in mode Read: its "&List" brings the in-tray back, afresh.
 extern const RECORDWINDOW ReadMailWindow = {
     .window = {.templ = "SC_READMAIL",
                .proc = recordwindowproc<ReadMailWindow>,
