@@ -41,7 +41,8 @@ const WINDOWROUTE* windowroute(UINT command) {
 }
 
 const WINDOWDEF* windowasked(UINT command) {
-    return command ? windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; }) : 0;
+    if (!command) return 0;
+    return windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; });
 }
 
 void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind) {
