@@ -6,16 +6,14 @@
 #include "print.h"
 #include "shell.h"
 
-// Opens the record window of a template with the program's procedure for it; a window the
-// program does not have opens nothing.
-static void openrecord(LPCSTR templ) {
-    DLGPROC proc = windowprocedure(templ);
-    if (proc) openrecordwindow(templ, procinstance(proc), CurMode, CurKind);
+// Opens the window as the record window, or as the list window over it, in the current mode and
+// kind; a window the program has no procedure for opens nothing.
+static void openrecord(const WINDOWDEF& w) {
+    if (w.proc) openrecordwindow(w.templ, procinstance(w.proc), CurMode, CurKind);
 }
 
-static void openlist(LPCSTR templ) {
-    DLGPROC proc = windowprocedure(templ);
-    if (proc) openlistwindow(templ, proc, CurMode, CurKind);
+static void openlist(const WINDOWDEF& w) {
+    if (w.proc) openlistwindow(w.templ, w.proc, CurMode, CurKind);
 }
 
 // A modal dialog of the program's, over the main window; init reaches its initialisation.
@@ -33,58 +31,27 @@ static void kindcommand(int kind, LPARAM lParam) {
     if (ReqKind == CurKind && ReqMode == CurMode) return;
     settitle();
     if (CurMode < CMD_MODE_NEW || CurMode > CMD_MODE_READ) return;
-    if (CurMode == CMD_MODE_NEW) {
-        setstatus(STR_STATUS_ENTER);
-        switch (kind) {
-        case CMD_KIND_TOPIC: openrecord("SC_TOPIC"); break;
-        case CMD_KIND_BULLETIN: openrecord("SC_MESSAGE"); break;
-        case CMD_KIND_MAIL:
-            openrecord("SC_MAIL");
-            if (LOWORD(lParam) == CMD_REPLY && IsWindow(RecordWindow))
-                PostMessage(RecordWindow, UM_COMMAND, CMD_REPLY, 0);
-            break;
-        case CMD_KIND_ADDRESS: openrecord("SC_ADDRESS"); break;
-        }
-        return;
-    }
-    setstatus(STR_STATUS_CHOOSELIST);
-    BOOL read = CurMode == CMD_MODE_READ;
-    switch (kind) {
-    case CMD_KIND_TOPIC: openrecord("SC_TOPICLIST"); break;
-    case CMD_KIND_BULLETIN: openrecord(read ? "SC_TOPICLIST" : "SC_MESSAGELIST"); break;
-    case CMD_KIND_MAIL:
-        if (read) {
-            openrecord("SC_NEWMAIL");
-            watchrestart();
-        } else {
-            openrecord("SC_MAILLIST");
-        }
-        break;
-    case CMD_KIND_ADDRESS: openrecord("SC_ADDRESSLIST"); break;
-    }
+    setstatus(CurMode == CMD_MODE_NEW ? STR_STATUS_ENTER : STR_STATUS_CHOOSELIST);
+    const WINDOWDEF* w = windowforkind(CurMode, kind);
+    if (!w) return;
+    openrecord(*w);
+    if (w->opened) w->opened(lParam);
 }
 
-struct ROUTE {
-    UINT command;
-    int mode, kind;
-};
-static const ROUTE routes[] = {
-    {CMD_BULLETIN_NEW, CMD_MODE_NEW, CMD_KIND_BULLETIN},
-    {CMD_BULLETIN_OPEN, CMD_MODE_OPEN, CMD_KIND_BULLETIN},
-    {CMD_BULLETIN_READ, CMD_MODE_READ, CMD_KIND_BULLETIN},
-    {CMD_MAIL_NEW, CMD_MODE_NEW, CMD_KIND_MAIL},
-    {CMD_MAIL_OPEN, CMD_MODE_OPEN, CMD_KIND_MAIL},
-    {CMD_MAIL_READ, CMD_MODE_READ, CMD_KIND_MAIL},
-    {CMD_TOPIC_NEW, CMD_MODE_NEW, CMD_KIND_TOPIC},
-    {CMD_TOPIC_OPEN, CMD_MODE_OPEN, CMD_KIND_TOPIC},
-    {CMD_ADDRESS_NEW, CMD_MODE_NEW, CMD_KIND_ADDRESS},
-    {CMD_ADDRESS_OPEN, CMD_MODE_OPEN, CMD_KIND_ADDRESS},
-};
+// Another window asks for one: as the list window, or as the record window with its status.
+static void askedcommand(UINT command, const WINDOWDEF& w) {
+    if (command == w.showlist) {
+        openlist(w);
+        return;
+    }
+    setstatus(w.showstatus ? w.showstatus : CurMode == CMD_MODE_OPEN ? STR_STATUS_UPDATE : STR_STATUS_READ);
+    openrecord(w);
+}
 
 // A File menu route: the record window goes first (it reports back, so no kind is current
 // afterwards), then the mode and the kind are posted when they differ. Typed text not saved is
 // lost only when the user says so; else the window stays as it was.
-static void route(HWND hwnd, const ROUTE& r) {
+static void route(HWND hwnd, const WINDOWROUTE& r) {
     if (!closeconfirmed(RecordWindow)) return;
     if (IsWindow(RecordWindow)) SendMessage(RecordWindow, WM_COMMAND, CMD_CLOSE, 0);
     if (r.mode != CurMode) PostMessage(hwnd, UM_COMMAND, static_cast<WPARAM>(r.mode), 0);
@@ -101,17 +68,11 @@ static void firstuser(HWND hwnd) {
     menuenable(hwnd, FALSE, CMD_ADDRESS_OPEN, 0);
 }
 
-// The status for a record window opened from a list: updating in mode Open, else reading.
-static void showstatus(void) {
-    setstatus(CurMode == CMD_MODE_OPEN ? STR_STATUS_UPDATE : STR_STATUS_READ);
-}
-
 int docommand(HWND hwnd, UINT command, LPARAM lParam) {
-    for (const ROUTE& r : routes)
-        if (r.command == command) {
-            route(hwnd, r);
-            return 0;
-        }
+    if (const WINDOWROUTE* r = windowroute(command)) {
+        route(hwnd, *r);
+        return 0;
+    }
     switch (command) {
     case CMD_FIRST_USER: firstuser(hwnd); break;
     case CMD_RECORD_CLOSED:
@@ -152,10 +113,6 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
     case CMD_EXIT:
         if (endconfirmed()) PostQuitMessage(0);
         break;
-    case CMD_KIND_TOPIC:
-    case CMD_KIND_BULLETIN:
-    case CMD_KIND_MAIL:
-    case CMD_KIND_ADDRESS: kindcommand(static_cast<int>(command), lParam); break;
     case CMD_CUT:
     case CMD_COPY:
     case CMD_PASTE:
@@ -169,17 +126,6 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
     case CMD_ADDRESS_LOCKS: openmodal(hwnd, "SC_LOCKLIST"); break;
     case CMD_MAIL_FIND: openmodal(hwnd, "SC_FIND", CMD_KIND_MAIL); break;
     case CMD_BULLETIN_FIND: openmodal(hwnd, "SC_FIND", CMD_KIND_BULLETIN); break;
-    case CMD_SHOW_TOPIC_LIST: openlist("SC_TOPICLIST"); break;
-    case CMD_SHOW_BULLETIN_LIST: openlist("SC_MESSAGELIST"); break;
-    case CMD_SHOW_ADDRESS_LIST: openlist("SC_ADDRESSLIST"); break;
-    case CMD_SHOW_READ_MAIL:
-        setstatus(STR_STATUS_READ);
-        openrecord("SC_READMAIL");
-        break;
-    case CMD_SHOW_TOPIC: showstatus(); openrecord("SC_TOPIC"); break;
-    case CMD_SHOW_MAIL: showstatus(); openrecord("SC_MAIL"); break;
-    case CMD_SHOW_BULLETIN: showstatus(); openrecord("SC_MESSAGE"); break;
-    case CMD_SHOW_ADDRESS: showstatus(); openrecord("SC_ADDRESS"); break;
     case CMD_LOGON: {
         setstatus(STR_STATUS_LOGON);
         FARPROC proc = procinstance(LOGONWINDOWPROC);
@@ -195,7 +141,15 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam) {
         watchstart();
         setstatus(STR_STATUS_CHOOSEMENU);
         break;
-    default: return -1;
+    default:
+        // A kind, or a window asking for another: the program's windows name them.
+        if (windowforkind(0, static_cast<int>(command))) {
+            kindcommand(static_cast<int>(command), lParam);
+        } else if (const WINDOWDEF* w = windowasked(command)) {
+            askedcommand(command, *w);
+        } else {
+            return -1;
+        }
     }
     return 1;
 }

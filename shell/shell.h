@@ -18,10 +18,25 @@
 #define LOGONID_SIZE 20  // LogonId: at most 19 characters
 #define NEWPASSWORD_MAX 24
 
-// A record or list window the main window can open: its template and dialog procedure.
+// A way the main window opens a window as its record window: for the kind in the mode, and by
+// the File menu's route command (0: none), which closes the record window and asks for both.
+struct WINDOWROUTE {
+    int mode = 0, kind = 0;
+    UINT route = 0;
+};
+
+// A window the main window can open, a record or list window or one of its modal dialogs: the
+// template and dialog procedure; the modes and kinds it is the record window for; the commands
+// by which other windows ask for it as the record window (show, with the status showstatus, or
+// 0 for the mode's: updating in mode Open, else reading) or as the list window over it
+// (showlist); and what follows once it has opened for a kind (opened: the kind command's lParam).
 struct WINDOWDEF {
-    LPCSTR templ;
-    DLGPROC proc;
+    LPCSTR templ = nullptr;
+    DLGPROC proc = nullptr;
+    WINDOWROUTE routes[3] = {};  // the first with mode 0 ends them
+    UINT show = 0, showlist = 0;
+    int showstatus = 0;
+    void (*opened)(LPARAM lParam) = nullptr;
 };
 
 // What differs between the two programs.
@@ -31,7 +46,7 @@ struct PROGRAMDEF {
     LPCSTR classname;   // the main window class
     const RESOURCES* resources;
     BOOL admin;         // creates missing databases and the help file; has the Address menu
-    const WINDOWDEF* windows;  // ends with a null template; entries missing open nothing
+    const WINDOWDEF* const* windows;  // ends with a null entry; windows missing open nothing
 };
 
 // Program-wide state
@@ -95,6 +110,11 @@ int docommand(HWND hwnd, UINT command, LPARAM lParam);  // 1 handled, 0 route, -
 void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind);
 void openlistwindow(LPCSTR templ, DLGPROC proc, int mode, int kind);
 DLGPROC windowprocedure(LPCSTR templ);  // the program's procedure for a template, or 0
+// The program's record window for the kind in the mode (0: in any mode), its File menu route
+// by command, and the window another window asks for by command; 0 when it has none.
+const WINDOWDEF* windowforkind(int mode, int kind);
+const WINDOWROUTE* windowroute(UINT command);
+const WINDOWDEF* windowasked(UINT command);
 void settitle(void);
 void setstatus(int id);
 void paintstatus(HWND hwnd, HDC dc);

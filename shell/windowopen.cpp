@@ -2,11 +2,47 @@
 
 #include "shell.h"
 
-DLGPROC windowprocedure(LPCSTR templ) {
+// The first of the program's windows that matches, or 0.
+template <class Match>
+static const WINDOWDEF* windowwhere(Match match) {
     if (!Program || !Program->windows) return 0;
-    for (const WINDOWDEF* w = Program->windows; w->templ; w++)
-        if (lstrcmpi(w->templ, templ) == 0) return w->proc;
+    for (const WINDOWDEF* const* w = Program->windows; *w; w++)
+        if (match(**w)) return *w;
     return 0;
+}
+
+// The first route of the program's windows that matches, with its window; 0 when none does.
+template <class Match>
+static const WINDOWROUTE* routewhere(Match match, const WINDOWDEF** window = nullptr) {
+    if (!Program || !Program->windows) return 0;
+    for (const WINDOWDEF* const* w = Program->windows; *w; w++)
+        for (const WINDOWROUTE& r : (*w)->routes) {
+            if (!r.mode) break;
+            if (!match(r)) continue;
+            if (window) *window = *w;
+            return &r;
+        }
+    return 0;
+}
+
+DLGPROC windowprocedure(LPCSTR templ) {
+    const WINDOWDEF* w = windowwhere([=](const WINDOWDEF& d) { return lstrcmpi(d.templ, templ) == 0; });
+    return w ? w->proc : 0;
+}
+
+const WINDOWDEF* windowforkind(int mode, int kind) {
+    const WINDOWDEF* w = 0;
+    routewhere([=](const WINDOWROUTE& r) { return (!mode || r.mode == mode) && r.kind == kind; }, &w);
+    return w;
+}
+
+const WINDOWROUTE* windowroute(UINT command) {
+    return command ? routewhere([=](const WINDOWROUTE& r) { return r.route == command; }) : 0;
+}
+
+const WINDOWDEF* windowasked(UINT command) {
+    if (!command) return 0;
+    return windowwhere([=](const WINDOWDEF& d) { return d.show == command || d.showlist == command; });
 }
 
 void openrecordwindow(LPCSTR templ, FARPROC procInstance, int mode, int kind) {

@@ -8,7 +8,7 @@
 #include "mailaction.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
-#include "print.h"
+#include "windowdef.h"
 
 static void addressshow(HWND dialog) {
     dlgtextset(dialog, AdrHandles[ADRUSERID], ID_USERID);
@@ -22,13 +22,9 @@ static void addressclear(HWND dialog) {
     SetFocus(GetDlgItem(dialog, ID_USERID));
 }
 
-static void addresssetmode(HWND dialog, LPARAM lParam) {
-    windowmodeset(dialog, lParam);
+static void addresssetmode(HWND dialog) {
     switch (windowmode(dialog)) {
-    case CMD_MODE_NEW:
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-        break;
+    case CMD_MODE_NEW: break;  // a new record: cleared by the procedure
     case CMD_MODE_OPEN:
         controlsenable(dialog, FALSE, ID_USERID, 0);
         addressshow(dialog);
@@ -99,39 +95,20 @@ static void addressdelete(HWND dialog) {
                        &AdrHandles[ADRUSERID]);
 }
 
-static void addressclose(HWND dialog, LPARAM lParam) {
-    recordwindowunlock(dialog, DB_ADDRESS, lParam);
-    windowdestroy(dialog);
-}
+// In bytes: a longer ID could never log on. Combining marks take no columns, so the width of the
+// field alone does not stop them.
+static void addressinit(HWND dialog) { SendDlgItemMessage(dialog, ID_USERID, EM_LIMITTEXT, LOGONID_SIZE - 1, 0); }
 
-BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        // In bytes: a longer ID could never log on. Combining marks take no columns, so the width
-        // of the field alone does not stop them.
-        SendDlgItemMessage(dialog, ID_USERID, EM_LIMITTEXT, LOGONID_SIZE - 1, 0);
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: printrecord(dialog, "SC_ADDRESS"); return TRUE;
-        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
-        }
-        [[fallthrough]];
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: addresssetmode(dialog, lParam); break;
-        case CMD_CLEAR_RECORD: addressclear(dialog); break;
-        case CMD_SAVE: addresssave(dialog); break;
-        case CMD_DELETE: addressdelete(dialog); break;
-        case CMD_CLOSE: addressclose(dialog, lParam); break;
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
+extern const RECORDWINDOW AddressWindow = {
+    .window = {.templ = "SC_ADDRESS",
+               .proc = recordwindowproc<AddressWindow>,
+               .routes = {{CMD_MODE_NEW, CMD_KIND_ADDRESS, CMD_ADDRESS_NEW}},
+               .show = CMD_SHOW_ADDRESS},
+    .database = DB_ADDRESS,
+    .print = "SC_ADDRESS",
+    .init = addressinit,
+    .setmode = addresssetmode,
+    .clear = addressclear,
+    .save = addresssave,
+    .remove = addressdelete,
+};

@@ -2,6 +2,7 @@
 // address window, locked for the administrator in mode Open.
 #include "boardwindows.h"
 #include "mailstore.h"
+#include "windowdef.h"
 
 static void addresschoose(HWND dialog) {
     if (windowkind(dialog) != CMD_KIND_ADDRESS) return;
@@ -16,35 +17,15 @@ static void addresschoose(HWND dialog) {
     if (dialog == ListWindow) PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
 }
 
-BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        addresslistfill(dialog);
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
-    case WM_COMMAND:
-        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
-            listcancel(dialog);
-            return TRUE;
-        }
-        if (listchosen(wParam, lParam)) {
-            addresschoose(dialog);
-            return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: windowmodeset(dialog, lParam); break;
-        case CMD_CLOSE:
-            listdatafree(dialog, ID_LIST);
-            windowdestroy(dialog);
-            break;
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
+// The entries own the blocks of their user IDs.
+static void addresslistclose(HWND dialog) { listdatafree(dialog, ID_LIST); }
+
+extern const LISTWINDOW AddressListWindow = {
+    .window = {.templ = "SC_ADDRESSLIST",
+               .proc = listwindowproc<AddressListWindow>,
+               .routes = {{CMD_MODE_OPEN, CMD_KIND_ADDRESS, CMD_ADDRESS_OPEN}, {CMD_MODE_READ, CMD_KIND_ADDRESS, 0}},
+               .showlist = CMD_SHOW_ADDRESS_LIST},
+    .fill = addresslistfill,
+    .choose = addresschoose,
+    .close = addresslistclose,
+};

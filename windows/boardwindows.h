@@ -7,12 +7,6 @@
 #include "mailwindows.h"
 #include "shell.h"
 
-BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ADDRESSWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ADDRESSLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The administrator's modal dialogs "SC_RESETPASSWORD" and "SC_LOCKLIST".
 BOOL RESETPASSWORDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL LOCKLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -31,18 +25,11 @@ int windowkind(HWND dialog);
 // "&Cancel" of a list: as the record window it reports that it closes; as the list window over
 // a record window it just goes.
 void listcancel(HWND dialog);
-// Whether a list's WM_COMMAND chooses its entry: "&Select", or a double-click in the list.
-BOOL listchosen(WPARAM wParam, LPARAM lParam);
-// Destroys a record or list window and frees the procedure instance it was made with: as the
-// list window, the record window under it takes input again.
-void windowdestroy(HWND dialog);
 // Delete in a record window of a lockable database: asks (with the caption's string), deletes
 // the record under the lock check, then the link records whose field equals the record's ID
 // (the block idblock holds), and closes the window as deleted. Nothing in mode New.
 void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, IsamIndex** linkindex,
                         int linkfield, const HLOCAL* idblock);
-// Closing a record window: in mode Open the user's lock goes, unless the record was deleted.
-void recordwindowunlock(HWND dialog, int number, LPARAM closeflag);
 
 // Record steps of the lockable databases (DB_TOPIC, DB_MSG, DB_ADDRESS), on the global set.
 // Empties the set: a new record.

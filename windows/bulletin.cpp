@@ -11,7 +11,7 @@
 #include "fold.h"
 #include "mailaction.h"
 #include "mailstore.h"
-#include "print.h"
+#include "windowdef.h"
 
 // Whether text begins with prefix, letter case ignored.
 static bool foldprefix(const std::string& text, const char* prefix) {
@@ -102,13 +102,9 @@ static void bulletinrefresh(HWND dialog) {
     EnableWindow(dialog, TRUE);
 }
 
-static void bulletinsetmode(HWND dialog, LPARAM lParam) {
-    windowmodeset(dialog, lParam);
+static void bulletinsetmode(HWND dialog) {
     switch (windowmode(dialog)) {
-    case CMD_MODE_NEW:
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-        break;
+    case CMD_MODE_NEW: break;  // a new record: cleared by the procedure
     case CMD_MODE_OPEN:
         topiclistfill(dialog);
         bulletinshow(dialog);
@@ -189,11 +185,9 @@ static void bulletindelete(HWND dialog) {
                        &MsgHandles[MSGMESSAGEID]);
 }
 
-static void bulletinclose(HWND dialog, LPARAM lParam) {
-    recordwindowunlock(dialog, DB_MSG, lParam);
-    // The bulletin list of mode Read goes with this window.
+// The bulletin list of mode Read goes with this window.
+static void bulletinclose(HWND) {
     if (IsWindow(ListWindow)) SendMessage(ListWindow, UM_COMMAND, CMD_CLOSE, 0);
-    windowdestroy(dialog);
 }
 
 // Moves the selected entry of one list to the other; nothing when none is selected.
@@ -203,46 +197,41 @@ static void topicmove(HWND dialog, int from, int to) {
     if (i >= 0) listmove(source, GetDlgItem(dialog, to), static_cast<int>(i));
 }
 
-BOOL MESSAGEWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
+static BOOL bulletincontrol(HWND dialog, WPARAM id, LPARAM lParam) {
+    BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
+    switch (id) {
+    case CMD_PICK_BULLETIN:
+        if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
         return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND: {
-        BOOL dblclk = HIWORD(lParam) == LBN_DBLCLK && windowmode(dialog) != CMD_MODE_READ;
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: printrecord(dialog, "SC_MESSAGE"); return TRUE;
-        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
-        case CMD_PICK_BULLETIN:
-            if (IsWindow(ListWindow)) PostMessage(ListWindow, UM_COMMAND, CMD_PICK_BULLETIN, LIST_SHOW);
-            return TRUE;
-        case CMD_ADD: topicmove(dialog, ID_LIST, ID_RELATED); return TRUE;
-        case CMD_REMOVE: topicmove(dialog, ID_RELATED, ID_LIST); return TRUE;
-        case ID_LIST:
-            if (dblclk) topicmove(dialog, ID_LIST, ID_RELATED);
-            return TRUE;
-        case ID_RELATED:
-            if (dblclk) topicmove(dialog, ID_RELATED, ID_LIST);
-            return TRUE;
-        }
-    }
-        [[fallthrough]];
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: bulletinsetmode(dialog, lParam); break;
-        case CMD_CLEAR_RECORD:
-        case CMD_CLEAR_VIEW: bulletinclear(dialog); break;
-        case CMD_REFRESH: bulletinrefresh(dialog); break;
-        case CMD_SAVE: bulletinsave(dialog); break;
-        case CMD_DELETE: bulletindelete(dialog); break;
-        case CMD_CLOSE: bulletinclose(dialog, lParam); break;
-        }
+    case CMD_ADD: topicmove(dialog, ID_LIST, ID_RELATED); return TRUE;
+    case CMD_REMOVE: topicmove(dialog, ID_RELATED, ID_LIST); return TRUE;
+    case ID_LIST:
+        if (dblclk) topicmove(dialog, ID_LIST, ID_RELATED);
+        return TRUE;
+    case ID_RELATED:
+        if (dblclk) topicmove(dialog, ID_RELATED, ID_LIST);
         return TRUE;
     }
     return FALSE;
 }
+
+static void bulletincommand(HWND dialog, WPARAM command, LPARAM) {
+    if (command == CMD_CLEAR_VIEW) bulletinclear(dialog);
+    if (command == CMD_REFRESH) bulletinrefresh(dialog);
+}
+
+extern const RECORDWINDOW MessageWindow = {
+    .window = {.templ = "SC_MESSAGE",
+               .proc = recordwindowproc<MessageWindow>,
+               .routes = {{CMD_MODE_NEW, CMD_KIND_BULLETIN, CMD_BULLETIN_NEW}},
+               .show = CMD_SHOW_BULLETIN},
+    .database = DB_MSG,
+    .print = "SC_MESSAGE",
+    .setmode = bulletinsetmode,
+    .clear = bulletinclear,
+    .save = bulletinsave,
+    .remove = bulletindelete,
+    .close = bulletinclose,
+    .control = bulletincontrol,
+    .command = bulletincommand,
+};

@@ -8,13 +8,11 @@
 #include "mailaction.h"
 #include "mailstore.h"
 #include "mailwindows.h"
-
-static int Kind;
+#include "windowdef.h"
 
 static BOOL usersmail(char** fields) { return fields[TYPE][0] == 'M' && foldequal(fields[AUTHORID], LogonId); }
 
 static void fill(HWND dialog) {
-    titleuser(dialog);
     HWND list = GetDlgItem(dialog, ID_LIST);
     {
         MailAction act({DB_MSG});
@@ -36,7 +34,6 @@ static void fill(HWND dialog) {
             } while (isamnext(dbMsg, ixMsgAuthor) == 1);
             setfree(&msg);
             SendMessage(list, LB_SETCURSEL, 0, 0);
-            centerwindow(dialog);
             return;
         }
     }
@@ -69,28 +66,22 @@ static void choose(HWND dialog) {
     PostMessage(hwndMain, UM_COMMAND, CMD_SHOW_MAIL, 0);
 }
 
-BOOL MAILLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: fill(dialog); return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case ID_LIST:
-            if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;
-            [[fallthrough]];
-        case CMD_SELECT:
-            if (Kind == CMD_KIND_MAIL) choose(dialog);
-            return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        if (wParam == CMD_CLOSE) recorddestroy(dialog);
-        if (wParam == CMD_SET_MODE) Kind = HIWORD(lParam);
+static BOOL control(HWND dialog, WPARAM id, LPARAM lParam) {
+    switch (id) {
+    case ID_LIST:
+        if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;
+        [[fallthrough]];
+    case CMD_SELECT:
+        if (windowkind(dialog) == CMD_KIND_MAIL) choose(dialog);
         return TRUE;
     }
     return FALSE;
 }
+
+extern const RECORDWINDOW MailListWindow = {
+    .window = {.templ = "SC_MAILLIST",
+               .proc = recordwindowproc<MailListWindow>,
+               .routes = {{CMD_MODE_OPEN, CMD_KIND_MAIL, CMD_MAIL_OPEN}}},
+    .init = fill,
+    .control = control,
+};

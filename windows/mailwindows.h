@@ -7,12 +7,8 @@
 
 #include "shell.h"
 
-// The window procedures, and the table by which the programs find them by template.
-BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL MAILLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-extern const WINDOWDEF WindowTable[];  // ends with a null template
+// The programs' windows and dialogs, found by template (windowtable.cpp).
+extern const WINDOWDEF* const WindowTable[];  // ends with a null entry
 // Find, for mail and bulletins (find.cpp): modal; SC_FIND takes CMD_KIND_MAIL or
 // CMD_KIND_BULLETIN as its initialisation's lParam.
 BOOL FINDDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "fold.h"
 #include "mailaction.h"
 #include "mailstore.h"
+#include "windowdef.h"
 
 // Adds the bulletin of the set, when it is one, with its ID as item data.
 static void bulletinadd(HWND list, FieldSet* msg) {
@@ -62,8 +63,7 @@ static void filltopic(HWND list) {
     setfree(&msg);
 }
 
-static void setmode(HWND dialog, LPARAM lParam) {
-    windowmodeset(dialog, lParam);
+static void setmode(HWND dialog) {
     HWND list = GetDlgItem(dialog, ID_LIST);
     if (windowmode(dialog) == CMD_MODE_READ) {
         filltopic(list);
@@ -115,32 +115,17 @@ static void cancel(HWND dialog) {
     }
 }
 
-BOOL MESSAGELISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
-    case WM_COMMAND:
-        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
-            cancel(dialog);
-            return TRUE;
-        }
-        if (listchosen(wParam, lParam)) {
-            bulletinchoose(dialog);
-            return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: setmode(dialog, lParam); break;
-        case CMD_PICK_BULLETIN: pick(dialog, lParam); break;
-        case CMD_CLOSE: windowdestroy(dialog); break;
-        }
-        return TRUE;
-    }
-    return FALSE;
+static void command(HWND dialog, WPARAM cmd, LPARAM lParam) {
+    if (cmd == CMD_PICK_BULLETIN) pick(dialog, lParam);
 }
+
+extern const LISTWINDOW MessageListWindow = {
+    .window = {.templ = "SC_MESSAGELIST",
+               .proc = listwindowproc<MessageListWindow>,
+               .routes = {{CMD_MODE_OPEN, CMD_KIND_BULLETIN, CMD_BULLETIN_OPEN}},
+               .showlist = CMD_SHOW_BULLETIN_LIST},
+    .setmode = setmode,
+    .choose = bulletinchoose,
+    .cancel = cancel,
+    .command = command,
+};

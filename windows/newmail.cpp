@@ -10,6 +10,7 @@
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
+#include "windowdef.h"
 
 // The list's tab stops under the column headings, in dialog units.
 static void tabstops(HWND dialog) {
@@ -28,7 +29,6 @@ static void tabstops(HWND dialog) {
 
 static void fill(HWND dialog) {
     controlsenable(dialog, TRUE, CMD_DELETE, 0);
-    titleuser(dialog);
     tabstops(dialog);
     HWND list = GetDlgItem(dialog, ID_LIST);
     int unread = 0;
@@ -67,7 +67,6 @@ static void fill(HWND dialog) {
     wsprintf(count, "%d", unread);
     SetDlgItemText(dialog, ID_UNREADCOUNT, count);
     SendMessage(list, LB_SETCURSEL, 0, 0);
-    centerwindow(dialog);
 }
 
 // Reads the mail with that ID into the global sets and marks it read: 1. Not a mail of the user
@@ -151,35 +150,33 @@ static void inboxdelete(HWND dialog) {
     SendDlgItemMessage(dialog, ID_LIST, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
 }
 
-BOOL NEWMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: fill(dialog); return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_DELETE: PostMessage(dialog, UM_COMMAND, CMD_DELETE, 0); return TRUE;
-        case CMD_READ: inboxopen(dialog, CMD_SHOW_READ_MAIL); return TRUE;
-        case CMD_REPLY: inboxopen(dialog, CMD_MODE_NEW); return TRUE;
-        case ID_LIST:
-            if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;
-            inboxopen(dialog, CMD_SHOW_READ_MAIL);
-            return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_DELETE:
-            if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) == IDYES) inboxdelete(dialog);
-            break;
-        case CMD_CLOSE:
-            recorddestroy(dialog);
-            break;
-        case CMD_SET_MODE: break;  // the window is the same in every mode
-        }
+static void deleteasked(HWND dialog) {
+    if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) == IDYES) inboxdelete(dialog);
+}
+
+static BOOL control(HWND dialog, WPARAM id, LPARAM lParam) {
+    switch (id) {
+    case CMD_DELETE: PostMessage(dialog, UM_COMMAND, CMD_DELETE, 0); return TRUE;
+    case CMD_READ: inboxopen(dialog, CMD_SHOW_READ_MAIL); return TRUE;
+    case CMD_REPLY: inboxopen(dialog, CMD_MODE_NEW); return TRUE;
+    case ID_LIST:
+        if (HIWORD(lParam) != LBN_DBLCLK) return FALSE;
+        inboxopen(dialog, CMD_SHOW_READ_MAIL);
         return TRUE;
     }
     return FALSE;
 }
+
+// The in-tray opened: the watch starts afresh.
+static void opened(LPARAM) { watchrestart(); }
+
+// The window is the same in every mode.
+extern const RECORDWINDOW NewMailWindow = {
+    .window = {.templ = "SC_NEWMAIL",
+               .proc = recordwindowproc<NewMailWindow>,
+               .routes = {{CMD_MODE_READ, CMD_KIND_MAIL, CMD_MAIL_READ}},
+               .opened = opened},
+    .init = fill,
+    .remove = deleteasked,
+    .control = control,
+};

@@ -4,9 +4,7 @@
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
-#include "print.h"
-
-static int Kind;  // what "&List" asks the main window to reopen
+#include "windowdef.h"
 
 static void show(HWND dialog) {
     dlgtextset(dialog, AdrHandles[NAME], ID_FROM);
@@ -16,32 +14,26 @@ static void show(HWND dialog) {
     dlgtextset(dialog, MsgHandles[MESSAGE], ID_MESSAGE);
 }
 
-BOOL READMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        show(dialog);
-        centerwindow(dialog);
-        // None of the fields takes the focus, so none can be typed into; the message still
-        // scrolls.
-        for (int id : {ID_FROM, ID_DATE, ID_TIME, ID_SUBJECT, ID_MESSAGE}) editfilterset(dialog, id);
-        scrollkeysset(dialog, ID_MESSAGE);  // and the keys scroll it from the buttons
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: printrecord(dialog, "SC_READMAIL"); return TRUE;
-        case CMD_LIST: recordlist(dialog, Kind); return TRUE;  // mode Read: the in-tray, afresh
-        case CMD_REPLY: PostMessage(hwndMain, UM_COMMAND, CMD_MODE_NEW, CMD_REPLY); return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        if (wParam == CMD_CLOSE) recorddestroy(dialog);
-        if (wParam == CMD_SET_MODE) Kind = HIWORD(lParam);
-        return TRUE;
-    }
-    return FALSE;
+// None of the fields takes the focus, so none can be typed into; the message still scrolls.
+static void init(HWND dialog) {
+    show(dialog);
+    for (int id : {ID_FROM, ID_DATE, ID_TIME, ID_SUBJECT, ID_MESSAGE}) editfilterset(dialog, id);
+    scrollkeysset(dialog, ID_MESSAGE);  // and the keys scroll it from the buttons
 }
+
+static BOOL control(HWND, WPARAM id, LPARAM) {
+    if (id != CMD_REPLY) return FALSE;
+    PostMessage(hwndMain, UM_COMMAND, CMD_MODE_NEW, CMD_REPLY);
+    return TRUE;
+}
+
+// Opened from the in-tray, in mode Read: its "&List" brings the in-tray back, afresh.
+extern const RECORDWINDOW ReadMailWindow = {
+    .window = {.templ = "SC_READMAIL",
+               .proc = recordwindowproc<ReadMailWindow>,
+               .show = CMD_SHOW_READ_MAIL,
+               .showstatus = STR_STATUS_READ},
+    .print = "SC_READMAIL",
+    .init = init,
+    .control = control,
+};

@@ -12,10 +12,10 @@
 #include "mailcontrols.h"
 #include "mailstore.h"
 #include "mailwindows.h"
-#include "print.h"
+#include "windowdef.h"
 
 // One send-mail window exists at a time: its state.
-static int Mode, Kind;
+static int Mode;
 // The subject set aside for a reply: taken from the MssgDB set when the window is cleared, so the
 // block has one owner at a time, the set or this.
 static HLOCAL ReplySubject;
@@ -186,16 +186,11 @@ static void deletemail(HWND dialog) {
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, CLOSE_DELETED);
 }
 
-static void setmode(HWND dialog, LPARAM lParam) {
-    Mode = LOWORD(lParam);
-    Kind = HIWORD(lParam);
-    if (Mode == CMD_MODE_NEW) {
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-    } else {
-        mailshow(dialog);
-        SetFocus(GetDlgItem(dialog, ID_SUBJECT));
-    }
+static void setmode(HWND dialog) {
+    Mode = windowmode(dialog);
+    if (Mode == CMD_MODE_NEW) return;  // a new message: cleared by the procedure
+    mailshow(dialog);
+    SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 // The selected entry of one list to the other.
@@ -209,47 +204,44 @@ static void destroy(HWND dialog) {
     replysubjectfree();
     listdatafree(dialog, ID_ADDRESSES);
     listdatafree(dialog, ID_SENDTO);
-    recorddestroy(dialog);
 }
 
-static void command(HWND dialog, WPARAM cmd, LPARAM lParam) {
-    switch (cmd) {
-    case CMD_SET_MODE: setmode(dialog, lParam); break;
-    case CMD_CLEAR_RECORD: clearrecord(dialog); break;
-    case CMD_REPLY: reply(dialog); break;
-    case CMD_SAVE: sendmail(dialog); break;
-    case CMD_DELETE: deletemail(dialog); break;
-    case CMD_PRINT: printrecord(dialog, "SC_MAIL"); break;
-    case CMD_CLOSE: destroy(dialog); break;
-    }
-}
-
-BOOL SENDMAILWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        addresslistfill(dialog);
+static BOOL control(HWND dialog, WPARAM id, LPARAM lParam) {
+    switch (id) {
+    case CMD_ADD: move(dialog, ID_ADDRESSES, ID_SENDTO); return TRUE;
+    case CMD_REMOVE: move(dialog, ID_SENDTO, ID_ADDRESSES); return TRUE;
+    case ID_ADDRESSES:
+        if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_ADDRESSES, ID_SENDTO);
         return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); break;
-        case CMD_LIST: recordlist(dialog, Kind); break;  // mode Open: the mail list
-        case CMD_ADD: move(dialog, ID_ADDRESSES, ID_SENDTO); break;
-        case CMD_REMOVE: move(dialog, ID_SENDTO, ID_ADDRESSES); break;
-        case ID_ADDRESSES:
-            if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_ADDRESSES, ID_SENDTO);
-            break;
-        case ID_SENDTO:
-            if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_SENDTO, ID_ADDRESSES);
-            break;
-        default: command(dialog, wParam, lParam); break;
-        }
+    case ID_SENDTO:
+        if (HIWORD(lParam) == LBN_DBLCLK) move(dialog, ID_SENDTO, ID_ADDRESSES);
         return TRUE;
-    case UM_COMMAND: command(dialog, wParam, lParam); return TRUE;
     }
     return FALSE;
 }
+
+static void command(HWND dialog, WPARAM cmd, LPARAM) {
+    if (cmd == CMD_REPLY) reply(dialog);
+}
+
+// A reply: the answer is written in the window just opened.
+static void opened(LPARAM lParam) {
+    if (LOWORD(lParam) == CMD_REPLY && IsWindow(RecordWindow)) PostMessage(RecordWindow, UM_COMMAND, CMD_REPLY, 0);
+}
+
+extern const RECORDWINDOW SendMailWindow = {
+    .window = {.templ = "SC_MAIL",
+               .proc = recordwindowproc<SendMailWindow>,
+               .routes = {{CMD_MODE_NEW, CMD_KIND_MAIL, CMD_MAIL_NEW}},
+               .show = CMD_SHOW_MAIL,
+               .opened = opened},
+    .print = "SC_MAIL",
+    .init = addresslistfill,
+    .setmode = setmode,
+    .clear = clearrecord,
+    .save = sendmail,
+    .remove = deletemail,
+    .close = destroy,
+    .control = control,
+    .command = command,
+};

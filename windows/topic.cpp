@@ -4,7 +4,7 @@
 #include "boardwindows.h"
 #include "mailaction.h"
 #include "mailstore.h"
-#include "print.h"
+#include "windowdef.h"
 
 static void topicshow(HWND dialog) {
     dlgtextset(dialog, TopicHandles[TOPIC], ID_TITLE);
@@ -17,13 +17,9 @@ static void topicclear(HWND dialog) {
     SetFocus(GetDlgItem(dialog, ID_TITLE));
 }
 
-static void topicsetmode(HWND dialog, LPARAM lParam) {
-    windowmodeset(dialog, lParam);
+static void topicsetmode(HWND dialog) {
     switch (windowmode(dialog)) {
-    case CMD_MODE_NEW:
-        controlsenable(dialog, FALSE, CMD_DELETE, CMD_LIST, CMD_PRINT, 0);
-        PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
-        break;
+    case CMD_MODE_NEW: break;  // a new record: cleared by the procedure
     case CMD_MODE_OPEN:
         topicshow(dialog);
         SetFocus(GetDlgItem(dialog, ID_TITLE));
@@ -70,36 +66,15 @@ static void topicdelete(HWND dialog) {
     recordwindowdelete(dialog, DB_TOPIC, STR_WARNING, DB_TOPMSG, &ixTopMsg, TOPICID, &TopicHandles[TOPICID]);
 }
 
-static void topicclose(HWND dialog, LPARAM lParam) {
-    recordwindowunlock(dialog, DB_TOPIC, lParam);
-    windowdestroy(dialog);
-}
-
-BOOL TOPICWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDCANCEL:  // Escape: as Close
-        case CMD_CLOSE: recordclose(dialog); return TRUE;
-        case CMD_PRINT: printrecord(dialog, "SC_TOPIC"); return TRUE;
-        case CMD_LIST: recordlist(dialog, windowkind(dialog)); return TRUE;
-        }
-        [[fallthrough]];
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: topicsetmode(dialog, lParam); break;
-        case CMD_CLEAR_RECORD: topicclear(dialog); break;
-        case CMD_SAVE: topicsave(dialog); break;
-        case CMD_DELETE: topicdelete(dialog); break;
-        case CMD_CLOSE: topicclose(dialog, lParam); break;
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
+extern const RECORDWINDOW TopicWindow = {
+    .window = {.templ = "SC_TOPIC",
+               .proc = recordwindowproc<TopicWindow>,
+               .routes = {{CMD_MODE_NEW, CMD_KIND_TOPIC, CMD_TOPIC_NEW}},
+               .show = CMD_SHOW_TOPIC},
+    .database = DB_TOPIC,
+    .print = "SC_TOPIC",
+    .setmode = topicsetmode,
+    .clear = topicclear,
+    .save = topicsave,
+    .remove = topicdelete,
+};

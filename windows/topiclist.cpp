@@ -6,6 +6,7 @@
 #include "boardwindows.h"
 #include "mailaction.h"
 #include "mailstore.h"
+#include "windowdef.h"
 
 void topiclistfill(HWND dialog) {
     {
@@ -41,32 +42,13 @@ static void topicchoose(HWND dialog) {
     if (dialog == ListWindow) PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
 }
 
-BOOL TOPICLISTWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        titleuser(dialog);
-        centerwindow(dialog);
-        topiclistfill(dialog);
-        return TRUE;
-    case WM_ENABLE:
-    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
-    case WM_CLOSE: PostMessage(dialog, WM_COMMAND, CMD_CLOSE, 0); return TRUE;
-    case WM_COMMAND:
-        if (wParam == CMD_CLOSE || wParam == IDCANCEL) {  // "&Cancel", or Escape
-            listcancel(dialog);
-            return TRUE;
-        }
-        if (listchosen(wParam, lParam)) {
-            topicchoose(dialog);
-            return TRUE;
-        }
-        return FALSE;
-    case UM_COMMAND:
-        switch (wParam) {
-        case CMD_SET_MODE: windowmodeset(dialog, lParam); break;
-        case CMD_CLOSE: windowdestroy(dialog); break;
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
+extern const LISTWINDOW TopicListWindow = {
+    .window = {.templ = "SC_TOPICLIST",
+               .proc = listwindowproc<TopicListWindow>,
+               .routes = {{CMD_MODE_OPEN, CMD_KIND_TOPIC, CMD_TOPIC_OPEN},
+                          {CMD_MODE_READ, CMD_KIND_TOPIC, 0},
+                          {CMD_MODE_READ, CMD_KIND_BULLETIN, CMD_BULLETIN_READ}},
+               .showlist = CMD_SHOW_TOPIC_LIST},
+    .fill = topiclistfill,
+    .choose = topicchoose,
+};

@@ -7,6 +7,7 @@
 #include "appfixture.h"
 #include "dialogs.h"
 #include "mailstore.h"
+#include "mailwindows.h"
 #include "resources.h"
 
 std::vector<std::string> FakeLog;
@@ -91,12 +92,21 @@ static const DLGITEMDEF fakeItems[] = {
     {"BUTTON", "&Close", CMD_CLOSE, BS_PUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14},
 };
 
-#define FAKE(name, number) \
-    {name, number, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 220, 60, name, fakeItems, 2}
+#define FAKE(name) \
+    {name, 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 220, 60, name, fakeItems, 2}
 
-static const char* const templates[] = {"SC_ADDRESS", "SC_MESSAGE", "SC_MAIL", "SC_NEWMAIL", "SC_READMAIL",
-                                        "SC_TOPIC", "SC_TOPICLIST", "SC_MESSAGELIST", "SC_MAILLIST",
-                                        "SC_ADDRESSLIST"};
+// The programs' windows the main window opens (by a route or as asked), as they are, each with
+// the stand-in for its procedure.
+static std::vector<WINDOWDEF> fakewindows(void) {
+    std::vector<WINDOWDEF> fakes;
+    for (const WINDOWDEF* const* w = WindowTable; *w; w++)
+        if ((*w)->routes[0].mode || (*w)->show || (*w)->showlist) {
+            fakes.push_back(**w);
+            fakes.back().proc = FAKEWINDOWPROC;
+        }
+    return fakes;
+}
+static const std::vector<WINDOWDEF> windows = fakewindows();
 
 // A dialog for the helpers' tests: three edit controls and a sorted list.
 static const DLGITEMDEF helperItems[] = {
@@ -110,8 +120,7 @@ static const DLGITEMDEF helperItems[] = {
 // windows are in the table too.
 static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
     std::vector<DLGTEMPLATEDEF> d;
-    int number = TPL_ADDRESS;
-    for (const char* t : templates) d.push_back(FAKE(t, number++));
+    for (const WINDOWDEF& w : windows) d.push_back(FAKE(w.templ));
     d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ",
                  helperItems, 4});
     d.insert(d.end(), Dialogs, Dialogs + NDialogs);
@@ -128,12 +137,13 @@ static RESOURCES withfakes(const RESOURCES& real) {
 static const RESOURCES adminresources = withfakes(AdminResources);
 static const RESOURCES postresources = withfakes(PostResources);
 
-static const WINDOWDEF fakes[] = {
-    {"SC_ADDRESS", FAKEWINDOWPROC},   {"SC_MESSAGE", FAKEWINDOWPROC},     {"SC_MAIL", FAKEWINDOWPROC},
-    {"SC_NEWMAIL", FAKEWINDOWPROC},   {"SC_READMAIL", FAKEWINDOWPROC},    {"SC_TOPIC", FAKEWINDOWPROC},
-    {"SC_TOPICLIST", FAKEWINDOWPROC}, {"SC_MESSAGELIST", FAKEWINDOWPROC}, {"SC_MAILLIST", FAKEWINDOWPROC},
-    {"SC_ADDRESSLIST", FAKEWINDOWPROC}, {nullptr, nullptr},
-};
+static std::vector<const WINDOWDEF*> entries(void) {
+    std::vector<const WINDOWDEF*> e;
+    for (const WINDOWDEF& w : windows) e.push_back(&w);
+    e.push_back(nullptr);
+    return e;
+}
+static const std::vector<const WINDOWDEF*> fakes = entries();
 
-const PROGRAMDEF TestAdmin = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &adminresources, TRUE, fakes};
-const PROGRAMDEF TestPost = {"larkpost", "LARKPOST", "KTV:Larkpost", &postresources, FALSE, fakes};
+const PROGRAMDEF TestAdmin = {"larkadmin", "LARKADMIN", "KTV:LarkAdm", &adminresources, TRUE, fakes.data()};
+const PROGRAMDEF TestPost = {"larkpost", "LARKPOST", "KTV:Larkpost", &postresources, FALSE, fakes.data()};
