@@ -5,7 +5,10 @@
 // the SQLite table holds the same rows with the same indexes, text compared with NOCASE as the
 // engine's keys fold letters. One check is one action on both sides: open, lock, look, close.
 // The logon runs the real larkpost on the headless back end; its time ends when the program
-// waits for input again. Times are medians of --runs runs.
+// waits for input again. The same again on an AdrMsgDB made without "AdrNew" (as databases made
+// before it are until re-indexed), where the check reads every link in slices: the whole
+// check, the longest slice (how long AdrMsgDB is held at a time) and the logon. Times are
+// medians of --runs runs (a check with "AdrNew" is timed over 200 in a row).
 //
 //   bench_newmail [--links N,N,...] [--unread N] [--runs N]
 //
@@ -24,7 +27,8 @@
 #include <vector>
 
 #include "mailcontrols.h"
-#include "mailfolder.h"
+#include "mailschema.h"
+#include "unreadcheck.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 #include "passwordvalue.h"
@@ -71,9 +75,21 @@ void winini(const std::string& dir) {
     setenv("WININI", (dir + "win.ini").c_str(), 1);
 }
 
-bool engineload(const std::string& dir, const std::vector<Link>& links) {
+// An AdrMsgDB with the indexes of the schema but "AdrNew".
+bool olderadrmsg(const std::string& dir) {
+    const MailDbDef* def = maildbdef(DB_ADRMSG);
+    IsamDb* db = isamcreate((dir + def->name).c_str(), 512, def->fields);
+    if (!db) return false;
+    isamhold(db);
+    for (int i = 0; i < def->nindexes; ++i)
+        if (std::strcmp(def->indexes[i].name, "AdrNew")) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
+    isamrelease(db);
+    return isamclose(db) == 1;
+}
+
+bool engineload(const std::string& dir, const std::vector<Link>& links, bool adrnew) {
     MailCreate = TRUE;
-    if (dbdirset(dir.c_str()) != 1) return false;
+    if (dbdirset(dir.c_str()) != 1 || (!adrnew && !olderadrmsg(dir))) return false;
     for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
         if (maildbstart(n) != 1) return false;
         maildbclose(n);
@@ -106,7 +122,7 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
-void sqliteload(const std::string& path, const std::vector<Link>& links) {
+void sqliteload(const std::string& path, const std::vector<Link>& links, bool adrnew) {
     sqlite3* db;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     exec(db,
@@ -114,7 +130,9 @@ void sqliteload(const std::string& path, const std::vector<Link>& links) {
          "CREATE TABLE adrmsg(userid TEXT COLLATE NOCASE, messageid TEXT COLLATE NOCASE, sentbyid TEXT COLLATE "
          "NOCASE, date TEXT COLLATE NOCASE, time TEXT COLLATE NOCASE, newmail TEXT COLLATE NOCASE);"
          "CREATE INDEX adrmsgx ON adrmsg(userid, messageid); CREATE INDEX msgadr ON adrmsg(messageid, userid);"
-         "CREATE INDEX sntbymsg ON adrmsg(sentbyid, messageid); BEGIN");
+         "CREATE INDEX sntbymsg ON adrmsg(sentbyid, messageid);");
+    if (adrnew) exec(db, "CREATE INDEX adrnew ON adrmsg(userid, newmail, messageid)");
+    exec(db, "BEGIN");
     sqlite3_stmt* ins;
     sqlite3_prepare_v2(db, "INSERT INTO adrmsg VALUES(?,?,?,?,?,?)", -1, &ins, nullptr);
     for (const Link& l : links) {
@@ -150,10 +168,17 @@ int sqlitecheck(const std::string& path) {
     return rows;
 }
 
-// The check as the watch makes it: the user's unread links.
-int enginecheck() {
-    std::vector<UnreadMail> unread;
-    return mailunread("bob", &unread) == 1 ? static_cast<int>(unread.size()) : -1;
+// The check as the watch makes it, slice by slice: the unread links found, and the longest
+// slice in seconds.
+int enginecheck(double* longest) {
+    UnreadCheck c = unreadcheck("bob");
+    *longest = 0;
+    while (!c.done) {
+        auto start = Clock::now();
+        if (unreadslice(&c, UNREADSLICE) != MAILFIND_FOUND) return -1;
+        *longest = std::max(*longest, since(start));
+    }
+    return static_cast<int>(c.unread.size());
 }
 
 const PROGRAMDEF program = {"larkpost", "LARKPOST", "KTV:Larkpost", &PostResources, FALSE, WindowTable};
@@ -181,6 +206,30 @@ double logontime() {
     if (drvrunning()) drvmenu(drvmainwindow(), "File/Exit");
     drvend();
     return t;
+}
+
+struct Figures {
+    double check, sqlite, longest, logon;  // ms
+};
+
+// Each run times reps checks on each side, for times too short to take one by one.
+Figures measure(const std::string& dir, int runs, int reps, int unread) {
+    std::vector<double> e, s, l, g;
+    for (int r = 0; r < runs; ++r) {
+        double longest = 0;
+        int found = 0, sfound = 0;
+        auto start = Clock::now();
+        for (int k = 0; k < reps; ++k) found = enginecheck(&longest);
+        e.push_back(since(start) / reps);
+        l.push_back(longest);
+        start = Clock::now();
+        for (int k = 0; k < reps; ++k) sfound = sqlitecheck(dir + "adrmsg.sqlite");
+        s.push_back(since(start) / reps);
+        if (found != unread || sfound != unread)
+            std::fprintf(stderr, "bench_newmail: counted %d (SQLite %d), not %d\n", found, sfound, unread);
+    }
+    for (int r = 0; r < runs; ++r) g.push_back(logontime());
+    return {median(e) * 1e3, median(s) * 1e3, median(l) * 1e3, median(g) * 1e3};
 }
 
 std::vector<int> numbers(const char* text) {
@@ -211,32 +260,27 @@ int main(int argc, char** argv) {
     }
     char name[] = "/tmp/lark-newmail-XXXXXX";
     std::string top = mkdtemp(name);
-    std::printf("median of %d runs; %d unread links among the read ones\n", runs, unread);
-    std::printf("%8s %12s %12s %7s %10s\n", "links", "check ms", "sqlite ms", "ratio", "logon ms");
+    std::printf("median of %d runs; %d unread links among the read ones; times in ms\n", runs, unread);
+    std::printf("%8s | %9s %9s %6s %9s %8s | %-22s\n", "", "with", "AdrNew", "", "", "", "without AdrNew");
+    std::printf("%8s | %9s %9s %6s %9s %8s | %9s %8s %8s %9s\n", "links", "check", "sqlite", "ratio", "longest",
+                "logon", "check", "longest", "logon", "sqlite");
     for (int n : sizes) {
-        std::string dir = top + "/" + std::to_string(n) + "/";
-        std::filesystem::create_directories(dir);
-        winini(dir);
         std::vector<Link> links = makelinks(n, unread);
-        if (!engineload(dir, links)) {
-            std::fprintf(stderr, "bench_newmail: the databases could not be made in %s\n", dir.c_str());
-            return 1;
+        Figures with{}, without{};
+        for (bool adrnew : {true, false}) {
+            std::string dir = top + "/" + std::to_string(n) + (adrnew ? "new" : "old") + "/";
+            std::filesystem::create_directories(dir);
+            winini(dir);
+            if (!engineload(dir, links, adrnew)) {
+                std::fprintf(stderr, "bench_newmail: the databases could not be made in %s\n", dir.c_str());
+                return 1;
+            }
+            sqliteload(dir + "adrmsg.sqlite", links, adrnew);
+            (adrnew ? with : without) = measure(dir, runs, adrnew ? 200 : 1, unread);
         }
-        sqliteload(dir + "adrmsg.sqlite", links);
-        std::vector<double> e, s, l;
-        for (int r = 0; r < runs; ++r) {
-            auto start = Clock::now();
-            int found = enginecheck();
-            e.push_back(since(start));
-            start = Clock::now();
-            int sfound = sqlitecheck(dir + "adrmsg.sqlite");
-            s.push_back(since(start));
-            if (found != unread || sfound != unread)
-                std::fprintf(stderr, "bench_newmail: counted %d (SQLite %d), not %d\n", found, sfound, unread);
-        }
-        for (int r = 0; r < runs; ++r) l.push_back(logontime());
-        double em = median(e) * 1e3, sm = median(s) * 1e3, lm = median(l) * 1e3;
-        std::printf("%8d %12.3f %12.3f %7.2f %10.2f\n", n, em, sm, em / sm, lm);
+        std::printf("%8d | %9.3f %9.3f %6.2f %9.3f %8.2f | %9.3f %8.3f %8.2f %9.3f\n", n, with.check, with.sqlite,
+                    with.check / with.sqlite, with.longest, with.logon, without.check, without.longest, without.logon,
+                    without.sqlite);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(top);

@@ -1,28 +1,9 @@
 // The finders: one look-up, or one walk along an index, each in an action of its own.
 #include "mailfind.h"
 
-#include <iterator>
-
-#include "mailschema.h"
-#include "recordvalues.h"
+#include "valueread.h"
 
 namespace {
-
-MailFind openfailed(const MailAction& act) { return act.result() == MAILOPEN_BUSY ? MAILFIND_BUSY : MAILFIND_FAILED; }
-
-template <typename V>
-IsamDb* dbof() {
-    return *maildbdef(V::database)->handle;
-}
-
-// The current record of the index. REQUIRES: V's database is held.
-template <typename V>
-bool readvalue(IsamIndex* index, V* out) {
-    std::vector<std::string> f;
-    if (!recordvalues(dbof<V>(), index, &f)) return false;
-    for (size_t i = 0; i < std::size(V::fields); ++i) out->*V::fields[i] = std::move(f[i]);
-    return true;
-}
 
 // The index is named by where the open puts its handle: it is known only once the action has
 // opened the database. key has one text per field of the index.

@@ -16,6 +16,11 @@ enum MailFind {
     MAILFIND_FAILED,    // not opened (told in a box), or a record could not be read (isamerrno)
 };
 
+// What a finder gives when its action could not open the databases.
+inline MailFind openfailed(const MailAction& act) {
+    return act.result() == MAILOPEN_BUSY ? MAILFIND_BUSY : MAILFIND_FAILED;
+}
+
 MailFind addressfind(const char* userid, MailAddress* out, MailWait wait = MAILWAIT_FULL);
 // The address with that user ID and password value, through "UsrPswrd".
 MailFind addresslogonfind(const char* userid, const char* value, MailAddress* out);

@@ -115,13 +115,3 @@ int bulletinsread(std::vector<BulletinItem>* out) {
         if (m.isbulletin()) out->push_back({m.id, m.title, m.text, m.author});
     return 1;
 }
-
-int mailunread(const char* user, std::vector<UnreadMail>* out) {
-    out->clear();
-    std::vector<MailLink> links;
-    MailFind r = intray(user, &links, MAILWAIT_QUIET);  // busy: the next tick counts again
-    if (r == MAILFIND_BUSY || r == MAILFIND_FAILED) return -1;
-    for (const MailLink& l : links)
-        if (l.unread()) out->push_back({l.message, l.sender});
-    return 1;
-}

@@ -26,5 +26,10 @@ struct MailDbDef {
     int deletelockedmsg;        // the same, for Delete
 };
 
+// "AdrNew" (ADRMSGUSERID, NEWMAIL, ADRMSGMESSAGEID): a user's unread links side by side, so the
+// new-mail check reads those alone. A database made before it has none until it is re-indexed
+// (the check then walks "AdrMsg"); the engine keeps it for every program that writes a link.
+extern IsamIndex* ixAdrNew;
+
 // The database with that number (1 to 5), or null.
 const MailDbDef* maildbdef(int number);

@@ -2,6 +2,7 @@
 // empty fields for the rest, so that no reader reads past the end of a record.
 #include "mailfixture.h"
 #include "mailfolder.h"
+#include "unreadcheck.h"
 #include "recordvalues.h"
 
 TEST_F(MailStoreTest, AShortRecordReadsAsEmptyFieldsNotPastItsEnd) {
