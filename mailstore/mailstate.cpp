@@ -20,7 +20,6 @@ IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
 IsamIndex *ixAdrId, *ixUsrPswrd;
 IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
 IsamIndex *ixTopMsg, *ixMsgTop;
-const char* KeyValues[2];
 
 HLOCAL TopicHandles[4];
 char* TopicFields[5];

@@ -80,8 +80,6 @@ extern IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
 extern IsamIndex *ixAdrId, *ixUsrPswrd;
 extern IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
 extern IsamIndex *ixTopMsg, *ixMsgTop;
-// Key values for isamfind; the engine reads as many as the index has fields.
-extern const char* KeyValues[2];
 
 // How an open ended. A database whose index file cannot be used is refused
 // (MAILOPEN_UNUSABLE, isamerrno tells why), never opened without its indexes.

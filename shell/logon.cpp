@@ -10,7 +10,7 @@
 
 #include "fieldset.h"
 #include "fold.h"
-#include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
 #include "shell.h"
@@ -62,17 +62,13 @@ static Logon logoncheck(HWND dialog) {
     std::string userid = controltext(dialog, ID_USERID);
     std::vector<char> password = passwordtake(dialog, ID_PASSWORD);
     valueof(userid.c_str(), password, OldValue);
-    AdrHandles[ADRUSERID] = handleset(AdrHandles[ADRUSERID], userid.c_str());
-    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], OldValue);
     // An ID longer than LogonId holds is refused: a cut ID would name another user in every
     // lock, mail and title.
     if (userid.size() >= LOGONID_SIZE) return LOGON_REFUSED;
     strcpy(LogonId, userid.c_str());
-    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    KeyValues[0] = adr[ADRUSERID];
-    KeyValues[1] = adr[PASSWORD];
-    bool in = isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 ||
-              (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == -3);
+    MailAddress adr;
+    bool in = addresslogonfind(LogonId, OldValue, &adr) == MAILFIND_FOUND ||
+              (isbootstrap(LogonId) && addressfirst(&adr) == MAILFIND_NOTFOUND);
     return in ? LOGON_IN : LOGON_REFUSED;
 }
 
@@ -136,16 +132,14 @@ BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 static int passwordstore(const char* value) {
     MailAction act({DB_ADDRESS});
     if (!act) return -1;
-    KeyValues[0] = LogonId;
-    KeyValues[1] = OldValue;
-    if (isamfind(dbAddress, ixUsrPswrd, KeyValues) != 2 ||
+    const char* key[] = {LogonId, OldValue, nullptr};
+    if (isamfind(dbAddress, ixUsrPswrd, key) != 2 ||
         fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) != 1)
         return 0;
     AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
     FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    KeyValues[0] = adr[ADRUSERID];
-    KeyValues[1] = OldValue;
-    return isamfind(dbAddress, ixUsrPswrd, KeyValues) == 2 && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
+    const char* again[] = {adr[ADRUSERID], OldValue, nullptr};
+    return isamfind(dbAddress, ixUsrPswrd, again) == 2 && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
                ? 1
                : 0;
 }
