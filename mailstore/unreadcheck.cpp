@@ -14,6 +14,9 @@ UnreadCheck unreadcheck(const char* user) {
 
 MailFind unreadslice(UnreadCheck* c, int most) {
     if (c->done) return MAILFIND_FOUND;
+    // An action of this program has it open (a box in the middle of it): a slice would move the
+    // cursors that action stands on.
+    if (dbAdrMsg) return MAILFIND_BUSY;
     MailAction act({DB_ADRMSG}, MAILWAIT_QUIET);
     if (!act) return openfailed(act);
     IsamIndex* index = ixAdrNew ? ixAdrNew : ixAdrMsg;

@@ -27,10 +27,11 @@ constexpr int UNREADSLICE = 1000;
 // A check of the user's links from the first one on.
 UnreadCheck unreadcheck(const char* user);
 // Looks at up to most links of the user, waiting for AdrMsgDB a moment only and without a box.
-// MAILFIND_FOUND when the slice ran (done tells whether it was the last); MAILFIND_BUSY or
-// MAILFIND_FAILED when it did not, and the check stands where it stood.
+// MAILFIND_FOUND when the slice ran (done tells whether it was the last); MAILFIND_BUSY (also
+// while an action of this program has AdrMsgDB open) or MAILFIND_FAILED when it did not, and the
+// check stands where it stood.
 MailFind unreadslice(UnreadCheck* check, int most);
 
 // The whole check in one action: the user's unread links. 1, or -1 when AdrMsgDB could not be
-// opened; one in use elsewhere is waited for a moment only, without a box.
+// opened (as for a slice); one in use elsewhere is waited for a moment only, without a box.
 int mailunread(const char* user, std::vector<UnreadMail>* out);

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "mailstore.h"
-#include "unreadcheck.h"
 #include "shell.h"
+#include "unreadcheck.h"
 
 MAILNOTICE MailNotice;
 int UnreadCount = -1;

@@ -102,6 +102,13 @@ TEST_P(UnreadCheckTest, ASliceGoesOnAfterTheLastLinkSeenWhateverChangedMeanwhile
         link("bob", 1, "*");
         unlink("bob", 9);
         link("bob", 12, "*");
+        {  // a box in the middle of an action of this program's: the slice waits
+            MailAction act({DB_ADRMSG});
+            ASSERT_TRUE(act);
+            UnreadCheck before = c;
+            EXPECT_EQ(unreadslice(&c, 1), MAILFIND_BUSY);
+            EXPECT_EQ(c.after, before.after);
+        }
         while (!c.done) ASSERT_EQ(unreadslice(&c, 1), MAILFIND_FOUND);
         std::vector<std::string> ids;
         for (const UnreadMail& m : c.unread) ids.push_back(m.id);
