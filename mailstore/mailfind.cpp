@@ -17,8 +17,8 @@ MailFind findone(IsamIndex* const* index, std::vector<const char*> key, V* out, 
     return r == -1 ? MAILFIND_FAILED : MAILFIND_NOTFOUND;
 }
 
-// From the first record at or after key on, while inrange holds; an empty key starts at the
-// first record of the index.
+// From the first record at or after key on, while inrange holds; an empty key walks the whole
+// index, which is found when it holds a record, readable or not.
 template <typename V, typename InRange>
 MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inrange, std::vector<V>* out,
               MailWait wait = MAILWAIT_FULL) {
@@ -26,8 +26,9 @@ MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inr
     MailAction act({V::database}, wait);
     if (!act) return openfailed(act);
     IsamDb* db = dbof<V>();
+    bool any = false;
     if (key.empty()) {
-        isamfirst(db, *index);
+        any = isamfirst(db, *index) == 1;
     } else {
         key.push_back(nullptr);
         isamfind(db, *index, key.data());  // not examined: a miss leaves nothing to read
@@ -38,7 +39,7 @@ MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inr
         if (!inrange(v)) break;
         out->push_back(std::move(v));
     } while (isamnext(db, *index) == 1);
-    return out->empty() ? MAILFIND_NOTFOUND : MAILFIND_FOUND;
+    return any || !out->empty() ? MAILFIND_FOUND : MAILFIND_NOTFOUND;
 }
 
 }  // namespace
@@ -84,6 +85,14 @@ MailFind authored(const char* user, std::vector<MailMessage>* out) {
 
 MailFind messagesall(std::vector<MailMessage>* out) {
     return walk(&ixMsgId, {}, [](const MailMessage&) { return true; }, out);
+}
+
+MailFind topicsall(std::vector<MailTopic>* out) {
+    return walk(&ixTopId, {}, [](const MailTopic&) { return true; }, out);
+}
+
+MailFind addressesall(std::vector<MailAddress>* out) {
+    return walk(&ixAdrId, {}, [](const MailAddress&) { return true; }, out);
 }
 
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out) {

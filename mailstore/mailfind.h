@@ -31,14 +31,17 @@ MailFind messagefind(const char* id, MailMessage* out);
 // The link of one user to one message.
 MailFind linkfind(const char* user, const char* message, MailLink* out);
 
-// Lists, in index order; a record that cannot be read is passed over.
+// Lists, in index order; a record that cannot be read is passed over. A list of a whole index is
+// found when the index holds a record at all.
 // The in-tray of one user: every link addressed to the user, in "AdrMsg" order.
 MailFind intray(const char* user, std::vector<MailLink>* out, MailWait wait = MAILWAIT_FULL);
 // The links of one message, its recipients, in "MsgAdr" order.
 MailFind messagelinks(const char* message, std::vector<MailLink>* out);
 // What one user wrote, mails and bulletins, in "MsgAuthor" order.
 MailFind authored(const char* user, std::vector<MailMessage>* out);
-// Every message, in "MsgId" order.
+// Every message, in "MsgId" order; every topic, in "TopId" order; every address, in "AdrId" order.
 MailFind messagesall(std::vector<MailMessage>* out);
+MailFind topicsall(std::vector<MailTopic>* out);
+MailFind addressesall(std::vector<MailAddress>* out);
 // The bulletins filed under one topic, in "TopMsg" order.
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out);
