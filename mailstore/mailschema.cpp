@@ -32,6 +32,7 @@ static const MailIndexDef adrmsgindexes[] = {
     {"AdrNew", adrnewkey, &ixAdrNew}};
 static const MailIndexDef topmsgindexes[] = {{"TopMsg", topmsgkey, &ixTopMsg}, {"MsgTop", msgtopkey, &ixMsgTop}};
 
+IsamIndex *ixMsgTitle, *ixMsgAuthor, *ixUsrPswrd, *ixSntByMsg;
 IsamIndex* ixAdrNew;
 
 template <typename T, int N>

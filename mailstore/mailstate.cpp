@@ -16,9 +16,9 @@ char DbDir[64];
 
 IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
 IsamIndex* ixTopId;
-IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
-IsamIndex *ixAdrId, *ixUsrPswrd;
-IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
+IsamIndex* ixMsgId;
+IsamIndex* ixAdrId;
+IsamIndex *ixAdrMsg, *ixMsgAdr;
 IsamIndex *ixTopMsg, *ixMsgTop;
 
 HLOCAL TopicHandles[4];

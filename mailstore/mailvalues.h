@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fieldset.h"
 #include "fold.h"
@@ -58,6 +59,15 @@ V valueof(char* const* texts) {
         ++i;
     }
     return v;
+}
+
+// The value's fields as isamwrite and isamrewrite take them: into v, then a null.
+template <typename V>
+std::vector<const char*> valuetexts(const V& v) {
+    std::vector<const char*> texts;
+    for (auto member : V::fields) texts.push_back((v.*member).c_str());
+    texts.push_back(nullptr);
+    return texts;
 }
 
 // Replaces each block of a field set of V's database by one holding the value's field. 1, or 0

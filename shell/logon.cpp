@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fieldset.h"
+#include "addresspassword.h"
 #include "fold.h"
 #include "mailfind.h"
 #include "mailstore.h"
@@ -17,7 +17,7 @@
 
 static char NewPassword[NEWPASSWORD_MAX + 2];  // for the confirmation only
 // The value the logon found the user's record with: the password change finds the record by it
-// again, after its own read has replaced the field set's blocks.
+// again.
 static char OldValue[PASSWORDVALUESIZE];
 
 static std::string controltext(HWND dialog, int id) {
@@ -126,24 +126,6 @@ BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// Stores the new value in the user's record, found by the value the logon used. The record is
-// rewritten only when it is found exactly and read whole: 1 when the new value is stored, 0 when
-// it is not, -1 after the box of a database in use.
-static int passwordstore(const char* value) {
-    MailAction act({DB_ADDRESS});
-    if (!act) return -1;
-    const char* key[] = {LogonId, OldValue, nullptr};
-    if (isamfind(dbAddress, ixUsrPswrd, key) != 2 ||
-        fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) != 1)
-        return 0;
-    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
-    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    const char* again[] = {adr[ADRUSERID], OldValue, nullptr};
-    return isamfind(dbAddress, ixUsrPswrd, again) == 2 && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
-               ? 1
-               : 0;
-}
-
 static void confirmcontinue(HWND dialog) {
     std::vector<char> confirm = passwordtake(dialog, ID_NEWPASSWORD);
     // The two are compared as far as the logon took the new password: 24 characters.
@@ -158,7 +140,7 @@ static void confirmcontinue(HWND dialog) {
         return;
     }
     char value[PASSWORDVALUESIZE];
-    int stored = valueof(LogonId, confirm, value) == 1 ? passwordstore(value) : 0;
+    int stored = valueof(LogonId, confirm, value) == 1 ? addresspasswordset(LogonId, OldValue, value) : 0;
     explicit_bzero(value, sizeof value);
     if (stored == 1)
         msgbox(STR_PASSWORDACCEPTED, STR_CONFIRMATION, MB_OK);
