@@ -4,8 +4,9 @@
 // The user "bob" has N read links and --unread unread ones among the links of two other users;
 // the SQLite table holds the same rows with the same indexes, text compared with NOCASE as the
 // engine's keys fold letters. One check is one action on both sides: open, lock, look, close.
-// The logon runs the real larkpost on the headless back end; its time ends when the program
-// waits for input again. The same again on an AdrMsgDB made without "AdrNew" (as databases made
+// The logon runs the real larkpost on the headless back end, from Continue until the program
+// waits for input again; the logon of a user without links, printed first, is what the logon
+// costs without the check (the password's hash is most of it). The same again on an AdrMsgDB made without "AdrNew" (as databases made
 // before it are until re-indexed), where the check reads every link in slices: the whole
 // check, the longest slice (how long AdrMsgDB is held at a time) and the logon. Times are
 // medians of --runs runs (a check with "AdrNew" is timed over 200 in a row).
@@ -261,6 +262,15 @@ int main(int argc, char** argv) {
     char name[] = "/tmp/lark-newmail-XXXXXX";
     std::string top = mkdtemp(name);
     std::printf("median of %d runs; %d unread links among the read ones; times in ms\n", runs, unread);
+    {
+        std::string dir = top + "/empty/";
+        std::filesystem::create_directories(dir);
+        winini(dir);
+        if (!engineload(dir, {}, true)) return 1;
+        std::vector<double> g;
+        for (int r = 0; r < runs; ++r) g.push_back(logontime());
+        std::printf("logon without links: %.2f ms\n", median(g) * 1e3);
+    }
     std::printf("%8s | %9s %9s %6s %9s %8s | %-22s\n", "", "with", "AdrNew", "", "", "", "without AdrNew");
     std::printf("%8s | %9s %9s %6s %9s %8s | %9s %8s %8s %9s\n", "links", "check", "sqlite", "ratio", "longest",
                 "logon", "check", "longest", "logon", "sqlite");
