@@ -121,8 +121,8 @@ static void inboxdelete(HWND dialog) {
     {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
-        MailMessage m;
-        if (messagefind(id, &m) == MAILFIND_FOUND) {
+        const char* msgkey[] = {id, nullptr};
+        if (isamfind(dbMsg, ixMsgId, msgkey) == 2) {
             const char* key[] = {LogonId, id, nullptr};
             deleted = isamfind(dbAdrMsg, ixAdrMsg, key) == 2 && isamdelete(dbAdrMsg, ixAdrMsg) == 1 && act.commit();
         }

@@ -5,7 +5,7 @@
 // Delete removes it with its links.
 //
 // The mail travels in the global field sets: the message in MsgHandles, the link being written in
-// AdrMsgHandles, the addresses read for Send to in AdrHandles.
+// AdrMsgHandles, the sender of a mail answered in AdrHandles.
 #include "boardwindows.h"
 #include "mailaction.h"
 #include "mailcontrols.h"
