@@ -3,6 +3,7 @@
 // fields as they are; these only carry them.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct TopicLink {  // TopMsgDB: one bulletin filed under one topic
     static constexpr int database = DB_TOPMSG;
     static constexpr std::string TopicLink::*fields[] = {&TopicLink::topic, &TopicLink::message};
 };
+
+// One member per field of the database, in the order of the field numbers.
+static_assert(std::size(MailTopic::fields) == TOPICLOCKID + 1);
+static_assert(std::size(MailMessage::fields) == AUTHORID + 1);
+static_assert(std::size(MailAddress::fields) == ADRLOCKID + 1);
+static_assert(std::size(MailLink::fields) == NEWMAIL + 1);
+static_assert(std::size(TopicLink::fields) == TOPMSGMESSAGEID + 1);
 
 // The value of a record's texts, in record order; a missing (null) text is empty.
 template <typename V>
