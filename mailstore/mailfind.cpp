@@ -17,12 +17,12 @@ MailFind findone(IsamIndex* const* index, std::vector<const char*> key, V* out, 
     return r == -1 ? MAILFIND_FAILED : MAILFIND_NOTFOUND;
 }
 
-// From the first record at or after key on, while inrange holds; an empty key walks the whole
-// index, which is found when it holds a record, readable or not.
-template <typename V, typename InRange>
-MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inrange, std::vector<V>* out,
-              MailWait wait = MAILWAIT_FULL) {
-    out->clear();
+// From the first record at or after key on, while inrange holds, each record handed to each as
+// it is read; an empty key walks the whole index, which is found when it holds a record,
+// readable or not.
+template <typename V, typename InRange, typename Each>
+MailFind walkeach(IsamIndex* const* index, std::vector<const char*> key, InRange inrange, Each each,
+                  MailWait wait = MAILWAIT_FULL) {
     MailAction act({V::database}, wait);
     if (!act) return openfailed(act);
     IsamDb* db = dbof<V>();
@@ -37,9 +37,17 @@ MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inr
     do {
         if (!readvalue(*index, &v)) continue;
         if (!inrange(v)) break;
-        out->push_back(std::move(v));
+        any = true;
+        each(v);
     } while (isamnext(db, *index) == 1);
-    return any || !out->empty() ? MAILFIND_FOUND : MAILFIND_NOTFOUND;
+    return any ? MAILFIND_FOUND : MAILFIND_NOTFOUND;
+}
+
+template <typename V, typename InRange>
+MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inrange, std::vector<V>* out,
+              MailWait wait = MAILWAIT_FULL) {
+    out->clear();
+    return walkeach<V>(index, std::move(key), inrange, [&](const V& v) { out->push_back(v); }, wait);
 }
 
 }  // namespace
@@ -83,8 +91,8 @@ MailFind authored(const char* user, std::vector<MailMessage>* out) {
     return walk(&ixMsgAuthor, {user}, [&](const MailMessage& m) { return foldequal(m.author.c_str(), user); }, out);
 }
 
-MailFind messagesall(std::vector<MailMessage>* out) {
-    return walk(&ixMsgId, {}, [](const MailMessage&) { return true; }, out);
+MailFind messageseach(const std::function<void(const MailMessage&)>& each) {
+    return walkeach<MailMessage>(&ixMsgId, {}, [](const MailMessage&) { return true; }, each);
 }
 
 MailFind topicsall(std::vector<MailTopic>* out) {

@@ -3,6 +3,7 @@
 // already. Nothing is locked or changed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ MailFind intray(const char* user, std::vector<MailLink>* out, MailWait wait = MA
 MailFind messagelinks(const char* message, std::vector<MailLink>* out);
 // What one user wrote, mails and bulletins, in "MsgAuthor" order.
 MailFind authored(const char* user, std::vector<MailMessage>* out);
-// Every message, in "MsgId" order; every topic, in "TopId" order; every address, in "AdrId" order.
-MailFind messagesall(std::vector<MailMessage>* out);
+// Every message, in "MsgId" order, each handed on as it is read (texts of the whole database
+// need not fit in memory at once); every topic, in "TopId" order; every address, in "AdrId" order.
+MailFind messageseach(const std::function<void(const MailMessage&)>& each);
 MailFind topicsall(std::vector<MailTopic>* out);
 MailFind addressesall(std::vector<MailAddress>* out);
 // The bulletins filed under one topic, in "TopMsg" order.

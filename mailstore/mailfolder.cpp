@@ -109,9 +109,8 @@ int bulletinsread(std::vector<BulletinItem>* out) {
     out->clear();
     MailAction action({DB_MSG});
     if (!action) return -1;
-    std::vector<MailMessage> all;
-    messagesall(&all);
-    for (const MailMessage& m : all)
+    messageseach([&](const MailMessage& m) {
         if (m.isbulletin()) out->push_back({m.id, m.title, m.text, m.author});
+    });
     return 1;
 }

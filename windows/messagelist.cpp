@@ -19,9 +19,7 @@ static void fillall(HWND list) {
     {
         MailAction act({DB_MSG});
         if (!act) return;
-        std::vector<MailMessage> all;
-        if (messagesall(&all) == MAILFIND_FOUND) {
-            for (const MailMessage& m : all) bulletinadd(list, m);
+        if (messageseach([&](const MailMessage& m) { bulletinadd(list, m); }) == MAILFIND_FOUND) {
             SendMessage(list, LB_SETCURSEL, 0, 0);
             return;
         }

@@ -72,8 +72,9 @@ TEST_F(MailStoreTest, FindersGiveTheRecordsOfWhatTheyAreAskedForAndNoNeighbours)
         std::vector<MailMessage> messages;
         ASSERT_EQ(authored("bob", &messages), MAILFIND_FOUND);
         EXPECT_EQ(ids(messages, &MailMessage::id), (std::vector<std::string>{"       1", "       2"}));
-        ASSERT_EQ(messagesall(&messages), MAILFIND_FOUND);
-        EXPECT_EQ(messages.size(), 3u);
+        std::vector<std::string> each;
+        ASSERT_EQ(messageseach([&](const MailMessage& m) { each.push_back(m.title); }), MAILFIND_FOUND);
+        EXPECT_EQ(each, (std::vector<std::string>{"Hello", "Notice", "Other"}));
         std::vector<TopicLink> filed;
         ASSERT_EQ(topicmessages("       0", &filed), MAILFIND_FOUND);
         EXPECT_EQ(ids(filed, &TopicLink::message), (std::vector<std::string>{"       2"}));
