@@ -185,7 +185,7 @@ int enginecheck(double* longest) {
 const PROGRAMDEF program = {"larkpost", "LARKPOST", "KTV:Larkpost", &PostResources, FALSE, WindowTable};
 
 // From Continue in the logon dialog until the main window waits for input; -1 when the logon
-// did not end with a main window that takes a key.
+// did not end with a main window that takes a command.
 double logontime() {
     drvbegin();
     isamerrno = 0;
@@ -200,9 +200,9 @@ double logontime() {
         auto start = Clock::now();
         BOOL clicked = drvclick(drvcontrol(d, CMD_CONTINUE));
         t = since(start);
-        if (!clicked || drvbox() || !drvmainwindow() || !drvkey(VK_F1)) t = -1;
+        // Usable: the main window opens a window when asked.
+        if (!clicked || drvbox() || !drvmenu(drvmainwindow(), "File/Mail/New") || !drvdialog("SC_MAIL")) t = -1;
         while (drvbox()) drvanswer(IDOK);
-        if (drvdialog("SC_HELP") || drvhelpfile().size()) drvkey(VK_ESCAPE);
     }
     if (drvrunning()) drvmenu(drvmainwindow(), "File/Exit");
     drvend();
