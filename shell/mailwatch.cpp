@@ -37,6 +37,7 @@ struct FileStamp {
 FileStamp Stamp[2];             // AdrMsgDB's data and index file, when last counted
 UnreadCheck Check;              // the check under way, while Checking
 bool Checking;
+bool CheckFlashes;              // until the in-tray is opened while the check goes on
 std::set<std::string> Noticed;  // unread mails already told
 bool TitleShown;
 
@@ -126,6 +127,7 @@ void mailcheckstart(void) {
     stampnow(Stamp);  // before the check: a change meanwhile is seen at the next tick
     Check = unreadcheck(LogonId);
     Checking = true;
+    CheckFlashes = true;
     mailcheckslice();
 }
 
@@ -139,7 +141,7 @@ void mailcheckslice(void) {
         watchbusy();
         return;
     }
-    if (!Check.unread.empty()) watchfound();
+    if (CheckFlashes && !Check.unread.empty()) watchfound();
     if (!Check.done) {
         SetTimer(hwndMain, TIMER_CHECK, 1, 0);
         return;
@@ -161,7 +163,10 @@ void mailwatchtick(void) {
     busy = false;
 }
 
-void mailwatchseen(void) { titleback(); }
+void mailwatchseen(void) {
+    titleback();
+    CheckFlashes = false;  // the user sees the mail: what the check finds of it is no news
+}
 
 void mailwatchreset(void) {
     Noticed.clear();

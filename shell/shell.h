@@ -127,7 +127,7 @@ void mailwatchstart(void);  // the cheap watch's timer
 void mailwatchtick(void);   // its tick: the look-up at once when the files changed
 void mailcheckstart(void);  // the look-up from the user's first link on; a check under way starts over
 void mailcheckslice(void);  // its next slice; once all is seen, the count and the news of arrivals
-void mailwatchseen(void);   // the in-tray was opened: the terminal's title goes back
+void mailwatchseen(void);   // the in-tray was opened: the title goes back, a check under way flashes nothing
 void mailwatchreset(void);  // a new program run: nothing counted or told yet
 
 // Dialog helpers

@@ -139,11 +139,14 @@ TEST_F(MailNoticeTest, EachNoticeHasASettingThatTurnsItOff) {
 }
 
 // A large in-tray on an AdrMsgDB made before "AdrNew" has every link read, in slices: the logon
-// ends and the main window takes commands while the count goes on, and the count is exact once
-// it has finished, changes made meanwhile ahead of it included.
-TEST_F(MailWatchTest, ALargeInTrayIsCountedWhileTheMainWindowTakesCommands) {
-    const int links = 3 * UNREADSLICE + 500;
-    {  // before the program runs: as another workstation would have made it
+// ends and the main window takes commands while the count goes on.
+class LargeInTrayTest : public MailWatchTest {
+protected:
+    const int links = 3 * UNREADSLICE + 500;  // unread: 10, 2000 and the last
+
+    void SetUp() override {
+        MailWatchTest::SetUp();
+        // Before the program runs, as another workstation would have made it.
         const MailDbDef* def = maildbdef(DB_ADRMSG);
         std::filesystem::remove(dir + "ADRMSGDB.DB");
         std::filesystem::remove(dir + "ADRMSGDB.IDX");
@@ -162,14 +165,18 @@ TEST_F(MailWatchTest, ALargeInTrayIsCountedWhileTheMainWindowTakesCommands) {
         }
         isamrelease(db);
         isamclose(db);
+        adduser("bob", "pw");
     }
-    adduser("bob", "pw");
-    logonas("bob");
-    auto unread = [] {
+    static int unread() {
         int n = 0;
         drvcall([&] { n = UnreadCount; });
         return n;
-    };
+    }
+};
+
+// The count is exact once it has finished, changes made meanwhile ahead of it included.
+TEST_F(LargeInTrayTest, IsCountedWhileTheMainWindowTakesCommands) {
+    logonas("bob");
     EXPECT_EQ(unread(), -1);  // not counted yet
     ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Mail/New"));
     EXPECT_NE(drvdialog("SC_MAIL"), nullptr);
@@ -179,5 +186,16 @@ TEST_F(MailWatchTest, ALargeInTrayIsCountedWhileTheMainWindowTakesCommands) {
     EXPECT_EQ(unread(), 2);
     drvadvance(2000);
     EXPECT_GE(drvflashcount(drvmainwindow()), 2);  // the unread mail found flashes the window
+    finish();
+}
+
+// The in-tray opened meanwhile is the user seeing the mail: the rest of the count flashes nothing.
+TEST_F(LargeInTrayTest, OpeningTheInTrayWhileItIsCountedStopsTheFlashingNotTheCount) {
+    logonas("bob");
+    menu("File/Mail/Read", "SC_NEWMAIL");
+    int flashes = drvflashcount(drvmainwindow());
+    drvadvance(3000);
+    EXPECT_EQ(unread(), 3);
+    EXPECT_EQ(drvflashcount(drvmainwindow()), flashes);
     finish();
 }
