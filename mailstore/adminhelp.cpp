@@ -1,6 +1,6 @@
 #include "adminhelp.h"
 
-#include "mailaction.h"
+#include "mailfind.h"
 #include "mailschema.h"
 #include "passwordvalue.h"
 #include "recordvalues.h"
@@ -8,17 +8,13 @@
 int passwordreset(const char* user) {
     MailAction held({DB_ADDRESS});
     if (!held) return -1;
-    const char* key[2] = {user, ""};
-    std::vector<std::string> f;
-    if (isamfind(dbAddress, ixAdrId, key) != ISAM_EXACT || !recordvalues(dbAddress, ixAdrId, &f)) return 0;
+    MailAddress adr;
+    if (addressfind(user, &adr) != MAILFIND_FOUND) return 0;
     char empty[1] = "";
     char value[PASSWORDVALUESIZE];
-    if (passwordvalue(f[ADRUSERID].c_str(), empty, value, sizeof value) != 1) return -1;
-    f[PASSWORD] = value;
-    std::vector<const char*> values;
-    for (const std::string& v : f) values.push_back(v.c_str());
-    values.push_back(nullptr);
-    return isamrewrite(dbAddress, ixAdrId, values.data()) == 1 ? 1 : -1;
+    if (passwordvalue(adr.userid.c_str(), empty, value, sizeof value) != 1) return -1;
+    adr.password = value;
+    return isamrewrite(dbAddress, ixAdrId, valuetexts(adr).data()) == 1 ? 1 : -1;
 }
 
 int recordlocksread(std::vector<RecordLockItem>* out) {

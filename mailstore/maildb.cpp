@@ -18,11 +18,10 @@ static int basename(const MailDbDef* def, char* base) {
     return 1;
 }
 
+// The index handles need no hold: a hold would open the data file once more per action.
 static int attach(const MailDbDef* def, IsamDb* db) {
     *def->handle = db;
-    isamhold(db);
     for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = isamindex(db, def->indexes[i].name);
-    isamrelease(db);
     return 1;
 }
 

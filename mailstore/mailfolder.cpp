@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "fold.h"
-#include "mailaction.h"
-#include "mailstore.h"
-#include "recordvalues.h"
+#include "mailfind.h"
 
 namespace {
 
@@ -19,11 +16,8 @@ public:
     const std::string& of(const std::string& user) {
         auto at = names_.find(user);
         if (at != names_.end()) return at->second;
-        std::string name;
-        const char* key[2] = {user.c_str(), ""};
-        std::vector<std::string> f;
-        if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT && recordvalues(dbAddress, ixAdrId, &f)) name = f[NAME];
-        return names_[user] = name;
+        MailAddress a;
+        return names_[user] = addressfind(user.c_str(), &a) == MAILFIND_FOUND ? a.name : "";
     }
 
 private:
@@ -32,38 +26,25 @@ private:
 
 // The message with that ID, when it is a mail.
 bool readmail(const std::string& id, MailItem* item) {
-    const char* key[2] = {id.c_str(), ""};
-    std::vector<std::string> f;
-    if (isamfind(dbMsg, ixMsgId, key) != ISAM_EXACT || !recordvalues(dbMsg, ixMsgId, &f) || f[TYPE] != "M") return false;
-    item->id = f[MSGMESSAGEID];
-    item->title = f[TITLE];
-    item->text = f[MESSAGE];
-    item->author = f[AUTHORID];
+    MailMessage m;
+    if (messagefind(id.c_str(), &m) != MAILFIND_FOUND || !m.ismail()) return false;
+    item->id = m.id;
+    item->title = m.title;
+    item->text = m.text;
+    item->author = m.author;
     return true;
 }
 
-// Every link to the message, in "MsgAdr" order: the recipients.
-std::vector<std::vector<std::string>> linksto(const std::string& id) {
-    std::vector<std::vector<std::string>> links;
-    const char* key[2] = {id.c_str(), ""};
-    isamfind(dbAdrMsg, ixMsgAdr, key);
-    std::vector<std::string> f;
-    do {
-        if (!recordvalues(dbAdrMsg, ixMsgAdr, &f)) continue;
-        if (f[ADRMSGMESSAGEID] != id) break;
-        links.push_back(f);
-    } while (isamnext(dbAdrMsg, ixMsgAdr) == 1);
-    return links;
-}
-
 void addressees(MailItem* item, Names* names) {
-    for (const std::vector<std::string>& link : linksto(item->id)) {
+    std::vector<MailLink> links;
+    messagelinks(item->id.c_str(), &links);
+    for (const MailLink& link : links) {
         if (item->date.empty()) {
-            item->date = link[DATE];
-            item->time = link[TIME];
+            item->date = link.date;
+            item->time = link.time;
         }
-        item->to.push_back(link[ADRMSGUSERID]);
-        item->tonames.push_back(names->of(link[ADRMSGUSERID]));
+        item->to.push_back(link.user);
+        item->tonames.push_back(names->of(link.user));
     }
 }
 
@@ -87,35 +68,26 @@ int mailfolderread(const char* user, std::vector<MailItem>* out) {
     std::map<std::string, size_t> seen;  // message ID -> its entry
 
     // The in-tray: the user's links, from the first one on.
-    std::vector<std::pair<std::string, std::vector<std::string>>> inbox;
-    const char* key[2] = {user, ""};
-    isamfind(dbAdrMsg, ixAdrMsg, key);
-    std::vector<std::string> f;
-    do {
-        if (!recordvalues(dbAdrMsg, ixAdrMsg, &f)) continue;
-        if (!foldequal(f[ADRMSGUSERID].c_str(), user)) break;
-        inbox.push_back({f[ADRMSGMESSAGEID], f});
-    } while (isamnext(dbAdrMsg, ixAdrMsg) == 1);
-    for (const auto& [id, link] : inbox) {
+    std::vector<MailLink> inbox;
+    intray(user, &inbox);
+    for (const MailLink& link : inbox) {
         MailItem item;
-        if (seen.count(id) || !readmail(id, &item)) continue;
+        if (seen.count(link.message) || !readmail(link.message, &item)) continue;
         item.received = true;
-        item.unread = foldequal(link[NEWMAIL].c_str(), "*");
+        item.unread = link.unread();
         addressees(&item, &names);
-        item.date = link[DATE];
-        item.time = link[TIME];
-        seen[id] = out->size();
+        item.date = link.date;
+        item.time = link.time;
+        seen[link.message] = out->size();
         out->push_back(item);
     }
 
     // What the user wrote, through "MsgAuthor".
+    std::vector<MailMessage> mine;
+    authored(user, &mine);
     std::vector<std::string> written;
-    isamfind(dbMsg, ixMsgAuthor, key);
-    do {
-        if (!recordvalues(dbMsg, ixMsgAuthor, &f)) continue;
-        if (!foldequal(f[AUTHORID].c_str(), user)) break;
-        if (f[TYPE] == "M") written.push_back(f[MSGMESSAGEID]);
-    } while (isamnext(dbMsg, ixMsgAuthor) == 1);
+    for (const MailMessage& m : mine)
+        if (m.ismail()) written.push_back(m.id);
     for (const std::string& id : written) {
         MailItem item;
         if (seen.count(id) || !readmail(id, &item)) continue;
@@ -137,24 +109,8 @@ int bulletinsread(std::vector<BulletinItem>* out) {
     out->clear();
     MailAction action({DB_MSG});
     if (!action) return -1;
-    std::vector<std::string> f;
-    for (int r = isamfirst(dbMsg, ixMsgId); r == 1; r = isamnext(dbMsg, ixMsgId))
-        if (recordvalues(dbMsg, ixMsgId, &f) && f[TYPE] == "B")
-            out->push_back({f[MSGMESSAGEID], f[TITLE], f[MESSAGE], f[AUTHORID]});
-    return 1;
-}
-
-int mailunread(const char* user, std::vector<UnreadMail>* out) {
-    out->clear();
-    MailAction held({DB_ADRMSG}, MAILWAIT_QUIET);  // busy: the next tick counts again
-    if (!held) return -1;
-    const char* key[2] = {user, ""};
-    isamfind(dbAdrMsg, ixAdrMsg, key);
-    std::vector<std::string> f;
-    do {
-        if (!recordvalues(dbAdrMsg, ixAdrMsg, &f)) continue;
-        if (!foldequal(f[ADRMSGUSERID].c_str(), user)) break;
-        if (foldequal(f[NEWMAIL].c_str(), "*")) out->push_back({f[ADRMSGMESSAGEID], f[SENTBYID]});
-    } while (isamnext(dbAdrMsg, ixAdrMsg) == 1);
+    messageseach([&](const MailMessage& m) {
+        if (m.isbulletin()) out->push_back({m.id, m.title, m.text, m.author});
+    });
     return 1;
 }

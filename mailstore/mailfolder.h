@@ -27,14 +27,6 @@ int mailfolderread(const char* user, std::vector<MailItem>* out);
 // Every bulletin, in ID order (oldest first). 1 or -1.
 int bulletinsread(std::vector<BulletinItem>* out);
 
-// One unread mail waiting for a user: its message ID and who sent it.
-struct UnreadMail {
-    std::string id, sender;
-};
-// The user's links marked unread ("*"), in "AdrMsg" order. 1, or -1 when AdrMsgDB could not be
-// opened; one in use elsewhere is waited for a moment only, without a box.
-int mailunread(const char* user, std::vector<UnreadMail>* out);
-
 // "MM/DD/YY" and "HH:MM:SS" as "YYYYMMDDHHMMSS" (years 69 to 99 in the 1900s, the rest in the
 // 2000s), "" for a date that is not one; sorts in time order.
 std::string mailsortdate(const std::string& date, const std::string& time);

@@ -19,6 +19,7 @@ static const char* const usrpswrdkey[] = {"ADRUSERID", "PASSWORD", nullptr};
 static const char* const adrmsgkey[] = {"ADRMSGUSERID", "ADRMSGMESSAGEID", nullptr};
 static const char* const msgadrkey[] = {"ADRMSGMESSAGEID", "ADRMSGUSERID", nullptr};
 static const char* const sntbymsgkey[] = {"SENTBYID", "ADRMSGMESSAGEID", nullptr};
+static const char* const adrnewkey[] = {"ADRMSGUSERID", "NEWMAIL", "ADRMSGMESSAGEID", nullptr};
 static const char* const topmsgkey[] = {"TOPICID", "TOPMSGMESSAGEID", nullptr};
 static const char* const msgtopkey[] = {"TOPMSGMESSAGEID", "TOPICID", nullptr};
 
@@ -27,8 +28,12 @@ static const MailIndexDef msgindexes[] = {
     {"MsgId", msgidkey, &ixMsgId}, {"MsgTitle", msgtitlekey, &ixMsgTitle}, {"MsgAuthor", msgauthorkey, &ixMsgAuthor}};
 static const MailIndexDef adrindexes[] = {{"AdrId", adridkey, &ixAdrId}, {"UsrPswrd", usrpswrdkey, &ixUsrPswrd}};
 static const MailIndexDef adrmsgindexes[] = {
-    {"AdrMsg", adrmsgkey, &ixAdrMsg}, {"MsgAdr", msgadrkey, &ixMsgAdr}, {"SntByMsg", sntbymsgkey, &ixSntByMsg}};
+    {"AdrMsg", adrmsgkey, &ixAdrMsg}, {"MsgAdr", msgadrkey, &ixMsgAdr}, {"SntByMsg", sntbymsgkey, &ixSntByMsg},
+    {"AdrNew", adrnewkey, &ixAdrNew}};
 static const MailIndexDef topmsgindexes[] = {{"TopMsg", topmsgkey, &ixTopMsg}, {"MsgTop", msgtopkey, &ixMsgTop}};
+
+IsamIndex *ixMsgTitle, *ixMsgAuthor, *ixUsrPswrd, *ixSntByMsg;
+IsamIndex* ixAdrNew;
 
 template <typename T, int N>
 constexpr int count(const T (&)[N]) {

@@ -16,11 +16,10 @@ char DbDir[64];
 
 IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
 IsamIndex* ixTopId;
-IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
-IsamIndex *ixAdrId, *ixUsrPswrd;
-IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
+IsamIndex* ixMsgId;
+IsamIndex* ixAdrId;
+IsamIndex *ixAdrMsg, *ixMsgAdr;
 IsamIndex *ixTopMsg, *ixMsgTop;
-const char* KeyValues[2];
 
 HLOCAL TopicHandles[4];
 char* TopicFields[5];

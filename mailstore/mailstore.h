@@ -51,13 +51,12 @@ std::string dbdirdefault(void);
 // Access state: none while the database is closed; the index handles are valid
 // only while their database is open.
 extern IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
+// The others are the mail store's own (mailschema.h): the finders (mailfind.h) use them.
 extern IsamIndex* ixTopId;
-extern IsamIndex *ixMsgId, *ixMsgTitle, *ixMsgAuthor;
-extern IsamIndex *ixAdrId, *ixUsrPswrd;
-extern IsamIndex *ixAdrMsg, *ixMsgAdr, *ixSntByMsg;
+extern IsamIndex* ixMsgId;
+extern IsamIndex* ixAdrId;
+extern IsamIndex *ixAdrMsg, *ixMsgAdr;
 extern IsamIndex *ixTopMsg, *ixMsgTop;
-// Key values for isamfind; the engine reads as many as the index has fields.
-extern const char* KeyValues[2];
 
 // How an open ended. A database whose index file cannot be used is refused
 // (MAILOPEN_UNUSABLE, isamerrno tells why), never opened without its indexes.

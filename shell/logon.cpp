@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "fieldset.h"
+#include "addresspassword.h"
 #include "fold.h"
-#include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
 #include "shell.h"
 
 static char NewPassword[NEWPASSWORD_MAX + 2];  // for the confirmation only
 // The value the logon found the user's record with: the password change finds the record by it
-// again, after its own read has replaced the field set's blocks.
+// again.
 static char OldValue[PASSWORDVALUESIZE];
 
 static std::string controltext(HWND dialog, int id) {
@@ -62,17 +62,13 @@ static Logon logoncheck(HWND dialog) {
     std::string userid = controltext(dialog, ID_USERID);
     std::vector<char> password = passwordtake(dialog, ID_PASSWORD);
     valueof(userid.c_str(), password, OldValue);
-    AdrHandles[ADRUSERID] = handleset(AdrHandles[ADRUSERID], userid.c_str());
-    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], OldValue);
     // An ID longer than LogonId holds is refused: a cut ID would name another user in every
     // lock, mail and title.
     if (userid.size() >= LOGONID_SIZE) return LOGON_REFUSED;
     strcpy(LogonId, userid.c_str());
-    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    KeyValues[0] = adr[ADRUSERID];
-    KeyValues[1] = adr[PASSWORD];
-    bool in = isamfind(dbAddress, ixUsrPswrd, KeyValues) == ISAM_EXACT ||
-              (isbootstrap(LogonId) && isamfirst(dbAddress, ixUsrPswrd) == ISAM_EOF);
+    MailAddress adr;
+    bool in = addresslogonfind(LogonId, OldValue, &adr) == MAILFIND_FOUND ||
+              (isbootstrap(LogonId) && addressfirst(&adr) == MAILFIND_NOTFOUND);
     return in ? LOGON_IN : LOGON_REFUSED;
 }
 
@@ -130,26 +126,6 @@ BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// Stores the new value in the user's record, found by the value the logon used. The record is
-// rewritten only when it is found exactly and read whole: 1 when the new value is stored, 0 when
-// it is not, -1 after the box of a database in use.
-static int passwordstore(const char* value) {
-    MailAction act({DB_ADDRESS});
-    if (!act) return -1;
-    KeyValues[0] = LogonId;
-    KeyValues[1] = OldValue;
-    if (isamfind(dbAddress, ixUsrPswrd, KeyValues) != ISAM_EXACT ||
-        fieldsread(dbAddress, ixUsrPswrd, AdrHandles, AdrFields) != 1)
-        return 0;
-    AdrHandles[PASSWORD] = handleset(AdrHandles[PASSWORD], value);
-    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    KeyValues[0] = adr[ADRUSERID];
-    KeyValues[1] = OldValue;
-    return isamfind(dbAddress, ixUsrPswrd, KeyValues) == ISAM_EXACT && isamrewrite(dbAddress, ixUsrPswrd, adr.values()) == 1
-               ? 1
-               : 0;
-}
-
 static void confirmcontinue(HWND dialog) {
     std::vector<char> confirm = passwordtake(dialog, ID_NEWPASSWORD);
     // The two are compared as far as the logon took the new password: 24 characters.
@@ -164,7 +140,7 @@ static void confirmcontinue(HWND dialog) {
         return;
     }
     char value[PASSWORDVALUESIZE];
-    int stored = valueof(LogonId, confirm, value) == 1 ? passwordstore(value) : 0;
+    int stored = valueof(LogonId, confirm, value) == 1 ? addresspasswordset(LogonId, OldValue, value) : 0;
     explicit_bzero(value, sizeof value);
     if (stored == 1)
         msgbox(STR_PASSWORDACCEPTED, STR_CONFIRMATION, MB_OK);

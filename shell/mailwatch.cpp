@@ -5,7 +5,9 @@
 // data file; the index file's time is not looked at, since closing it writes its header even
 // after a mere look-up, and the workstations would wake each other.
 //
-// After every look-up the user's unread mails are counted for the status line, and each new
+// The look-up is the new-mail check (unreadcheck.h), made in slices on a timer so that the keys
+// are served between them: a large in-tray never holds the logon or the screen up. When it has
+// seen every link of the user the unread mails are counted for the status line, and each new
 // arrival is told once: on the desktop, or with the terminal's bell and title, each as its
 // setting allows.
 #include <strings.h>
@@ -15,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "mailfolder.h"
 #include "mailstore.h"
 #include "shell.h"
+#include "unreadcheck.h"
 
 MAILNOTICE MailNotice;
 int UnreadCount = -1;
@@ -33,6 +35,9 @@ struct FileStamp {
 };
 
 FileStamp Stamp[2];             // AdrMsgDB's data and index file, when last counted
+UnreadCheck Check;              // the check under way, while Checking
+bool Checking;
+bool CheckFlashes;              // until the in-tray is opened while the check goes on
 std::set<std::string> Noticed;  // unread mails already told
 bool TitleShown;
 
@@ -92,10 +97,8 @@ void mailwatchstart(void) {
     SetTimer(hwndMain, TIMER_MAILSTAT, (seconds > 3600 ? 3600 : seconds) * 1000, 0);
 }
 
-void mailwatchcount(void) {
-    stampnow(Stamp);  // before the count: a change meanwhile is seen at the next tick
-    std::vector<UnreadMail> unread;
-    if (mailunread(LogonId, &unread) != 1) return;
+// The check has seen every link: the count, and the notices of new arrivals.
+static void counted(const std::vector<UnreadMail>& unread) {
     int arrivals = 0;
     std::set<std::string> now;
     const UnreadMail* newest = nullptr;
@@ -115,6 +118,38 @@ void mailwatchcount(void) {
     }
 }
 
+static void checkstop(void) {
+    KillTimer(hwndMain, TIMER_CHECK);
+    Checking = false;
+}
+
+void mailcheckstart(void) {
+    stampnow(Stamp);  // before the check: a change meanwhile is seen at the next tick
+    Check = unreadcheck(LogonId);
+    Checking = true;
+    CheckFlashes = true;
+    mailcheckslice();
+}
+
+void mailcheckslice(void) {
+    if (!Checking) {
+        checkstop();
+        return;
+    }
+    if (unreadslice(&Check, UNREADSLICE) != MAILFIND_FOUND) {
+        checkstop();
+        watchbusy();
+        return;
+    }
+    if (CheckFlashes && !Check.unread.empty()) watchfound();
+    if (!Check.done) {
+        SetTimer(hwndMain, TIMER_CHECK, 1, 0);
+        return;
+    }
+    checkstop();
+    counted(Check.unread);
+}
+
 void mailwatchtick(void) {
     // A look-up that shows a box runs a modal loop, which serves this timer too: it must not
     // start another look-up from there.
@@ -128,11 +163,15 @@ void mailwatchtick(void) {
     busy = false;
 }
 
-void mailwatchseen(void) { titleback(); }
+void mailwatchseen(void) {
+    titleback();
+    CheckFlashes = false;  // the user sees the mail: what the check finds of it is no news
+}
 
 void mailwatchreset(void) {
     Noticed.clear();
     Stamp[0] = Stamp[1] = FileStamp();
+    Checking = false;
     TitleShown = false;
     UnreadCount = -1;
 }

@@ -14,6 +14,7 @@
 #define TIMER_FLASH 102  // every second while unread mail waits
 #define TIMER_WATCH 103  // every minute; every fifth tick looks for new mail
 #define TIMER_MAILSTAT 104  // every few seconds: have AdrMsgDB's files changed?
+#define TIMER_CHECK 105  // while the new-mail check goes on: its next slice
 
 #define LOGONID_SIZE 20  // LogonId: at most 19 characters
 #define NEWPASSWORD_MAX 24
@@ -129,7 +130,9 @@ BOOL ABOUTBOXWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 void watchstart(void);
 void watchrestart(void);
 void watchtimer(UINT id);
-void watchnow(void);  // the look-up at once (unless flashing), then the count
+void watchnow(void);  // the look-up at once, which counts as well
+void watchfound(void);  // the look-up found unread mail: flashing, unless it is already
+void watchbusy(void);   // the look-up found AdrMsgDB in use: the next tick looks again
 
 // The notices of new mail beyond the flashing caption, as the program's back end gives them;
 // each may be null. title(null) puts back the title that was there before.
@@ -142,8 +145,9 @@ extern MAILNOTICE MailNotice;
 extern int UnreadCount;     // the user's unread mails at the last count; -1 before one
 void mailwatchstart(void);  // the cheap watch's timer
 void mailwatchtick(void);   // its tick: the look-up at once when the files changed
-void mailwatchcount(void);  // counts the unread mails and tells the user of new arrivals
-void mailwatchseen(void);   // the in-tray was opened: the terminal's title goes back
+void mailcheckstart(void);  // the look-up from the user's first link on; a check under way starts over
+void mailcheckslice(void);  // its next slice; once all is seen, the count and the news of arrivals
+void mailwatchseen(void);   // the in-tray was opened: the title goes back, a check under way flashes nothing
 void mailwatchreset(void);  // a new program run: nothing counted or told yet
 
 // Dialog helpers

@@ -1,9 +1,7 @@
 // The new-mail watch: a look-up in AdrMsgDB at once after the logon and then every fifth minute;
 // unread mail for the user makes the main window flash until the new-mail list is opened.
-#include "fieldset.h"
-#include "fold.h"
-#include "mailaction.h"
-#include "mailstore.h"
+// AdrMsgDB in use elsewhere is waited for a moment only, without a box, and the next tick looks
+// again.
 #include "shell.h"
 
 void watchstart(void) {
@@ -22,37 +20,20 @@ void watchrestart(void) {
     mailwatchseen();
 }
 
-// Walks the user's links from the first one on; stops at the first unread one, or at the first
-// link of another user. AdrMsgDB in use elsewhere is waited for a moment only, without a box:
-// FALSE, and the next tick looks again.
-static BOOL lookup(void) {
-    MailAction act({DB_ADRMSG}, MAILWAIT_QUIET);
-    if (!act) return FALSE;
-    KeyValues[0] = LogonId;
-    KeyValues[1] = "";
-    isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
-    for (;;) {
-        if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
-            FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            if (!foldequal(link[ADRMSGUSERID], LogonId)) break;
-            if (foldequal(link[NEWMAIL], "*")) {
-                KillTimer(hwndMain, TIMER_WATCH);
-                SetTimer(hwndMain, TIMER_FLASH, 1000, 0);
-                Flashing = TRUE;
-                break;
-            }
-        }
-        if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
-    }
-    return TRUE;
+void watchfound(void) {
+    if (Flashing) return;
+    KillTimer(hwndMain, TIMER_WATCH);
+    SetTimer(hwndMain, TIMER_FLASH, 1000, 0);
+    Flashing = TRUE;
+}
+
+void watchbusy(void) {
+    if (!Flashing) WatchCount = 4;  // the next tick looks again
 }
 
 void watchnow(void) {
-    if (!Flashing) {
-        WatchCount = 0;
-        lookup();
-    }
-    mailwatchcount();
+    if (!Flashing) WatchCount = 0;
+    mailcheckstart();
 }
 
 void watchtimer(UINT id) {
@@ -61,9 +42,10 @@ void watchtimer(UINT id) {
     } else if (id == TIMER_WATCH) {
         if (++WatchCount < 5) return;
         WatchCount = 0;
-        if (!lookup()) WatchCount = 4;  // busy: the next tick looks again
-        mailwatchcount();
+        mailcheckstart();
     } else if (id == TIMER_MAILSTAT) {
         mailwatchtick();
+    } else if (id == TIMER_CHECK) {
+        mailcheckslice();
     }
 }

@@ -3,9 +3,9 @@
 // entry goes for good.
 #include <cstring>
 
-#include "fieldset.h"
 #include "fold.h"
 #include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 
@@ -105,17 +105,11 @@ void addresslistfill(HWND dialog) {
     {
         MailAction act({DB_ADDRESS});
         if (!act) return;
-        if (isamfirst(dbAddress, ixAdrId) == 1) {
-            FieldSet adr;
-            setalloc(&adr, dbAddress);
-            do {
-                // A record that cannot be read is left out, rather than listing the one before twice.
-                if (fieldsread(dbAddress, ixAdrId, adr.handles.data(), adr.ptrs.data()) != 1) continue;
-                FieldTexts texts(adr);
-                addressadd(list, texts[NAME], texts[ADRUSERID]);
-            } while (isamnext(dbAddress, ixAdrId) == 1);
+        // A record that cannot be read is left out, rather than listing the one before twice.
+        std::vector<MailAddress> all;
+        if (addressesall(&all) == MAILFIND_FOUND) {
+            for (const MailAddress& a : all) addressadd(list, a.name.c_str(), a.userid.c_str());
             SendMessage(list, LB_SETCURSEL, 0, 0);
-            setfree(&adr);
             return;
         }
     }

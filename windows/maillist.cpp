@@ -6,33 +6,25 @@
 #include "boardwindows.h"
 #include "fold.h"
 #include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 #include "windowdef.h"
 
-static BOOL usersmail(char** fields) { return fields[TYPE][0] == 'M' && foldequal(fields[AUTHORID], LogonId); }
+static BOOL usersmail(const MailMessage& m) { return m.type[0] == 'M' && foldequal(m.author.c_str(), LogonId); }
 
 static void fill(HWND dialog) {
     HWND list = GetDlgItem(dialog, ID_LIST);
     {
         MailAction act({DB_MSG});
         if (!act) return;
-        KeyValues[0] = LogonId;
-        if (isamfind(dbMsg, ixMsgAuthor, KeyValues) == ISAM_EXACT) {
-            FieldSet msg;
-            setalloc(&msg, dbMsg);
-            do {
-                if (fieldsread(dbMsg, ixMsgAuthor, msg.handles.data(), msg.ptrs.data()) != 1) continue;
-                FieldTexts texts(msg);
-                if (!foldequal(texts[AUTHORID], LogonId)) break;
-                if (usersmail(texts.values())) {
-                    LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TITLE]));
-                    if (i >= 0)
-                        SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
-                                    strtol(texts[MSGMESSAGEID], nullptr, 10));
-                }
-            } while (isamnext(dbMsg, ixMsgAuthor) == 1);
-            setfree(&msg);
+        std::vector<MailMessage> mine;
+        if (authored(LogonId, &mine) == MAILFIND_FOUND) {
+            for (const MailMessage& m : mine) {
+                if (!usersmail(m)) continue;
+                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m.title.c_str()));
+                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
+            }
             SendMessage(list, LB_SETCURSEL, 0, 0);
             return;
         }
@@ -52,11 +44,10 @@ static void choose(HWND dialog) {
     {
         MailAction act({DB_MSG});
         if (!act) return;
-        KeyValues[0] = id;
         // Exactly the chosen record (one deleted meanwhile leaves the find on the next), and only a
         // mail of the user's own: the ID may have come back for another message.
-        ok = isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) == 1;
-        if (ok) ok = usersmail(FieldTexts(dbMsg, MsgHandles, MsgFields).values());
+        MailMessage m;
+        ok = messagefind(id, &m) == MAILFIND_FOUND && usersmail(m) && valueput(m, MsgHandles) == 1;
     }
     if (!ok) {
         recordclear(DB_MSG);  // nothing of another's message stays in the set

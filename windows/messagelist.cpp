@@ -4,30 +4,23 @@
 #include <cstdlib>
 
 #include "boardwindows.h"
-#include "fold.h"
 #include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "windowdef.h"
 
-// Adds the bulletin of the set, when it is one, with its ID as item data.
-static void bulletinadd(HWND list, FieldSet* msg) {
-    FieldTexts texts(*msg);
-    if (texts[TYPE][0] != 'B') return;
-    LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TITLE]));
-    if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(texts[MSGMESSAGEID], nullptr, 10));
+// Adds the message, when it is a bulletin, with its ID as item data.
+static void bulletinadd(HWND list, const MailMessage& m) {
+    if (m.type[0] != 'B') return;
+    LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m.title.c_str()));
+    if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
 }
 
 static void fillall(HWND list) {
     {
         MailAction act({DB_MSG});
         if (!act) return;
-        if (isamfirst(dbMsg, ixMsgId) == 1) {
-            FieldSet msg;
-            setalloc(&msg, dbMsg);
-            do {
-                if (fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) bulletinadd(list, &msg);
-            } while (isamnext(dbMsg, ixMsgId) == 1);
-            setfree(&msg);
+        if (messageseach([&](const MailMessage& m) { bulletinadd(list, m); }) == MAILFIND_FOUND) {
             SendMessage(list, LB_SETCURSEL, 0, 0);
             return;
         }
@@ -39,28 +32,13 @@ static void fillall(HWND list) {
 static void filltopic(HWND list) {
     MailAction act({DB_MSG, DB_TOPMSG});
     if (!act) return;
-    FieldSet msg, link;
-    setalloc(&msg, dbMsg);
-    setalloc(&link, dbTopMsg);
-    std::string topic = blocktext(TopicHandles[TOPICID]);
-    const char* key[] = {topic.c_str(), ""};
-    int r = isamfind(dbTopMsg, ixTopMsg, key);
-    for (; r == 1 || r == ISAM_EXACT || r == ISAM_GREATER; r = isamnext(dbTopMsg, ixTopMsg)) {
-        if (fieldsread(dbTopMsg, ixTopMsg, link.handles.data(), link.ptrs.data()) != 1) break;
-        std::string id;
-        {
-            FieldTexts l(link);
-            if (!foldequal(l[TOPICID], topic.c_str())) break;
-            id = l[TOPMSGMESSAGEID];
-        }
-        const char* msgkey[] = {id.c_str(), nullptr};
-        if (isamfind(dbMsg, ixMsgId, msgkey) == ISAM_EXACT &&
-            fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1)
-            bulletinadd(list, &msg);
+    std::vector<TopicLink> links;
+    topicmessages(blocktext(TopicHandles[TOPICID]).c_str(), &links);
+    for (const TopicLink& l : links) {
+        MailMessage m;
+        if (messagefind(l.message.c_str(), &m) == MAILFIND_FOUND) bulletinadd(list, m);
     }
     SendMessage(list, LB_SETCURSEL, 0, 0);
-    setfree(&link);
-    setfree(&msg);
 }
 
 static void setmode(HWND dialog) {

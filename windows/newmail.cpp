@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "boardwindows.h"
-#include "fold.h"
 #include "mailaction.h"
 #include "mailcontrols.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 #include "windowdef.h"
@@ -35,32 +35,19 @@ static void fill(HWND dialog) {
     {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (act) {
-            FieldSet msg;
-            setalloc(&msg, dbMsg);
-            KeyValues[0] = LogonId;
-            KeyValues[1] = "";  // sorts before every message ID: the user's first link
-            isamfind(dbAdrMsg, ixAdrMsg, KeyValues);
-            for (;;) {
-                if (fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) == 1) {
-                    FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-                    if (!foldequal(link[ADRMSGUSERID], LogonId)) break;
-                    // A link whose message is missing, or cannot be read, gets no entry.
-                    KeyValues[0] = link[ADRMSGMESSAGEID];
-                    if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT &&
-                        fieldsread(dbMsg, ixMsgId, msg.handles.data(), msg.ptrs.data()) == 1) {
-                        FieldTexts m(msg);
-                        if (foldequal(link[NEWMAIL], "*")) unread++;
-                        char entry[1100];  // wsprintf writes at most 1024 characters
-                        wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", link[DATE], link[SENTBYID], link[NEWMAIL], m[TITLE]);
-                        LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-                        if (i >= 0)
-                            SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i),
-                                        strtol(m[MSGMESSAGEID], nullptr, 10));
-                    }
-                }
-                if (isamnext(dbAdrMsg, ixAdrMsg) != 1) break;
+            std::vector<MailLink> links;
+            intray(LogonId, &links);
+            for (const MailLink& link : links) {
+                // A link whose message is missing, or cannot be read, gets no entry.
+                MailMessage m;
+                if (messagefind(link.message.c_str(), &m) != MAILFIND_FOUND) continue;
+                if (link.unread()) unread++;
+                char entry[1100];  // wsprintf writes at most 1024 characters
+                wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", link.date.c_str(), link.sender.c_str(), link.mark.c_str(),
+                         m.title.c_str());
+                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
             }
-            setfree(&msg);
         }
     }
     char count[12];
@@ -75,20 +62,19 @@ static void fill(HWND dialog) {
 static int openmail(const char* id) {
     // The user's own link first: IDs come back (a new ID is the last one plus one), and the list
     // is not refreshed, so the ID may now name a mail sent to others.
-    KeyValues[0] = LogonId;
-    KeyValues[1] = id;
-    if (isamfind(dbAdrMsg, ixAdrMsg, KeyValues) != ISAM_EXACT ||
+    const char* linkkey[] = {LogonId, id, nullptr};
+    if (isamfind(dbAdrMsg, ixAdrMsg, linkkey) != ISAM_EXACT ||
         fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) != 1)
         return 0;
-    KeyValues[0] = id;
-    if (isamfind(dbMsg, ixMsgId, KeyValues) != ISAM_EXACT || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
+    const char* msgkey[] = {id, nullptr};
+    if (isamfind(dbMsg, ixMsgId, msgkey) != ISAM_EXACT || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
         return 0;
     int onlink;
     {
         FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
         // A sender without an address record leaves the set empty; the mail is marked all the same.
-        KeyValues[0] = link[SENTBYID];
-        if (isamfind(dbAddress, ixAdrId, KeyValues) == ISAM_EXACT) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
+        const char* senderkey[] = {link[SENTBYID], nullptr};
+        if (isamfind(dbAddress, ixAdrId, senderkey) == ISAM_EXACT) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
         onlink = isamfindexact(dbAdrMsg, ixAdrMsg, link.values());
     }
     if (onlink != ISAM_EXACT) return 1;  // the link is left as it is
@@ -134,12 +120,10 @@ static void inboxdelete(HWND dialog) {
     {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
-        KeyValues[0] = id;
-        if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT) {
-            KeyValues[0] = LogonId;
-            KeyValues[1] = id;
-            deleted = isamfind(dbAdrMsg, ixAdrMsg, KeyValues) == ISAM_EXACT && isamdelete(dbAdrMsg, ixAdrMsg) == 1 &&
-                      act.commit();
+        const char* msgkey[] = {id, nullptr};
+        if (isamfind(dbMsg, ixMsgId, msgkey) == ISAM_EXACT) {
+            const char* key[] = {LogonId, id, nullptr};
+            deleted = isamfind(dbAdrMsg, ixAdrMsg, key) == ISAM_EXACT && isamdelete(dbAdrMsg, ixAdrMsg) == 1 && act.commit();
         }
     }
     if (!deleted) {

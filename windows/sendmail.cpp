@@ -5,11 +5,11 @@
 // Delete removes it with its links.
 //
 // The mail travels in the global field sets: the message in MsgHandles, the link being written in
-// AdrMsgHandles, the addresses read for Send to in AdrHandles.
+// AdrMsgHandles, the sender of a mail answered in AdrHandles.
 #include "boardwindows.h"
-#include "fold.h"
 #include "mailaction.h"
 #include "mailcontrols.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 #include "windowdef.h"
@@ -44,26 +44,15 @@ static void mailshow(HWND dialog) {
     if (id.empty()) return;
     MailAction act({DB_ADRMSG, DB_ADDRESS});
     if (!act) return;
-    KeyValues[0] = id.c_str();
-    KeyValues[1] = "";
-    isamfind(dbAdrMsg, ixMsgAdr, KeyValues);
+    std::vector<MailLink> links;
+    messagelinks(id.c_str(), &links);
     HWND sendto = list(dialog, ID_SENDTO);
     HWND addresses = list(dialog, ID_ADDRESSES);
-    for (;;) {
-        if (fieldsread(dbAdrMsg, ixMsgAdr, AdrMsgHandles, AdrMsgFields) == 1) {
-            FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-            if (!foldequal(link[ADRMSGMESSAGEID], id.c_str())) break;
-            // Only the recipient's own address: a find that lands on the next one names another
-            // user.
-            KeyValues[0] = link[ADRMSGUSERID];
-            if (isamfind(dbAddress, ixAdrId, KeyValues) == ISAM_EXACT &&
-                fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields) == 1) {
-                FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-                if (addressadd(sendto, adr[NAME], adr[ADRUSERID]) >= 0)
-                    addressremove(addresses, adr[NAME], adr[ADRUSERID]);
-            }
-        }
-        if (isamnext(dbAdrMsg, ixMsgAdr) != 1) break;
+    for (const MailLink& link : links) {
+        MailAddress adr;
+        if (addressfind(link.user.c_str(), &adr) == MAILFIND_FOUND &&
+            addressadd(sendto, adr.name.c_str(), adr.userid.c_str()) >= 0)
+            addressremove(addresses, adr.name.c_str(), adr.userid.c_str());
     }
 }
 
@@ -145,10 +134,10 @@ static void sendmail(HWND dialog) {
                 result = 1;
         } else {
             FieldTexts msg(dbMsg, MsgHandles, MsgFields);
-            KeyValues[0] = msg[MSGMESSAGEID];
+            const char* key[] = {msg[MSGMESSAGEID], nullptr};
             // The message itself or nothing: when it was deleted meanwhile the find stands on the
             // next message, which is someone else's.
-            if (isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
+            if (isamfind(dbMsg, ixMsgId, key) == ISAM_EXACT && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
                 result = 1;
         }
         // The message with every link, or nothing of the send: a failed one stays in the window.
@@ -173,9 +162,9 @@ static void deletemail(HWND dialog) {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
         std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
-        KeyValues[0] = id.c_str();
+        const char* key[] = {id.c_str(), nullptr};
         // Only the message found exactly: a result 3 stands on the next one.
-        deleted = isamfind(dbMsg, ixMsgId, KeyValues) == ISAM_EXACT && isamdelete(dbMsg, ixMsgId) == 1 &&
+        deleted = isamfind(dbMsg, ixMsgId, key) == ISAM_EXACT && isamdelete(dbMsg, ixMsgId) == 1 &&
                   mailunlink() == 1 && act.commit();
     }
     if (!deleted) {

@@ -5,6 +5,7 @@
 
 #include "boardwindows.h"
 #include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
 #include "windowdef.h"
 
@@ -12,20 +13,15 @@ void topiclistfill(HWND dialog) {
     {
         MailAction act({DB_TOPIC});
         if (!act) return;
-        if (isamfirst(dbTopic, ixTopId) == 1) {
+        // A record that cannot be read is left out, rather than listing the one before twice.
+        std::vector<MailTopic> topics;
+        if (topicsall(&topics) == MAILFIND_FOUND) {
             HWND list = GetDlgItem(dialog, ID_LIST);
-            FieldSet topic;
-            setalloc(&topic, dbTopic);
-            do {
-                // A record that cannot be read is left out, rather than listing the one before twice.
-                if (fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1) continue;
-                FieldTexts texts(topic);
-                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[TOPIC]));
-                if (i >= 0)
-                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(texts[TOPICID], nullptr, 10));
-            } while (isamnext(dbTopic, ixTopId) == 1);
+            for (const MailTopic& t : topics) {
+                LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.topic.c_str()));
+                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(t.id.c_str(), nullptr, 10));
+            }
             SendMessage(list, LB_SETCURSEL, 0, 0);
-            setfree(&topic);
             return;
         }
     }

@@ -2,8 +2,12 @@
 // when they changed, the unread mails counted on the status line and each arrival told once.
 #include <sys/stat.h>
 
-#include "mailfolder.h"
+#include <cstring>
+#include <filesystem>
+
+#include "mailschema.h"
 #include "mailtest.h"
+#include "unreadcheck.h"
 
 // What the watch compares of a file: its size, and (withtime) its modification time.
 static std::string stampof(const std::string& path, bool withtime = true) {
@@ -132,4 +136,66 @@ TEST_F(MailNoticeTest, EachNoticeHasASettingThatTurnsItOff) {
         EXPECT_GE(drvflashcount(drvmainwindow()), 2);  // the caption flashes all the same
         finish();
     }
+}
+
+// A large in-tray on an AdrMsgDB made before "AdrNew" has every link read, in slices: the logon
+// ends and the main window takes commands while the count goes on.
+class LargeInTrayTest : public MailWatchTest {
+protected:
+    const int links = 3 * UNREADSLICE + 500;  // unread: 10, 2000 and the last
+
+    void SetUp() override {
+        MailWatchTest::SetUp();
+        // Before the program runs, as another workstation would have made it.
+        const MailDbDef* def = maildbdef(DB_ADRMSG);
+        std::filesystem::remove(dir + "ADRMSGDB.DB");
+        std::filesystem::remove(dir + "ADRMSGDB.IDX");
+        IsamDb* db = isamcreate((dir + def->name).c_str(), 512, def->fields);
+        ASSERT_NE(db, nullptr);
+        isamhold(db);
+        for (int i = 0; i < def->nindexes; ++i)
+            if (std::strcmp(def->indexes[i].name, "AdrNew")) {
+                ASSERT_EQ(isamaddindex(db, def->indexes[i].name, def->indexes[i].fields), 1);
+            }
+        for (int id = 1; id <= links; ++id) {
+            bool unread = id == 10 || id == 2000 || id == links;
+            std::string m = msgid(id);
+            const char* f[] = {"bob", m.c_str(), "alice", "01/05/91", "10:00:00", unread ? "*" : " ", nullptr};
+            ASSERT_EQ(isamwrite(db, nullptr, f), 1);
+        }
+        isamrelease(db);
+        isamclose(db);
+        adduser("bob", "pw");
+    }
+    static int unread() {
+        int n = 0;
+        drvcall([&] { n = UnreadCount; });
+        return n;
+    }
+};
+
+// The count is exact once it has finished, changes made meanwhile ahead of it included.
+TEST_F(LargeInTrayTest, IsCountedWhileTheMainWindowTakesCommands) {
+    logonas("bob");
+    EXPECT_EQ(unread(), -1);  // not counted yet
+    ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Mail/New"));
+    EXPECT_NE(drvdialog("SC_MAIL"), nullptr);
+    EXPECT_EQ(unread(), -1);
+    drop(DB_ADRMSG, &ixAdrMsg, {"bob", msgid(links)});  // ahead of the count: not counted
+    drvadvance(100);
+    EXPECT_EQ(unread(), 2);
+    drvadvance(2000);
+    EXPECT_GE(drvflashcount(drvmainwindow()), 2);  // the unread mail found flashes the window
+    finish();
+}
+
+// The in-tray opened meanwhile is the user seeing the mail: the rest of the count flashes nothing.
+TEST_F(LargeInTrayTest, OpeningTheInTrayWhileItIsCountedStopsTheFlashingNotTheCount) {
+    logonas("bob");
+    menu("File/Mail/Read", "SC_NEWMAIL");
+    int flashes = drvflashcount(drvmainwindow());
+    drvadvance(3000);
+    EXPECT_EQ(unread(), 3);
+    EXPECT_EQ(drvflashcount(drvmainwindow()), flashes);
+    finish();
 }
