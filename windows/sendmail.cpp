@@ -14,9 +14,7 @@
 #include "mailwindows.h"
 #include "windowdef.h"
 
-// One send-mail window exists at a time: its state.
-static int Mode;
-// The subject set aside for a reply: taken from the MssgDB set when the window is cleared, so the
+// One send-mail window exists at a time. The subject set aside for a reply: taken from the MssgDB set when the window is cleared, so the
 // block has one owner at a time, the set or this.
 static HLOCAL ReplySubject;
 
@@ -123,11 +121,12 @@ static void sendmail(HWND dialog) {
     MsgHandles[TYPE] = handleset(MsgHandles[TYPE], "M");
     static const int labels[] = {0, ID_SUBJECTLABEL, ID_MESSAGELABEL, 0, 0, 0};
     if (fieldcheck(dialog, DB_MSG, labels) != 1) return;
+    bool isnew = windowmode(dialog) == CMD_MODE_NEW;
     int result = STR_SENDFAILED;
     {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
-        if (Mode == CMD_MODE_NEW) {
+        if (isnew) {
             MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
             if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) == 1 &&
                 isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values()) == 1)
@@ -141,18 +140,18 @@ static void sendmail(HWND dialog) {
                 result = 1;
         }
         // The message with every link, or nothing of the send: a failed one stays in the window.
-        if (result == 1 && Mode != CMD_MODE_NEW && mailunlink() != 1) result = STR_ASSOCFAILED;
+        if (result == 1 && !isnew && mailunlink() != 1) result = STR_ASSOCFAILED;
         if (result == 1 && writelinks(dialog) != 1) result = STR_ASSOCFAILED;
         if (result == 1 && !act.commit()) result = STR_SENDFAILED;
         // Runs after this command, while the box is up.
-        if (result == 1 && Mode == CMD_MODE_NEW) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
+        if (result == 1 && isnew) PostMessage(dialog, UM_COMMAND, CMD_CLEAR_RECORD, 0);
     }
     if (result == 1)
         msgbox(STR_SENT, STR_CONFIRMATION, MB_OK);
     else
         errorbox(result, FALSE);
     // The clear posted in mode New ran while the box was up, and left the focus alone.
-    if (Mode == CMD_MODE_NEW && result == 1) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
+    if (isnew && result == 1) SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
 
 static void deletemail(HWND dialog) {
@@ -176,8 +175,7 @@ static void deletemail(HWND dialog) {
 }
 
 static void setmode(HWND dialog) {
-    Mode = windowmode(dialog);
-    if (Mode == CMD_MODE_NEW) return;  // a new message: cleared by the procedure
+    if (windowmode(dialog) == CMD_MODE_NEW) return;  // a new message: cleared by the procedure
     mailshow(dialog);
     SetFocus(GetDlgItem(dialog, ID_SUBJECT));
 }
