@@ -554,7 +554,6 @@ struct TEXTMETRIC {
 // Windows and classes
 // ---------------------------------------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(LPCSTR className, HINSTANCE inst);
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS* out);
 int GetClassName(HWND hwnd, LPSTR buf, int max);
 
@@ -567,7 +566,6 @@ BOOL IsWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetParent(HWND hwnd);      // the parent of a child, the owner of a top-level window
 HWND SetParent(HWND hwnd, HWND parent);
-HWND GetDesktopWindow(void);
 HWND GetWindow(HWND hwnd, UINT rel);
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1
@@ -663,16 +661,13 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // result the previous position
 int GetScrollPos(HWND hwnd, int bar);
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max);
-void ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 void InvalidateRect(HWND hwnd, const RECT* r, BOOL erase);  // r null: the whole client area
 void ValidateRect(HWND hwnd, const RECT* r);
-BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL erase);
 
 // Per-window and per-class storage. Non-negative indexes address the extra bytes of
-// cbWndExtra / cbClsExtra. A procedure or pointer needs the LONG_PTR forms.
+// cbWndExtra / cbClsExtra. A procedure or pointer needs the window's LONG_PTR forms.
 WORD GetWindowWord(HWND hwnd, int index);
-WORD SetWindowWord(HWND hwnd, int index, WORD value);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
@@ -689,13 +684,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 #define DWL_USER 16
 WORD GetClassWord(HWND hwnd, int index);
 WORD SetClassWord(HWND hwnd, int index, WORD value);
-LONG_PTR GetClassLongPtr(HWND hwnd, int index);
-LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
 #define GCW_HBRBACKGROUND (-10)
 #define GCW_HCURSOR (-12)
 #define GCW_HICON (-14)
 #define GCW_STYLE (-26)
-#define GCL_WNDPROC (-24)  // LONG_PTR forms only
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -724,11 +716,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
-void WaitMessage(void);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
-DWORD GetMessagePos(void);
 LONG GetMessageTime(void);
 
 // ---------------------------------------------------------------------------------------------
@@ -801,7 +791,6 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buf, int max, UINT flags);
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc);  // 0 on failure
 BOOL KillTimer(HWND hwnd, UINT id);
 DWORD GetTickCount(void);
-DWORD GetCurrentTime(void);
 
 // ---------------------------------------------------------------------------------------------
 // Message boxes
@@ -896,7 +885,6 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 // The cursor
 // ---------------------------------------------------------------------------------------------
 HCURSOR SetCursor(HCURSOR cursor);  // 0 hides the pointer; result the previous one
-HCURSOR GetCursor(void);
 int ShowCursor(BOOL show);          // the display count; the pointer shows while it is >= 0
 
 // ---------------------------------------------------------------------------------------------
@@ -941,7 +929,6 @@ BOOL LocalUnlock(HLOCAL h);                 // TRUE while the block stays locked
 HLOCAL LocalFree(HLOCAL h);                 // 0 on success, h when it is not a live block
 UINT LocalSize(HLOCAL h);
 HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags);  // 0 on failure; a locked block keeps its place
-UINT LocalFlags(HLOCAL h);                  // the lock count in the low byte
 
 // ---------------------------------------------------------------------------------------------
 // KERNEL: WIN.INI, procedure instances, built-in modules, strings
@@ -966,17 +953,13 @@ void FreeProcInstance(FARPROC proc);
 HINSTANCE LoadLibrary(LPCSTR name);  // "NAME", "NAME.DRV" or "name.drv"; 0 when there is none
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR entry);
 void FreeLibrary(HINSTANCE module);
-HINSTANCE GetModuleHandle(LPCSTR name);
 
 // wsprintf takes the C library's arguments (%ld wants a long) and the sizes I64, I32 and I (a
 // pointer's size) as Windows spells them; %p gives the pointer's digits alone, %n writes nothing.
 // At most 1024 characters are written.
 int wsprintf(LPSTR buf, LPCSTR fmt, ...) __attribute__((format(printf, 2, 3)));
 int wvsprintf(LPSTR buf, LPCSTR fmt, va_list args) __attribute__((format(printf, 2, 0)));
-int lstrlen(LPCSTR s);
 LPSTR lstrcpy(LPSTR dst, LPCSTR src);
-LPSTR lstrcat(LPSTR dst, LPCSTR src);
-int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR AnsiUpper(LPSTR s);
 LPSTR AnsiLower(LPSTR s);
@@ -987,7 +970,6 @@ LPSTR AnsiLower(LPSTR s);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);  // the client area
-HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* init);  // printers
 BOOL DeleteDC(HDC dc);
@@ -1004,7 +986,6 @@ inline HFONT SelectObject(HDC dc, HFONT f) { return (HFONT)SelectObject(dc, (HGD
 inline HBRUSH SelectObject(HDC dc, HBRUSH b) { return (HBRUSH)SelectObject(dc, (HGDIOBJ)b); }
 inline HPEN SelectObject(HDC dc, HPEN p) { return (HPEN)SelectObject(dc, (HGDIOBJ)p); }
 BOOL DeleteObject(HGDIOBJ obj);  // refused while selected into a device context
-int GetObject(HGDIOBJ obj, int size, void* out);  // a font gives its LOGFONT
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
 #define GRAY_BRUSH 2
@@ -1069,11 +1050,9 @@ int DrawText(HDC dc, LPCSTR s, int len, RECT* r, UINT format);  // result the te
 #define DT_NOPREFIX 0x0800  // without it "&x" underlines x and "&&" shows "&"
 DWORD MoveTo(HDC dc, int x, int y);  // result the previous position, MAKELONG(x, y)
 BOOL LineTo(HDC dc, int x, int y);
-DWORD GetCurrentPosition(HDC dc);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 int FillRect(HDC dc, const RECT* r, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
-void DrawFocusRect(HDC dc, const RECT* r);
 COLORREF SetTextColor(HDC dc, COLORREF c);
 COLORREF SetBkColor(HDC dc, COLORREF c);
 int SetBkMode(HDC dc, int mode);
@@ -1140,7 +1119,6 @@ BOOL DestroyCaret(void);
 BOOL ShowCaret(HWND hwnd);  // hiding nests: each HideCaret needs a ShowCaret
 BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
-BOOL GetCaretPos(POINT* p);
 
 // ---------------------------------------------------------------------------------------------
 // This layer's own settings, counters and registrations
