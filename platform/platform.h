@@ -979,7 +979,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HBRUSH CreateSolidBrush(COLORREF color);
-HPEN CreatePen(int style, int width, COLORREF color);  // drawn one pixel wide; PS_NULL draws nothing, other styles solid
+// A pen draws one pixel wide; PS_NULL draws nothing, every other style draws solid.
+HPEN CreatePen(int style, int width, COLORREF color);
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // result the object of that kind selected before
 inline HFONT SelectObject(HDC dc, HFONT f) { return (HFONT)SelectObject(dc, (HGDIOBJ)f); }
