@@ -4,9 +4,11 @@
 #if __has_include("isamint.h") || __has_include("cbtint.h") || __has_include("blk.h") || __has_include("osfile.h")
 #error "a private header of the engine reaches the programs"
 #endif
-#if __has_include("core/core.h") || __has_include("backend.h") || __has_include("control.h") || \
-    __has_include("termscreen.h") || __has_include("gtkint.h") || __has_include("cups.h")
+#if __has_include("core/core.h") || __has_include("backend.h") || __has_include("control.h")
 #error "a private header of the platform reaches the programs"
+#endif
+#if __has_include("termscreen.h") || __has_include("gtkint.h") || __has_include("cups.h")
+#error "a private header of a back end reaches the programs"
 #endif
 #if __has_include("recordvalues.h")
 #error "a private header of the mail store reaches the programs"

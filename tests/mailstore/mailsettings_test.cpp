@@ -13,8 +13,11 @@ TEST(MailSettings, SyncNamesAnyCaseAndAnUnknownOneIsFull) {
     const struct {
         const char* name;
         int level;
-    } cases[] = {{"off", ISAM_SYNC_OFF},   {"NORMAL", ISAM_SYNC_NORMAL}, {"Full", ISAM_SYNC_FULL},
-                 {"fast", ISAM_SYNC_FULL}, {"", ISAM_SYNC_FULL}};
+    } cases[] = {{"off", ISAM_SYNC_OFF},
+                 {"NORMAL", ISAM_SYNC_NORMAL},
+                 {"Full", ISAM_SYNC_FULL},
+                 {"fast", ISAM_SYNC_FULL},
+                 {"", ISAM_SYNC_FULL}};
     for (const auto& c : cases) {
         isamsync = c.level == ISAM_SYNC_OFF ? ISAM_SYNC_FULL : ISAM_SYNC_OFF;  // not the answer
         mailsetsync(c.name);
