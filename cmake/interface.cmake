@@ -1,7 +1,7 @@
 # lark_interface(TARGET HEADER...): the headers of a layer that other layers may include, named as
-# they are included (relative to the layer's folder). Each is
-# reached through a forwarding header in a folder of the build that holds nothing else, so the
-# layer's other headers stay private to its own sources (its tests add the source folder).
+# they are included (relative to the layer's folder). Each is reached through a forwarding header
+# in a folder of the build that holds nothing else, so the layer's other headers stay private to
+# its own sources (its tests add the source folder).
 function(lark_interface target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-interface)
   set(wanted "")
