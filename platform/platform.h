@@ -233,8 +233,9 @@ struct TEXTMETRIC {
 #define WM_VSCROLL 0x0055
 #define WM_INITMENU 0x0056        // wParam HMENU of the bar or system menu
 #define WM_INITMENUPOPUP 0x0057   // wParam HMENU, LOWORD(lParam) index, HIWORD(lParam) system menu
-#define WM_MENUSELECT 0x0058      // wParam id or HMENU, LOWORD(lParam) MF_* flags, HIWORD(lParam) menu;
-                                  // flags 0xFFFF with menu 0: the menu was closed
+// WM_MENUSELECT: wParam id or HMENU, LOWORD(lParam) MF_* flags, HIWORD(lParam) menu; flags 0xFFFF
+// with menu 0: the menu was closed.
+#define WM_MENUSELECT 0x0058
 #define WM_ENTERIDLE 0x0059
 #define WM_MOUSEMOVE 0x0060       // wParam MK_*, lParam MAKELPARAM(client x, y)
 #define WM_LBUTTONDOWN 0x0061
