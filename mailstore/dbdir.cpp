@@ -19,12 +19,6 @@ int dbdircheck(const char* dir) {
     return 1;
 }
 
-int maildbfiles(int number, std::string* datname, std::string* idxname) {
-    const MailDbDef* def = maildbdef(number);
-    if (!def) return -1;
-    return isamfilenames((std::string(DbDir) + def->name).c_str(), datname, idxname) == 1 ? 1 : -1;
-}
-
 std::string dbdirdefault(void) {
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return "./";
