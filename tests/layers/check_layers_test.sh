@@ -24,6 +24,9 @@ cases=(
     "shell/s.cpp|platform/terminal/terminal.h|1"
     "programs/p.cpp|platform/terminal/terminal.h|0"
     "resources/r.cpp|mailstore/mailstore.h|1"
+    "mailstore/m.cpp|resources/stringids.h|0"
+    "mailstore/m.cpp|resources/menus.h|1"
+    "resources/stringids.h|resources/menus.h|1"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r src header want <<<"$c"
