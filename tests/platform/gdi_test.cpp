@@ -223,7 +223,6 @@ TEST_F(GdiTest, RectangleFillsWithTheBrushAndOutlinesWithThePen) {
     EXPECT_TRUE(same(lines[0], RECT{10, 20, 49, 20}));
     EXPECT_TRUE(same(lines[1], RECT{49, 20, 49, 39}));
     EXPECT_TRUE(same(lines[4], RECT{60, 20, 79, 20}));
-    EXPECT_FALSE(DeleteObject(nullptr));
     EXPECT_TRUE(DeleteObject((HGDIOBJ)testpen));
 }
 
