@@ -55,3 +55,9 @@ const MailDbDef* maildbdef(int number) {
     if (number < DB_TOPIC || number > DB_TOPMSG) return nullptr;
     return &dbs[number - DB_TOPIC];
 }
+
+int maildbfiles(int number, std::string* datname, std::string* idxname) {
+    const MailDbDef* def = maildbdef(number);
+    if (!def) return -1;
+    return isamfilenames((std::string(DbDir) + def->name).c_str(), datname, idxname) == 1 ? 1 : -1;
+}

@@ -3,6 +3,8 @@
 // expects them. Every database also has the engine's "Physical Index".
 #pragma once
 
+#include <string>
+
 #include "isam.h"
 #include "platform.h"
 
@@ -35,3 +37,5 @@ extern IsamIndex* ixAdrNew;
 
 // The database with that number (1 to 5), or null.
 const MailDbDef* maildbdef(int number);
+// The names of the database's data and index file in DbDir. 1, or -1 when none can be formed.
+int maildbfiles(int number, std::string* datname, std::string* idxname);

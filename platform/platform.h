@@ -233,8 +233,9 @@ struct TEXTMETRIC {
 #define WM_VSCROLL 0x0055
 #define WM_INITMENU 0x0056        // wParam HMENU of the bar or system menu
 #define WM_INITMENUPOPUP 0x0057   // wParam HMENU, LOWORD(lParam) index, HIWORD(lParam) system menu
-#define WM_MENUSELECT 0x0058      // wParam id or HMENU, LOWORD(lParam) MF_* flags, HIWORD(lParam) menu;
-                                  // flags 0xFFFF with menu 0: the menu was closed
+// WM_MENUSELECT: wParam id or HMENU, LOWORD(lParam) MF_* flags, HIWORD(lParam) menu; flags 0xFFFF
+// with menu 0: the menu was closed.
+#define WM_MENUSELECT 0x0058
 #define WM_ENTERIDLE 0x0059
 #define WM_MOUSEMOVE 0x0060       // wParam MK_*, lParam MAKELPARAM(client x, y)
 #define WM_LBUTTONDOWN 0x0061
@@ -554,7 +555,6 @@ struct TEXTMETRIC {
 // Windows and classes
 // ---------------------------------------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(LPCSTR className, HINSTANCE inst);
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS* out);
 int GetClassName(HWND hwnd, LPSTR buf, int max);
 
@@ -567,7 +567,6 @@ BOOL IsWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
 HWND GetParent(HWND hwnd);      // the parent of a child, the owner of a top-level window
 HWND SetParent(HWND hwnd, HWND parent);
-HWND GetDesktopWindow(void);
 HWND GetWindow(HWND hwnd, UINT rel);
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST 1
@@ -663,16 +662,13 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // result the previous position
 int GetScrollPos(HWND hwnd, int bar);
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max);
-void ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 void InvalidateRect(HWND hwnd, const RECT* r, BOOL erase);  // r null: the whole client area
 void ValidateRect(HWND hwnd, const RECT* r);
-BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL erase);
 
 // Per-window and per-class storage. Non-negative indexes address the extra bytes of
-// cbWndExtra / cbClsExtra. A procedure or pointer needs the LONG_PTR forms.
+// cbWndExtra / cbClsExtra. A procedure or pointer needs the window's LONG_PTR forms.
 WORD GetWindowWord(HWND hwnd, int index);
-WORD SetWindowWord(HWND hwnd, int index, WORD value);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
@@ -689,13 +685,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 #define DWL_USER 16
 WORD GetClassWord(HWND hwnd, int index);
 WORD SetClassWord(HWND hwnd, int index, WORD value);
-LONG_PTR GetClassLongPtr(HWND hwnd, int index);
-LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
 #define GCW_HBRBACKGROUND (-10)
 #define GCW_HCURSOR (-12)
 #define GCW_HICON (-14)
 #define GCW_STYLE (-26)
-#define GCL_WNDPROC (-24)  // LONG_PTR forms only
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -724,11 +717,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
-void WaitMessage(void);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
-DWORD GetMessagePos(void);
 LONG GetMessageTime(void);
 
 // ---------------------------------------------------------------------------------------------
@@ -801,7 +792,6 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buf, int max, UINT flags);
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc);  // 0 on failure
 BOOL KillTimer(HWND hwnd, UINT id);
 DWORD GetTickCount(void);
-DWORD GetCurrentTime(void);
 
 // ---------------------------------------------------------------------------------------------
 // Message boxes
@@ -896,7 +886,6 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 // The cursor
 // ---------------------------------------------------------------------------------------------
 HCURSOR SetCursor(HCURSOR cursor);  // 0 hides the pointer; result the previous one
-HCURSOR GetCursor(void);
 int ShowCursor(BOOL show);          // the display count; the pointer shows while it is >= 0
 
 // ---------------------------------------------------------------------------------------------
@@ -941,7 +930,6 @@ BOOL LocalUnlock(HLOCAL h);                 // TRUE while the block stays locked
 HLOCAL LocalFree(HLOCAL h);                 // 0 on success, h when it is not a live block
 UINT LocalSize(HLOCAL h);
 HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags);  // 0 on failure; a locked block keeps its place
-UINT LocalFlags(HLOCAL h);                  // the lock count in the low byte
 
 // ---------------------------------------------------------------------------------------------
 // KERNEL: WIN.INI, procedure instances, built-in modules, strings
@@ -966,17 +954,13 @@ void FreeProcInstance(FARPROC proc);
 HINSTANCE LoadLibrary(LPCSTR name);  // "NAME", "NAME.DRV" or "name.drv"; 0 when there is none
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR entry);
 void FreeLibrary(HINSTANCE module);
-HINSTANCE GetModuleHandle(LPCSTR name);
 
 // wsprintf takes the C library's arguments (%ld wants a long) and the sizes I64, I32 and I (a
 // pointer's size) as Windows spells them; %p gives the pointer's digits alone, %n writes nothing.
 // At most 1024 characters are written.
 int wsprintf(LPSTR buf, LPCSTR fmt, ...) __attribute__((format(printf, 2, 3)));
 int wvsprintf(LPSTR buf, LPCSTR fmt, va_list args) __attribute__((format(printf, 2, 0)));
-int lstrlen(LPCSTR s);
 LPSTR lstrcpy(LPSTR dst, LPCSTR src);
-LPSTR lstrcat(LPSTR dst, LPCSTR src);
-int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR AnsiUpper(LPSTR s);
 LPSTR AnsiLower(LPSTR s);
@@ -987,7 +971,6 @@ LPSTR AnsiLower(LPSTR s);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);  // the client area
-HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* init);  // printers
 BOOL DeleteDC(HDC dc);
@@ -997,6 +980,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HBRUSH CreateSolidBrush(COLORREF color);
+// A pen draws one pixel wide; PS_NULL draws nothing, every other style draws solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // result the object of that kind selected before
@@ -1004,7 +988,6 @@ inline HFONT SelectObject(HDC dc, HFONT f) { return (HFONT)SelectObject(dc, (HGD
 inline HBRUSH SelectObject(HDC dc, HBRUSH b) { return (HBRUSH)SelectObject(dc, (HGDIOBJ)b); }
 inline HPEN SelectObject(HDC dc, HPEN p) { return (HPEN)SelectObject(dc, (HGDIOBJ)p); }
 BOOL DeleteObject(HGDIOBJ obj);  // refused while selected into a device context
-int GetObject(HGDIOBJ obj, int size, void* out);  // a font gives its LOGFONT
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
 #define GRAY_BRUSH 2
@@ -1069,11 +1052,9 @@ int DrawText(HDC dc, LPCSTR s, int len, RECT* r, UINT format);  // result the te
 #define DT_NOPREFIX 0x0800  // without it "&x" underlines x and "&&" shows "&"
 DWORD MoveTo(HDC dc, int x, int y);  // result the previous position, MAKELONG(x, y)
 BOOL LineTo(HDC dc, int x, int y);
-DWORD GetCurrentPosition(HDC dc);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 int FillRect(HDC dc, const RECT* r, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
-void DrawFocusRect(HDC dc, const RECT* r);
 COLORREF SetTextColor(HDC dc, COLORREF c);
 COLORREF SetBkColor(HDC dc, COLORREF c);
 int SetBkMode(HDC dc, int mode);
@@ -1140,7 +1121,6 @@ BOOL DestroyCaret(void);
 BOOL ShowCaret(HWND hwnd);  // hiding nests: each HideCaret needs a ShowCaret
 BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
-BOOL GetCaretPos(POINT* p);
 
 // ---------------------------------------------------------------------------------------------
 // This layer's own settings, counters and registrations

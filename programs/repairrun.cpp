@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "isamrepair.h"
+#include "mailrepair.h"
 #include "mailschema.h"
 #include "mailstore.h"
 #include "programs.h"
@@ -17,22 +17,6 @@ static void progress(const char* stage, int64_t done, int64_t total, void*) {
     if (total < (8 << 20) && std::string(stage) == "data file") return;
     if (total < 200000 && std::string(stage) == "index file") return;
     fprintf(stderr, "\r%s %3d%%%s", stage, static_cast<int>(done * 100 / total), done == total ? "\n" : "");
-}
-
-static std::vector<IsamRepairDb> mailset(const std::string& dir) {
-    std::vector<IsamRepairDb> set;
-    for (int number = DB_TOPIC; number <= DB_TOPMSG; ++number) {
-        const MailDbDef* def = maildbdef(number);
-        IsamRepairDb db{dir + def->name, {}, {}};
-        for (const char* const* f = def->fields; *f; ++f) db.fields.push_back(*f);
-        for (int i = 0; i < def->nindexes; ++i) {
-            IsamRepairIndex x{def->indexes[i].name, {}};
-            for (const char* const* f = def->indexes[i].fields; *f; ++f) x.fields.push_back(*f);
-            db.indexes.push_back(x);
-        }
-        set.push_back(db);
-    }
-    return set;
 }
 
 int repairrun(LPCSTR name) {
@@ -53,11 +37,9 @@ int repairrun(LPCSTR name) {
         return 1;
     }
     syncread();
-    std::vector<IsamRepairDb> set = mailset(dir);
     std::vector<IsamRepairReport> reports;
-    int r = isamrepairall(set, progress, nullptr, &reports);
-    int err = isamerrno;
-    for (size_t i = 0; i < set.size(); ++i) {
+    MailRepair r = mailrepair(dir, progress, nullptr, &reports);
+    for (size_t i = 0; i < reports.size(); ++i) {
         const char* db = maildbdef(DB_TOPIC + static_cast<int>(i))->name;
         for (const std::string& line : reports[i].lines) printf("%s: %s\n", db, line.c_str());
         for (const std::string& p : reports[i].problems) printf("%s: still wrong: %s\n", db, p.c_str());
@@ -66,9 +48,9 @@ int repairrun(LPCSTR name) {
                    reports[i].sidefile.c_str());
     }
     fflush(stdout);
-    if (r != 1 && err == ISAM_EBUSY)
+    if (r == MAILREPAIR_BUSY)
         fprintf(stderr, "%s: nothing was repaired: close larkadmin and larkpost everywhere, then try again\n", name);
-    else if (r != 1)
+    else if (r == MAILREPAIR_UNCLEAN)
         fprintf(stderr, "%s: the repair did not leave every database clean (see above)\n", name);
-    return r == 1 ? 0 : 1;
+    return r == MAILREPAIR_CLEAN ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "mailschema.h"
 #include "mailstore.h"
 #include "shell.h"
 #include "unreadcheck.h"
@@ -53,8 +54,7 @@ FileStamp stampof(const std::string& path) {
 
 bool stampnow(FileStamp* out) {
     std::string dat, idx;
-    std::string base = std::string(DbDir) + "AdrMsgDB";
-    if (isamfilenames(base.c_str(), &dat, &idx) != 1) return false;
+    if (maildbfiles(DB_ADRMSG, &dat, &idx) != 1) return false;
     out[0] = stampof(dat);
     out[1] = stampof(idx);
     out[1].mtime = {};

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "isam.h"
+#include "mailsettings.h"
 #include "mailstore.h"
 #include "shell.h"
 
@@ -72,7 +72,7 @@ int lockwaitread(void) {
     const char* p = text;
     while (*p == ' ') ++p;
     if (!*p) {
-        isamlockwait = LOCKWAIT_DEFAULT * 1000;
+        mailsetlockwait(LOCKWAIT_DEFAULT * 1000);
         return 1;
     }
     char* end = nullptr;
@@ -80,20 +80,19 @@ int lockwaitread(void) {
     long seconds = std::strtol(p, &end, 10);
     while (*end == ' ') ++end;
     if (errno != 0 || *end || end == p || seconds < 0 || seconds > LOCKWAIT_MAX) return -1;
-    isamlockwait = static_cast<int>(seconds) * 1000;
+    mailsetlockwait(static_cast<int>(seconds) * 1000);
     return 1;
 }
 
 void syncread(void) {
     char sync[16];
     GetProfileString("LARKPOST", "Sync", "full", sync, sizeof sync);
-    int level = isamsynclevel(sync);
-    isamsync = level < 0 ? ISAM_SYNC_FULL : level;
+    mailsetsync(sync);
 }
 
 [[noreturn]] void shellquit(int code) {
     if (QuitHook) QuitHook();
-    isamexit();  // closes and writes back every database still open
+    mailcloseall();
     std::_Exit(code);
 }
 

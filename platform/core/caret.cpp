@@ -38,12 +38,6 @@ BOOL SetCaretPos(int x, int y) {
     return TRUE;
 }
 
-BOOL GetCaretPos(POINT* p) {
-    if (!core.caret.owner || !p) return FALSE;
-    *p = core.caret.pos;
-    return TRUE;
-}
-
 // Reports the caret to the back end when what it should show has changed.
 void caretupdate(void) {
     HWND surface = nullptr;

@@ -178,7 +178,6 @@ struct PRINTERDRIVER;
 struct DcRec {
     HWND hwnd;
     bool paint;   // made by BeginPaint
-    bool window;  // the whole window, frame included
     HWND surface;
     POINT origin; // surface coordinates of the DC's 0,0
     RECT clip;    // surface coordinates
@@ -197,7 +196,7 @@ struct DcRec {
 };
 DcRec* dcrec(HDC dc);
 GdiRec* gdirec(HGDIOBJ obj);
-HDC makedc(HWND hwnd, bool paint, bool window, const RECT* cliplocal);
+HDC makedc(HWND hwnd, bool paint, const RECT* cliplocal);
 HDC printerdcnew(const PRINTERDRIVER* drv, void* job);
 BOOL drawrun(HDC dc, int x, int y, LPCSTR s, int len, int underline);
 int dctextwidth(HDC dc, LPCSTR s, int len);
@@ -247,7 +246,6 @@ struct Core {
     int procdepth = 0;         // window procedures running
     std::vector<ProcCall> calls;  // the procedures running, innermost last (messagesender)
     DWORD msgtime = 0;
-    POINT msgpos{0, 0};
     UINT keymods = 0;          // modifiers of the message last taken
     bool lbuttondown = false;
     std::vector<Timer> timers;

@@ -11,10 +11,10 @@ LRESULT notifyparent(HWND control, UINT code) {
 }
 
 HDC ctlgetroomdc(HWND hwnd, const RECT* room) {
-    HDC dc = makedc(hwnd, false, false, nullptr);
+    HDC dc = makedc(hwnd, false, nullptr);
     WndRec* w = wnd(hwnd);
     if (!w || istoplevel(w)) return dc;
-    HDC pdc = makedc(w->parent, false, false, nullptr);
+    HDC pdc = makedc(w->parent, false, nullptr);
     DcRec* d = dcrec(dc);
     d->clip = rectintersect(dcrec(pdc)->clip, rectoffset(*room, d->origin.x, d->origin.y));
     ReleaseDC(w->parent, pdc);

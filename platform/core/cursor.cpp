@@ -8,8 +8,6 @@ HCURSOR SetCursor(HCURSOR c) {
     return old;
 }
 
-HCURSOR GetCursor(void) { return core.cursor; }
-
 int ShowCursor(BOOL show) {
     core.cursorcount += show ? 1 : -1;
     cursorupdate();

@@ -1,8 +1,11 @@
 // Dialogs: made from templates in dialog units, modeless (CreateDialog) or modal (DialogBox),
 // the dialog window procedure around the application's dialog procedure, and the item calls.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core.h"
 
@@ -241,15 +244,20 @@ void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     SetDlgItemText(dialog, id, buf);
 }
 
+// The whole text is read, and a number the result cannot hold is no number: a part of the text or
+// a number cut to fit would be a wrong answer given as a right one.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
-    char buf[64];
     if (ok) *ok = FALSE;
-    if (!GetDlgItem(dialog, id)) return 0;
-    GetDlgItemText(dialog, id, buf, sizeof buf);
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return 0;
+    std::string text((size_t)GetWindowTextLength(item) + 1, '\0');
+    GetWindowText(item, text.data(), (int)text.size());
     char* end;
-    long v = strtol(buf, &end, 10);
+    errno = 0;
+    long long v = strtoll(text.c_str(), &end, 10);
     while (*end == ' ') end++;
-    if (end == buf || *end || (!isSigned && v < 0)) return 0;
+    long long lo = isSigned ? INT_MIN : 0, hi = isSigned ? INT_MAX : UINT_MAX;
+    if (end == text.c_str() || *end || errno == ERANGE || v < lo || v > hi) return 0;
     if (ok) *ok = TRUE;
     return (UINT)v;
 }

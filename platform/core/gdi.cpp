@@ -144,14 +144,6 @@ BOOL DeleteObject(HGDIOBJ obj) {
     return TRUE;
 }
 
-int GetObject(HGDIOBJ obj, int size, void* out) {
-    GdiRec* g = gdirec(obj);
-    if (!g || g->kind != GDI_FONT) return 0;
-    int n = std::min(size, (int)sizeof(LOGFONT));
-    if (out) memcpy(out, &g->lf, (size_t)n);
-    return n;
-}
-
 // ---- device contexts -----------------------------------------------------------------------
 void realizefont(DcRec* dc) {
     GdiRec* g = gdirec(dc->font);
@@ -184,21 +176,14 @@ static HDC newdc(DcRec* d) {
     return handlemake<HDC>(h);
 }
 
-// The part of the window a DC may draw on, in surface coordinates: its client area (or the
-// whole window) cut by every ancestor's client area.
-static RECT visibleclip(HWND hwnd, bool window) {
+// The part of the window a DC may draw on, in surface coordinates: its client area cut by every
+// ancestor's client area.
+static RECT visibleclip(HWND hwnd) {
     HWND s;
     POINT o;
     WndRec* w = wnd(hwnd);
-    RECT r;
-    if (window) {
-        windowsurface(hwnd, &s, &o);
-        r = RECT{o.x, o.y, o.x + w->rc.right - w->rc.left, o.y + w->rc.bottom - w->rc.top};
-    } else {
-        clientsurface(hwnd, &s, &o);
-        RECT c = clientrectof(w);
-        r = rectoffset(c, o.x, o.y);
-    }
+    clientsurface(hwnd, &s, &o);
+    RECT r = rectoffset(clientrectof(w), o.x, o.y);
     for (WndRec* p = istoplevel(w) ? nullptr : wnd(w->parent); p; p = istoplevel(p) ? nullptr : wnd(p->parent)) {
         clientsurface(p->hwnd, &s, &o);
         r = rectintersect(r, rectoffset(clientrectof(p), o.x, o.y));
@@ -206,17 +191,13 @@ static RECT visibleclip(HWND hwnd, bool window) {
     return r;
 }
 
-HDC makedc(HWND hwnd, bool paint, bool window, const RECT* cliplocal) {
+HDC makedc(HWND hwnd, bool paint, const RECT* cliplocal) {
     auto* d = new DcRec();
     d->hwnd = hwnd;
     d->paint = paint;
-    d->window = window;
     if (WndRec* w = wnd(hwnd)) {
-        if (window)
-            windowsurface(hwnd, &d->surface, &d->origin);
-        else
-            clientsurface(hwnd, &d->surface, &d->origin);
-        d->clip = visibleclip(hwnd, window);
+        clientsurface(hwnd, &d->surface, &d->origin);
+        d->clip = visibleclip(hwnd);
         if (cliplocal) d->clip = rectintersect(d->clip, rectoffset(*cliplocal, d->origin.x, d->origin.y));
         if (w->font) {
             HDC h = newdc(d);
@@ -227,8 +208,7 @@ HDC makedc(HWND hwnd, bool paint, bool window, const RECT* cliplocal) {
     return newdc(d);
 }
 
-HDC GetDC(HWND hwnd) { return makedc(hwnd, false, false, nullptr); }
-HDC GetWindowDC(HWND hwnd) { return makedc(hwnd, false, true, nullptr); }
+HDC GetDC(HWND hwnd) { return makedc(hwnd, false, nullptr); }
 
 static void freedc(HDC h) {
     DcRec* d = dcrec(h);
@@ -342,11 +322,6 @@ DWORD MoveTo(HDC dc, int x, int y) {
     return old;
 }
 
-DWORD GetCurrentPosition(HDC dc) {
-    DcRec* d = dcrec(dc);
-    return d ? (DWORD)MAKELONG(d->pos.x, d->pos.y) : 0;
-}
-
 static void drawline(DcRec* d, int x1, int y1, int x2, int y2, COLORREF c) {
     if (d->printer) {
         if (d->docstarted) d->printer->line(d->job, x1, y1, x2, y2, c);
@@ -415,15 +390,6 @@ void DrawFace(HDC dc, const FACE* f) {
     s.inner = rectoffset(f->inner, d->origin.x, d->origin.y);
     BKTARGET t = target(d);
     bkface(&t, &s);
-}
-
-void DrawFocusRect(HDC dc, const RECT* r) {
-    if (!r) return;
-    FACE f{};
-    f.kind = FACE_FOCUSRECT;
-    f.rc = *r;
-    f.underline = -1;
-    DrawFace(dc, &f);
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF c) {

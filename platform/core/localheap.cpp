@@ -147,11 +147,6 @@ UINT LocalSize(HLOCAL h) {
     return b ? b->size : 0;
 }
 
-UINT LocalFlags(HLOCAL h) {
-    Block* b = blockof(h);
-    return b ? (UINT)b->locks : 0;
-}
-
 HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags) {
     Block* b = blockof(h);
     if (!b) return nullptr;

@@ -90,13 +90,6 @@ void FreeLibrary(HINSTANCE module) {
         }
 }
 
-HINSTANCE GetModuleHandle(LPCSTR name) {
-    const MODULEDEF* m = findmodule(name);
-    for (auto& l : loaded)
-        if (l.def == m) return l.handle;
-    return nullptr;
-}
-
 int moduleloadcount(void) { return loadcount; }
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {

@@ -51,21 +51,6 @@ void ValidateRect(HWND hwnd, const RECT* r) {
     }
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL erase) {
-    WndRec* w = wnd(hwnd);
-    if (!w || !w->hasinvalid) {
-        if (r) *r = RECT{0, 0, 0, 0};
-        return FALSE;
-    }
-    if (r) *r = w->invalid;
-    if (erase && w->erase) {
-        HDC dc = GetDC(hwnd);
-        w->erase = !SendMessage(hwnd, WM_ERASEBKGND, (WPARAM)dc, 0);
-        ReleaseDC(hwnd, dc);
-    }
-    return TRUE;
-}
-
 void ncinvalidate(HWND hwnd) {
     if (WndRec* w = wnd(hwnd)) w->ncdirty = true;
 }
@@ -118,7 +103,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     bool erase = w->hasinvalid && w->erase;
     w->hasinvalid = false;
     w->erase = false;
-    HDC dc = makedc(hwnd, true, false, &ps->rcPaint);
+    HDC dc = makedc(hwnd, true, &ps->rcPaint);
     ps->hdc = dc;
     ps->fErase = FALSE;
     if (erase) ps->fErase = !SendMessage(hwnd, WM_ERASEBKGND, (WPARAM)dc, 0);

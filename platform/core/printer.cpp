@@ -12,7 +12,7 @@ void printerfailure(LPCSTR text) { why = text ? text : ""; }
 LPCSTR printerwhy(void) { return why.c_str(); }
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void*) {
-    if (driver && lstrcmpi(driver, "DISPLAY") == 0) return makedc(nullptr, false, false, nullptr);
+    if (driver && lstrcmpi(driver, "DISPLAY") == 0) return makedc(nullptr, false, nullptr);
     why.clear();
     const MODULEDEF* m = findmodule(driver);
     if (!m || !m->printer) {

@@ -43,7 +43,6 @@ static bool inrange(UINT msg, UINT first, UINT last) {
 
 static void taken(const MSG& m) {
     core.msgtime = m.time;
-    core.msgpos = m.pt;
     bool key = m.message >= WM_KEYDOWN && m.message <= WM_SYSCHAR;
     bool mouse = (m.message >= WM_MOUSEMOVE && m.message <= WM_MOUSEWHEEL) ||
                  (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCLBUTTONDBLCLK);
@@ -152,11 +151,6 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     return TRUE;
 }
 
-void WaitMessage(void) {
-    MSG m;
-    if (fetch(&m, nullptr, 0, 0, 0) < 0 && core.input.empty() && !core.terminating) waitforinput();
-}
-
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     uint32_t ch = (uint32_t)((UINT_PTR)msg->lParam >> 32);
@@ -181,7 +175,6 @@ LRESULT DispatchMessage(const MSG* msg) {
     return r;
 }
 
-DWORD GetMessagePos(void) { return (DWORD)MAKELONG(core.msgpos.x, core.msgpos.y); }
 LONG GetMessageTime(void) { return (LONG)core.msgtime; }
 
 int modalloop(HWND dialog, bool (*done)(void*), void* arg) {

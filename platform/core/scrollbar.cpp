@@ -53,20 +53,6 @@ void GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
     if (max) *max = s ? s->max : 0;
 }
 
-void ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-    if (bar == SB_CTL) {
-        ShowWindow(hwnd, show ? SW_SHOWNA : SW_HIDE);
-        return;
-    }
-    ScrollInfo* s = barof(hwnd, bar);
-    if (!s || s->shown == (show != 0)) return;
-    s->shown = show;
-    invalidatetree(hwnd);
-    WndRec* w = wnd(hwnd);
-    RECT c = clientrectof(w);
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-}
-
 struct Track {
     int start, end;  // the track between the arrows
     int thumb;       // thumb length

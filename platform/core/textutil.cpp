@@ -42,10 +42,7 @@ int stripmnemonic(LPCSTR text, char* out, int max, int* underline) {
     return o;
 }
 
-int lstrlen(LPCSTR s) { return s ? (int)strlen(s) : 0; }
 LPSTR lstrcpy(LPSTR d, LPCSTR s) { return strcpy(d, s); }
-LPSTR lstrcat(LPSTR d, LPCSTR s) { return strcat(d, s); }
-int lstrcmp(LPCSTR a, LPCSTR b) { return strcmp(a, b); }
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
     for (;; a++, b++) {

@@ -49,4 +49,3 @@ DWORD nexttimerdue(bool* any) {
 }
 
 DWORD GetTickCount(void) { return nowms(); }
-DWORD GetCurrentTime(void) { return nowms(); }

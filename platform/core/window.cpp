@@ -76,16 +76,6 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     return registerclassfor(wc, wc && (wc->style & CS_GLOBALCLASS));
 }
 
-BOOL UnregisterClass(LPCSTR name, HINSTANCE inst) {
-    ClassRec* c = findclass(name, inst);
-    if (!c || c->global) return FALSE;
-    for (auto& [h, rec] : core.windows.live)
-        if (((WndRec*)rec)->cls == c) return FALSE;
-    core.classes.erase(std::find_if(core.classes.begin(), core.classes.end(),
-                                    [c](auto& p) { return p.get() == c; }));
-    return TRUE;
-}
-
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, WNDCLASS* out) {
     ClassRec* c = findclass(name, inst);
     if (!c) return FALSE;
@@ -304,8 +294,6 @@ HWND SetParent(HWND hwnd, HWND parent) {
     return old;
 }
 
-HWND GetDesktopWindow(void) { return core.desktop; }
-
 HWND GetWindow(HWND hwnd, UINT rel) {
     WndRec* w = wnd(hwnd);
     if (!w) return nullptr;
@@ -372,19 +360,6 @@ WORD GetWindowWord(HWND hwnd, int index) {
     WORD v = 0;
     extraget(w->extra, index, &v);
     return v;
-}
-
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    WndRec* w = wnd(hwnd);
-    if (!w) return 0;
-    WORD old = 0;
-    if (index == GWW_ID) {
-        old = w->id;
-        w->id = value;
-        return old;
-    }
-    extraset(w->extra, index, value, &old);
-    return old;
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
@@ -491,30 +466,6 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
         return old;
     }
     extraset(c->extra, index, value, &old);
-    return old;
-}
-
-LONG_PTR GetClassLongPtr(HWND hwnd, int index) {
-    WndRec* w = wnd(hwnd);
-    if (!w) return 0;
-    if (index == GCL_WNDPROC) return (LONG_PTR)w->cls->wc.lpfnWndProc;
-    if (index < 0) return GetClassWord(hwnd, index);
-    LONG_PTR v = 0;
-    extraget(w->cls->extra, index, &v);
-    return v;
-}
-
-LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
-    WndRec* w = wnd(hwnd);
-    if (!w) return 0;
-    if (index == GCL_WNDPROC) {
-        LONG_PTR old = (LONG_PTR)w->cls->wc.lpfnWndProc;
-        if (value) w->cls->wc.lpfnWndProc = (WNDPROC)value;
-        return old;
-    }
-    if (index < 0) return SetClassWord(hwnd, index, (WORD)value);
-    LONG_PTR old = 0;
-    extraset(w->cls->extra, index, value, &old);
     return old;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -166,10 +167,26 @@ void closemenus(void) {
     }
 }
 
-// Chooses along item positions as a user does with the mouse: the bar item (or the system-menu
-// box), then each pop-up item. A greyed item on the way is refused and the menu closed again.
-BOOL choosepath(HWND hwnd, bool sys, HMENU menu, const std::vector<int>& path) {
-    if (!alive() || !reachable(hwnd) || path.empty()) return FALSE;
+// Which item to choose at depth k of menu m: its position, or -1.
+using MenuPick = std::function<int(HMENU m, size_t k)>;
+
+int pickbytext(const std::vector<std::string>& path, HMENU m, size_t k) {
+    MenuRec* r = menurec(m);
+    for (size_t i = 0; r && k < path.size() && i < r->items.size(); i++)
+        if (!(r->items[i].flags & MF_SEPARATOR) && streqi(plain(r->items[i].text), path[k])) return (int)i;
+    return -1;
+}
+
+int pickbycommand(UINT id, HMENU m) {
+    std::vector<int> path;
+    return findcommand(m, id, &path) ? path[0] : -1;
+}
+
+// Chooses as a user does with the mouse: the bar item (or the system-menu box), then in each
+// pop-up as it shows once open (the program may change it as it opens) the item pick names. A
+// greyed item on the way is refused and the menu closed again.
+BOOL choosepath(HWND hwnd, bool sys, HMENU menu, const MenuPick& pick) {
+    if (!alive() || !reachable(hwnd)) return FALSE;
     RECT wr;
     GetWindowRect(hwnd, &wr);
     HMENU m = menu;
@@ -179,32 +196,31 @@ BOOL choosepath(HWND hwnd, bool sys, HMENU menu, const std::vector<int>& path) {
         nclayout(wnd(hwnd), &l);
         click(POINT{wr.left + l.caption.left + 1, wr.top + l.caption.top + 1}, false);
     } else {
-        const MenuItem& it = menurec(m)->items[(size_t)path[0]];
-        if (it.flags & (MF_GRAYED | MF_DISABLED)) return FALSE;
+        int at = pick(m, 0);
         std::vector<RECT> rects;
         menubarlayout(hwnd, &rects);
-        click(centre(rectoffset(rects[(size_t)path[0]], wr.left, wr.top)), false);
+        if (at < 0 || (size_t)at >= rects.size()) return FALSE;
+        const MenuItem& it = menurec(m)->items[(size_t)at];
+        if (it.flags & (MF_GRAYED | MF_DISABLED)) return FALSE;
         m = it.sub;
+        click(centre(rectoffset(rects[(size_t)at], wr.left, wr.top)), false);
         k = 1;
         if (!m) return TRUE;
     }
-    for (; k < path.size(); k++) {
+    for (; m; k++) {
         HWND popup = toppopup();
-        if (!popup || menupopupmenu(popup) != m) {
-            closemenus();
-            return FALSE;
-        }
-        const MenuItem& it = menurec(m)->items[(size_t)path[k]];
-        if (it.flags & (MF_GRAYED | MF_DISABLED)) {
-            closemenus();
-            return FALSE;
-        }
+        int at = popup && menupopupmenu(popup) == m ? pick(m, k) : -1;
         std::vector<RECT> rects;
-        menupopupitems(popup, &rects);
+        if (at >= 0) menupopupitems(popup, &rects);
+        if (at < 0 || (size_t)at >= rects.size() ||
+            (menurec(m)->items[(size_t)at].flags & (MF_GRAYED | MF_DISABLED))) {
+            closemenus();
+            return FALSE;
+        }
         RECT pr;
         GetWindowRect(popup, &pr);
-        HMENU sub = it.sub;
-        click(centre(rectoffset(rects[(size_t)path[k]], pr.left, pr.top)), false);
+        HMENU sub = menurec(m)->items[(size_t)at].sub;
+        click(centre(rectoffset(rects[(size_t)at], pr.left, pr.top)), false);
         m = sub;
     }
     if (menuopen()) {
@@ -395,23 +411,25 @@ BOOL drvtypeinto(HWND dialog, int id, LPCSTR text) {
 
 BOOL drvmenu(HWND hwnd, LPCSTR path) {
     WndRec* w = wnd(hwnd);
+    std::vector<std::string> texts = splitpath(path);
     std::vector<int> idx;
-    if (!w || !menuindices(w->menu, splitpath(path), &idx)) return FALSE;
-    return choosepath(hwnd, false, w->menu, idx);
+    if (!w || !menuindices(w->menu, texts, &idx)) return FALSE;
+    return choosepath(hwnd, false, w->menu, [&](HMENU m, size_t k) { return pickbytext(texts, m, k); });
 }
 
 BOOL drvmenucmd(HWND hwnd, UINT id) {
     WndRec* w = wnd(hwnd);
     std::vector<int> idx;
     if (!w || !findcommand(w->menu, id, &idx)) return FALSE;
-    return choosepath(hwnd, false, w->menu, idx);
+    return choosepath(hwnd, false, w->menu, [id](HMENU m, size_t) { return pickbycommand(id, m); });
 }
 
 BOOL drvsysmenu(HWND hwnd, LPCSTR item) {
     HMENU sys = GetSystemMenu(hwnd, FALSE);
+    std::vector<std::string> texts = splitpath(item);
     std::vector<int> idx;
-    if (!sys || !menuindices(sys, splitpath(item), &idx)) return FALSE;
-    return choosepath(hwnd, true, sys, idx);
+    if (!sys || !menuindices(sys, texts, &idx)) return FALSE;
+    return choosepath(hwnd, true, sys, [&](HMENU m, size_t k) { return pickbytext(texts, m, k); });
 }
 
 static bool itemvisible(HWND list, int index, RECT* r) {

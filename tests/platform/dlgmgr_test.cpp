@@ -387,4 +387,62 @@ TEST(DialogBoxTest, ADialogDestroyedOnCloseEndsWithZeroOrItsEndDialogResult) {
     }
 }
 
+// A number is read from the whole text of the control or not at all: never a part of it, never
+// one cut to fit the result.
+TEST_F(DlgMgrTest, NumbersInControlsAreReadWhollyOrNotAtAll) {
+    SetDlgItemInt(dlg, NAME, (UINT)-5, TRUE);
+    char buf[32];
+    GetDlgItemText(dlg, NAME, buf, sizeof buf);
+    EXPECT_STREQ(buf, "-5");
+    SetDlgItemInt(dlg, NAME, 4000000000u, FALSE);
+    GetDlgItemText(dlg, NAME, buf, sizeof buf);
+    EXPECT_STREQ(buf, "4000000000");
+    const std::string longzero = std::string(70, '0') + "42";
+    struct Case {
+        std::string text;
+        BOOL isSigned;
+        BOOL ok;
+        UINT value;
+    } cases[] = {
+        {"42", FALSE, TRUE, 42},
+        {" 42 ", FALSE, TRUE, 42},
+        {"-3", TRUE, TRUE, (UINT)-3},
+        {"-3", FALSE, FALSE, 0},
+        {"", TRUE, FALSE, 0},
+        {"4x", TRUE, FALSE, 0},
+        {"2147483647", TRUE, TRUE, 2147483647u},
+        {"2147483648", TRUE, FALSE, 0},
+        {"-2147483649", TRUE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
+        {"4294967296", FALSE, FALSE, 0},
+        {"99999999999999999999", FALSE, FALSE, 0},
+        {longzero, FALSE, TRUE, 42},
+    };
+    for (const Case& c : cases) {
+        SetDlgItemText(dlg, CODE, c.text.c_str());
+        BOOL ok = !c.ok;
+        EXPECT_EQ(GetDlgItemInt(dlg, CODE, &ok, c.isSigned), c.value) << '"' << c.text << '"' << c.isSigned;
+        EXPECT_EQ(ok, c.ok) << '"' << c.text << '"' << c.isSigned;
+    }
+    BOOL ok = TRUE;
+    EXPECT_EQ(GetDlgItemInt(dlg, 999, &ok, FALSE), 0u);
+    EXPECT_FALSE(ok) << "no such control";
+}
+
+LPARAM initvalue;
+BOOL paramproc(HWND, UINT m, WPARAM, LPARAM l) {
+    if (m == WM_INITDIALOG) initvalue = l;
+    return m == WM_INITDIALOG;
+}
+
+TEST_F(DlgMgrTest, CreateDialogParamHandsItsValueToWmInitDialog) {
+    initvalue = 0;
+    HWND second = CreateDialogParam(inst, "CHOICES", main, paramproc, 4711);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(initvalue, 4711);
+    EXPECT_TRUE(IsWindowVisible(second)) << "modeless: it is there when the call returns";
+    EXPECT_EQ(CreateDialogParam(inst, "MISSING", main, paramproc, 1), nullptr);
+    DestroyWindow(second);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // GDI: the font mapper, text metrics, what painting leaves on the screen (read back as text runs
 // with their fonts), objects selected and deleted.
+#include "headless/headless.h"
 #include "platformfixture.h"
 
 namespace {
@@ -171,6 +172,58 @@ TEST_F(GdiTest, DrawTextBreaksOnlyBetweenWords) {
         for (const DRVRUN& run : drvruns(w)) got.push_back(run.text);
         EXPECT_EQ(got, c.lines) << c.text;
     }
+}
+
+HPEN testpen;
+bool paintrectangles(HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH fill = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldpen = SelectObject(dc, (HGDIOBJ)testpen);
+    HGDIOBJ oldbrush = SelectObject(dc, (HGDIOBJ)fill);
+    Rectangle(dc, 10, 20, 50, 40);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, 60, 20, 80, 30);  // outline only
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, (HGDIOBJ)fill);
+    Rectangle(dc, 90, 20, 100, 30);  // fill only
+    SelectObject(dc, oldpen);
+    SelectObject(dc, oldbrush);
+    EXPECT_TRUE(DeleteObject(fill));
+    EndPaint(h, &ps);
+    *r = 1;
+    return true;
+}
+
+TEST_F(GdiTest, RectangleFillsWithTheBrushAndOutlinesWithThePen) {
+    testpen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    ASSERT_TRUE(testpen);
+    hook() = paintrectangles;
+    HWND w = make("W", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 200, 100});
+    drvidle();
+    std::vector<RECT> fills;
+    std::vector<RECT> lines;
+    for (const HLOP& op : headlessops(w)) {
+        if (op.window != w) continue;
+        if (op.kind == HL_FILL && op.bg == RGB(0, 0, 255)) fills.push_back(op.rc);
+        if (op.kind == HL_LINE) {
+            EXPECT_EQ(op.fg, RGB(255, 0, 0)) << "the pen's colour";
+            lines.push_back(op.rc);
+        }
+    }
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_TRUE(same(fills[0], RECT{10, 20, 50, 40}));
+    EXPECT_TRUE(same(fills[1], RECT{90, 20, 100, 30}));
+    // Four sides each, inside the rectangle: the right and bottom edges are its last pixels.
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(same(lines[0], RECT{10, 20, 49, 20}));
+    EXPECT_TRUE(same(lines[1], RECT{49, 20, 49, 39}));
+    EXPECT_TRUE(same(lines[4], RECT{60, 20, 79, 20}));
+    EXPECT_TRUE(DeleteObject((HGDIOBJ)testpen));
 }
 
 }  // namespace

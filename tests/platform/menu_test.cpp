@@ -214,6 +214,61 @@ TEST_F(MenuTest, InsertModifyAndFindItemsAsTheCallsDocument) {
     EXPECT_EQ(GetMenuItemCount(sub), -1) << "the pop-up goes with its menu";
 }
 
+TEST_F(MenuTest, DeleteMenuTakesAnItemWithItsPopupAndRemoveMenuKeepsThePopup) {
+    HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1);
+    HMENU sub = GetSubMenu(file, 1);
+    // By command the whole tree is searched; what is gone cannot be chosen.
+    EXPECT_TRUE(DeleteMenu(bar, ONE, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(sub), 1);
+    EXPECT_FALSE(drvmenucmd(main, ONE));
+    EXPECT_FALSE(DeleteMenu(bar, ONE, MF_BYCOMMAND)) << "gone already";
+    EXPECT_FALSE(DeleteMenu(file, 9, MF_BYPOSITION));
+    EXPECT_FALSE(RemoveMenu(file, 9, MF_BYPOSITION));
+    // RemoveMenu takes the pop-up out and leaves it alive, to be put somewhere else.
+    EXPECT_TRUE(RemoveMenu(file, 1, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(file), 3);
+    EXPECT_EQ(GetMenuItemCount(sub), 1);
+    EXPECT_FALSE(drvmenu(main, "File/Sub/Two"));
+    ASSERT_TRUE(AppendMenu(edit, MF_POPUP, (UINT_PTR)sub, "&Sub"));
+    EnableMenuItem(bar, TWO, MF_BYCOMMAND | MF_ENABLED);
+    mark();
+    EXPECT_TRUE(drvmenu(main, "Edit/Sub/Two"));
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 12");
+    // DeleteMenu destroys the pop-up of the item it takes, on the bar too.
+    EXPECT_TRUE(DeleteMenu(edit, 2, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(sub), -1);
+    EXPECT_TRUE(DeleteMenu(bar, 0, MF_BYPOSITION));
+    DrawMenuBar(main);
+    EXPECT_EQ(GetMenuItemCount(file), -1);
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
+    EXPECT_FALSE(drvmenu(main, "File/Open"));
+    mark();
+    EXPECT_TRUE(drvmenu(main, "Edit/Undo")) << "the Edit pop-up is now the first";
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 20");
+}
+
+// A program may change a pop-up as it opens (WM_INITMENUPOPUP): what shows is the changed one.
+bool dropopen(HWND, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+    if (m == WM_INITMENUPOPUP && LOWORD(l) == 0 && GetMenuItemID((HMENU)w, 0) == OPEN) {
+        DeleteMenu((HMENU)w, OPEN, MF_BYCOMMAND);
+        DeleteMenu((HMENU)w, 0, MF_BYPOSITION);  // the pop-up "Sub" with it
+    }
+    return false;
+}
+
+TEST_F(MenuTest, APopupChangedAsItOpensShowsAndChoosesTheChange) {
+    hook() = dropopen;
+    mark();
+    EXPECT_TRUE(drvmenu(main, "File/Exit"));
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 13");
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 0)), 2) << "the separator and Exit";
+    EXPECT_FALSE(drvmenu(main, "File/Open"));
+    drvkey('F', KM_ALT);
+    drvkey(VK_RETURN);  // the first item that can be chosen: Exit
+    EXPECT_EQ(menulog().back(), "M WM_COMMAND 13");
+    hook() = nullptr;
+}
+
 TEST_F(MenuTest, AMenuCannotBecomeItsOwnPopup) {
     HMENU top = CreateMenu(), sub = CreatePopupMenu(), inner = CreatePopupMenu();
     ASSERT_TRUE(AppendMenu(top, MF_POPUP, (UINT_PTR)sub, "Sub"));

@@ -26,6 +26,7 @@ TEST_F(TimerTest, TicksComeEveryPeriodOnTheVirtualClock) {
     EXPECT_EQ(SetTimer(a, 102, 1000, nullptr), 102u);
     drvadvance(999);
     EXPECT_TRUE(ticks.empty());
+    EXPECT_EQ(GetTickCount(), drvnow()) << "the program's clock is the virtual one";
     drvadvance(2600);
     EXPECT_EQ(ticks, (std::vector<DWORD>{1000, 2000, 3000}));
     EXPECT_TRUE(KillTimer(a, 102));

@@ -193,4 +193,49 @@ TEST_F(WindowTest, DestroyingAVisibleChildHidesItFirst) {
     EXPECT_EQ(got, (Seq{"S WM_SHOWWINDOW 0", "S WM_DESTROY", "I WM_DESTROY", "N WM_DESTROY"}));
 }
 
+TEST_F(WindowTest, SetParentMovesAChildAndRefusesWhatWouldMakeALoop) {
+    HWND a = make("A", WS_OVERLAPPED | WS_VISIBLE);
+    HWND b = make("B", WS_OVERLAPPED | WS_VISIBLE);
+    HWND child = CreateWindow("LOG", "C", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, a, (HMENU)(UINT_PTR)77, nullptr, nullptr);
+    HWND inner = make("I", WS_CHILD | WS_VISIBLE, child, RECT{0, 0, 10, 10});
+    EXPECT_EQ(SetParent(child, b), a) << "the old parent";
+    EXPECT_EQ(GetParent(child), b);
+    EXPECT_EQ(GetDlgItem(b, 77), child) << "its ID goes with it";
+    EXPECT_EQ(GetDlgItem(a, 77), nullptr);
+    EXPECT_TRUE(IsChild(b, inner)) << "and its own children";
+    EXPECT_FALSE(IsChild(a, inner));
+    struct Case {
+        const char* what;
+        HWND hwnd, parent;
+    } refused[] = {{"under itself", child, child},
+                   {"under its own child", child, inner},
+                   {"a top-level window", a, b},
+                   {"under a window that is gone", child, (HWND)(UINT_PTR)0xdead}};
+    for (const Case& c : refused) EXPECT_EQ(SetParent(c.hwnd, c.parent), nullptr) << c.what;
+    EXPECT_EQ(GetParent(child), b) << "a refused move leaves it where it was";
+    DestroyWindow(b);
+    EXPECT_FALSE(IsWindow(child)) << "it goes with its new parent";
+    EXPECT_TRUE(IsWindow(a));
+}
+
+TEST_F(WindowTest, APointFindsTheWindowUnderIt) {
+    HWND top = make("T", WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 300, 200});
+    HWND button = make("B", WS_CHILD | WS_VISIBLE, top, RECT{10, 10, 60, 30});
+    HWND hidden = make("H", WS_CHILD, top, RECT{100, 10, 150, 30});
+    drvidle();
+    POINT c{0, 0};
+    ClientToScreen(top, &c);
+    EXPECT_EQ(WindowFromPoint(POINT{c.x + 20, c.y + 15}), button);
+    EXPECT_EQ(WindowFromPoint(POINT{c.x + 120, c.y + 15}), top) << "a hidden child is not there";
+    EXPECT_EQ(WindowFromPoint(POINT{c.x + 150, c.y + 80}), top);
+    EnableWindow(button, FALSE);
+    EXPECT_EQ(WindowFromPoint(POINT{c.x + 20, c.y + 15}), top) << "a disabled child gives way to its parent";
+    // Among the children of one window, in its client coordinates, hidden ones included.
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{20, 15}), button);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{120, 15}), hidden);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{150, 80}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{-1, 15}), nullptr) << "outside its client area";
+    EXPECT_EQ(ChildWindowFromPoint(nullptr, POINT{20, 15}), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# scripts/check-layers on small trees: each include below is allowed or refused as the layer
+# table says, and the tree itself passes.
+set -uo pipefail
+check=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$check" "$source" || fail "the source tree breaks the layer table (above)"
+
+# source file | header it includes | 0 allowed, 1 refused
+cases=(
+    "windows/w.cpp|shell/shell.h|0"
+    "shell/s.cpp|windows/mailwindows.h|1"
+    "shell/s.cpp|engine/isam.h|1"
+    "windows/w.cpp|engine/isam.h|1"
+    "mailstore/m.cpp|engine/isam.h|0"
+    "mailstore/m.cpp|shell/shell.h|1"
+    "engine/e.cpp|platform/platform.h|1"
+    "platform/core/c.cpp|platform/terminal/terminal.h|1"
+    "platform/terminal/t.cpp|platform/platform.h|0"
+    "shell/s.cpp|platform/terminal/terminal.h|1"
+    "programs/p.cpp|platform/terminal/terminal.h|0"
+    "resources/r.cpp|mailstore/mailstore.h|1"
+    "mailstore/m.cpp|resources/stringids.h|0"
+    "mailstore/m.cpp|resources/menus.h|1"
+    "resources/stringids.h|resources/menus.h|1"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r src header want <<<"$c"
+    tree=$work/tree
+    rm -rf "$tree"
+    mkdir -p "$tree/$(dirname "$src")" "$tree/$(dirname "$header")"
+    touch "$tree/$header"
+    printf '#include <string>\n#include "%s"\n' "${header##*/}" >"$tree/$src"
+    out=$("$check" "$tree" 2>&1)
+    got=$?
+    [[ $got == "$want" ]] || fail "$src including $header: exit $got, expected $want: $out"
+    if [[ $want == 1 && $out != *"$src:2: includes $header"* ]]; then fail "no line names $src:2: $out"; fi
+done
+
+# A name two folders share is refused unless it is the including file's own.
+tree=$work/tree
+rm -rf "$tree"
+mkdir -p "$tree/shell" "$tree/windows" "$tree/mailstore"
+touch "$tree/shell/x.h" "$tree/windows/x.h"
+printf '#include "x.h"\n' >"$tree/shell/s.cpp"
+printf '#include "x.h"\n' >"$tree/mailstore/m.cpp"
+out=$("$check" "$tree" 2>&1) && fail "a shared header name passed: $out"
+[[ $out == *'mailstore/m.cpp:1: "x.h" names headers of more than one folder'* ]] || fail "wrong report: $out"
+[[ $out != *"shell/s.cpp"* ]] || fail "the shell's own x.h was refused: $out"
+echo "all layer cases as expected"
