@@ -39,7 +39,8 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
         blkerrno = BLK_ENOMEM;
         return nullptr;
     }
-    int fd = path ? osopen(path) : -1;
+    bool readonly = false;
+    int fd = path ? osopenany(path, &readonly) : -1;
     if (fd < 0) {
         engfree(file);
         blkerrno = BLK_EIO;
@@ -65,6 +66,7 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
     file->fd = fd;
     file->pool = pool;
     file->blocksize = blocksize;
+    file->readonly = readonly;
     file->next = blkfiles;
     blkfiles = file;
     return file;

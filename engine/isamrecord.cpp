@@ -3,31 +3,26 @@
 #include <cstring>
 
 #include "isamint.h"
-#include "osfile.h"
 
 int isamdatlength(IsamDb* db, int32_t offset, int16_t* length) {
-    uint8_t b[2];
-    if (db->fd < 0 || osseek(db->fd, offset) != offset) {
-        isamerrno = 7;
-        return -1;
-    }
-    long n = osread(db->fd, b, 2);
-    if (n < 0) {
-        isamerrno = 7;
-        return -1;
-    }
-    if (n < 2) return 0;
+    const uint8_t* b;
+    long got;
+    if (isamdatbytes(db, offset, 2, &b, &got) != 1) return -1;
+    if (got < 2) return 0;
     *length = static_cast<int16_t>(b[0] | b[1] << 8);
     return 1;
 }
 
 // The length word of the record at offset, which must be a record lying wholly
-// inside the file: 1, or -1 with 4 (no record there) or 7.
+// inside the file: 1, or -1 with 4 (no record there) or 7. The record's bytes are
+// read with its length word, for the read that follows.
 static int recordlength(IsamDb* db, int32_t offset, int16_t* length) {
-    int64_t size;
     int r = offset >= db->firstrecord ? isamdatlength(db, offset, length) : 0;
-    if (r < 0 || isamdatsize(db, &size) != 1) return -1;
-    if (r == 0 || *length <= 0 || offset + 2 + static_cast<int64_t>(*length) > size) {
+    if (r < 0) return -1;
+    long got = 0;
+    const uint8_t* body;
+    if (r == 1 && *length > 0 && isamdatbytes(db, offset + 2, *length, &body, &got) != 1) return -1;
+    if (r == 0 || *length <= 0 || got < *length) {
         isamerrno = 4;
         return -1;
     }

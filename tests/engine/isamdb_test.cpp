@@ -5,6 +5,7 @@
 
 #include "isamint.h"
 #include "isamtestutil.h"
+#include "osfile.h"
 
 namespace {
 
@@ -208,25 +209,29 @@ TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
     EXPECT_EQ(isamerrno, 9);
 }
 
-TEST_F(IsamDbTest, HoldsOpenAndCloseTheDataFile) {
+// The data file is opened once, with the lock: holds only count, and the records
+// are read through the one descriptor whatever happens to the file's name.
+TEST_F(IsamDbTest, HoldsCountAndTheDataFileStaysOpenFromOpenToClose) {
     IsamDb* db = create(dir / "TopicDB", {"ID"});
     ASSERT_NE(db, nullptr);
+    ASSERT_EQ(write(db, nullptr, {"one"}), 1);
+    const int fd = db->fd;
+    OsCounters at = oscounters;
     EXPECT_EQ(isamhold(db), 1);
     EXPECT_EQ(isamhold(db), 1);
     EXPECT_EQ(isamrelease(db), 1);
-    EXPECT_GE(db->fd, 0);
     EXPECT_EQ(isamrelease(db), 1);
-    EXPECT_EQ(db->fd, -1);
     EXPECT_EQ(isamrelease(db), -1);
     EXPECT_EQ(isamerrno, 7);
     EXPECT_EQ(db->holds, 0);
+    EXPECT_EQ(db->fd, fd);
+    EXPECT_EQ(oscounters.opens, at.opens);
 
-    // The data file cannot be opened: the hold fails and does not count.
     std::filesystem::rename(dir / "TOPICDB.DB", dir / "away");
-    EXPECT_EQ(isamhold(db), -1);
-    EXPECT_EQ(isamerrno, 10);
-    EXPECT_EQ(db->holds, 0);
+    EXPECT_EQ(all(db, isamindex(db, "Physical Index")), (std::vector<Values>{{"one"}}));
+    EXPECT_EQ(oscounters.opens, at.opens);
     std::filesystem::rename(dir / "away", dir / "TOPICDB.DB");
+    EXPECT_EQ(isamclose(db), 1);
 }
 
 TEST_F(IsamDbTest, DamagedHeadersAreRefused) {

@@ -211,7 +211,8 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             if (find(db, byid, {"k104"}) == 2) rewrite(db, byid, {"k104", std::string(48, 'a')});
             ASSERT_EQ(isamclose(db), 1);
         }
-        if (kind.op != OS_TRUNCATE) {
+        // A call inside an action opens nothing: its files and journal are open.
+        if (kind.op != OS_TRUNCATE && kind.op != OS_OPEN) {
             EXPECT_GT(failedcalls, 0);
         }
     }

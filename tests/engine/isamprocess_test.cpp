@@ -157,7 +157,7 @@ TEST_F(IsamProcess, ADatabaseWhoseLockIsGoneTakesNoMoreWrites) {
     // The lock's descriptor made unusable for locks (read-only), the lock itself gone.
     int readonly = ::open(db->datname.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(readonly, 0);
-    ASSERT_EQ(dup2(readonly, db->lockfd), db->lockfd);
+    ASSERT_EQ(dup2(readonly, db->fd), db->fd);
     ::close(readonly);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
