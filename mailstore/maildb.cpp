@@ -71,8 +71,10 @@ static MailOpen opendb(int number, bool maycreate) {
         if (!(maycreate && missing)) return missing ? MAILOPEN_MISSING : MAILOPEN_UNUSABLE;
         db = create(def, base);
         if (!db) return MAILOPEN_CREATEFAILED;
-    } else if (isamerrno != 0) {
-        int err = isamerrno;
+    } else if (isamerrno != 0 || db->readonly) {
+        // A database whose files this user may not write opens for reading only;
+        // the programs write into every database they use.
+        int err = isamerrno != 0 ? isamerrno : 7;
         isamclose(db);
         isamerrno = err;
         return MAILOPEN_UNUSABLE;

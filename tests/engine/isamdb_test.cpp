@@ -1,5 +1,6 @@
 // Databases: file names, creating, opening (also without an index file),
 // holds, error texts.
+#include <cerrno>
 #include <fstream>
 #include <unistd.h>
 
@@ -232,6 +233,62 @@ TEST_F(IsamDbTest, HoldsCountAndTheDataFileStaysOpenFromOpenToClose) {
     EXPECT_EQ(oscounters.opens, at.opens);
     std::filesystem::rename(dir / "away", dir / "TOPICDB.DB");
     EXPECT_EQ(isamclose(db), 1);
+}
+
+// Opening for writing is refused (EACCES) for the files whose names end so; the
+// read-only open that follows is let through.
+long refusewriting(OsOp op, int, size_t, void* context) {
+    const auto* endings = static_cast<const std::vector<std::string>*>(context);
+    std::string path = osfaultpath ? osfaultpath : "";
+    for (const std::string& e : *endings)
+        if (op == OS_OPEN && path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0)
+            return -EACCES;
+    return 0;
+}
+
+// A backup that may not be written (no write permission, a read-only mount) opens
+// for reading and checking; every change is refused with 7 and nothing is written.
+TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
+    const std::string base = dir / "TopicDB";
+    IsamDb* db = create(base, {"ID", "NAME"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
+    for (const char* id : {"b", "a", "c"}) ASSERT_EQ(write(db, nullptr, {id, std::string(300, *id)}), 1);
+    ASSERT_EQ(isamclose(db), 1);
+    const std::string dat = bytes(dir / "TOPICDB.DB"), idx = bytes(dir / "TOPICDB.IDX");
+
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{".DB"}, {".IDX"}, {".DB", ".IDX"}}) {
+        SCOPED_TRACE(refused.back());
+        ossetfaulthook(refusewriting, const_cast<std::vector<std::string>*>(&refused));
+        struct Unhook {
+            ~Unhook() { ossetfaulthook(nullptr, nullptr); }
+        } unhook;
+        db = isamopen(base.c_str());
+        ASSERT_NE(db, nullptr) << isamerrmsg(isamerrno);
+        EXPECT_EQ(isamerrno, 0);
+        IsamIndex* byid = isamindex(db, "ById");
+        ASSERT_NE(byid, nullptr);
+        EXPECT_EQ(all(db, byid), (std::vector<Values>{{"a", std::string(300, 'a')},
+                                                      {"b", std::string(300, 'b')},
+                                                      {"c", std::string(300, 'c')}}));
+        EXPECT_CLEAN(db);
+        ASSERT_EQ(find(db, byid, {"b"}), 2);
+        EXPECT_EQ(write(db, nullptr, {"d", "new"}), -1);
+        EXPECT_EQ(isamerrno, 7);
+        EXPECT_EQ(rewrite(db, byid, {"b", "changed"}), -1);
+        EXPECT_EQ(isamerrno, 7);
+        EXPECT_EQ(isamdelete(db, byid), -1);
+        EXPECT_EQ(isamerrno, 7);
+        EXPECT_EQ(addindex(db, "ByName", {"NAME"}), -1);
+        EXPECT_EQ(isamerrno, 7);
+        EXPECT_EQ(read(db, byid), (Values{"b", std::string(300, 'b')}));
+        EXPECT_EQ(isamclose(db), 1);
+        ossetfaulthook(nullptr, nullptr);
+        EXPECT_EQ(bytes(dir / "TOPICDB.DB"), dat);
+        EXPECT_EQ(bytes(dir / "TOPICDB.IDX"), idx);
+        EXPECT_FALSE(std::filesystem::exists(dir / "TOPICDB.JNL"));
+    }
 }
 
 TEST_F(IsamDbTest, DamagedHeadersAreRefused) {

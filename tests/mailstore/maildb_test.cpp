@@ -1,4 +1,5 @@
 // Opening, creating and closing the databases of the mail store.
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <fstream>
 
 #include "mailfixture.h"
+#include "osfile.h"
 
 namespace {
 
@@ -208,6 +210,30 @@ TEST_F(MailStoreTest, ADatabaseWhoseIndexFileCannotBeUsedIsRefused) {
         }
         for (const std::string& f : files()) std::filesystem::remove(path(f));
     }
+}
+
+long refuseadrmsgwrites(OsOp op, int, size_t, void*) {
+    std::string path = osfaultpath ? osfaultpath : "";
+    return op == OS_OPEN && path.find("/ADRMSGDB.") != std::string::npos ? -EACCES : 0;
+}
+
+// The engine opens a database this user may not write for reading only; the
+// programs must write, so they refuse it as they refuse an unusable index file.
+TEST_F(MailStoreTest, ADatabaseThisUserMayNotWriteIsRefused) {
+    run([] {
+        startall();
+        isamexit();
+    });
+    ossetfaulthook(refuseadrmsgwrites, nullptr);
+    struct Unhook {
+        ~Unhook() { ossetfaulthook(nullptr, nullptr); }
+    } unhook;
+    int opened = -9;
+    run([&] { opened = maildbopen(DB_ADRMSG); });
+    EXPECT_EQ(answer(), "Can't open AdrMsgDB");
+    EXPECT_EQ(answer(), "Error reading or writing file");
+    EXPECT_EQ(opened, 0);
+    run([] { EXPECT_EQ(dbAdrMsg, nullptr); });
 }
 
 TEST_F(MailStoreTest, OpenDuringTheRunNeverCreates) {
