@@ -67,8 +67,8 @@ struct IsamDb {
     CbtHandle* dir;       // index definitions and free space; null without index file
     int16_t nindexes;     // the Physical Index included
     IsamIndex* indexes;   // most recently added first
-    dev_t dev;            // identity of the data file, to refuse a second open
-    ino_t ino;
+    dev_t dev;            // identity of the data file, to refuse a second open (inode 0:
+    ino_t ino;            // not asked for yet)
     Jnl journal;          // guards the data file and the index file
     bool broken;          // a failed call could not be undone: the action can only be rolled back
     bool keysonly;        // the call failed only on keys too long for the index's tree (9): not undone

@@ -79,20 +79,27 @@ static int startengine() {
 struct LockedFile {
     int fd;
     bool readonly;  // opened for reading only: a file or mount that may not be written
-    dev_t dev;      // its identity, to refuse a second open under another name
-    ino_t ino;
-    mode_t mode;
+    dev_t dev;      // its identity, to refuse a second open under another name;
+    ino_t ino;      // inode 0 (no file has it) until a second open needs it
 };
 
-// Refuses a database this program has open already, under any name.
-static bool inuse(const std::string& datname, LockedFile* f) {
+static void identify(int fd, dev_t* dev, ino_t* ino) {
     struct stat st;
-    if (fstat(f->fd, &st) != 0) return false;
-    f->dev = st.st_dev;
-    f->ino = st.st_ino;
-    f->mode = st.st_mode;
-    for (IsamDb* d = isamdbs; d; d = d->next)
-        if (d->datname == datname || (d->dev == st.st_dev && d->ino == st.st_ino)) return true;
+    if (fstat(fd, &st) != 0) return;
+    *dev = st.st_dev;
+    *ino = st.st_ino;
+}
+
+// Refuses a database this program has open already, under any name. The files'
+// identities are asked for only when there is another database to compare with.
+static bool inuse(const std::string& datname, LockedFile* f) {
+    if (!isamdbs) return false;
+    identify(f->fd, &f->dev, &f->ino);
+    for (IsamDb* d = isamdbs; d; d = d->next) {
+        if (d->datname == datname) return true;
+        if (d->ino == 0) identify(d->fd, &d->dev, &d->ino);
+        if (f->ino != 0 && d->dev == f->dev && d->ino == f->ino) return true;
+    }
     return false;
 }
 
@@ -214,7 +221,7 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, co
         isamerrno = err;
     }
     if (f.readonly || (db->dir && db->dir->file->bf->readonly)) db->readonly = true;
-    jnlattach(&db->journal, isamjournalname(datname), f.fd, db->dir ? db->dir->file->bf->fd : -1, f.mode);
+    jnlattach(&db->journal, isamjournalname(datname), f.fd, db->dir ? db->dir->file->bf->fd : -1);
     db->actionindexes = db->indexes;
     return db;
 }
@@ -334,6 +341,7 @@ IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* cons
             return nullptr;
         }
         if (lockdatafile(datname, &f) != 1) return nullptr;
+        if (f.ino == 0) identify(f.fd, &f.dev, &f.ino);
         struct stat st;
         if (stat(datname.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino) {
             osclose(f.fd);

@@ -52,12 +52,11 @@ uint32_t jnlcrc(uint32_t crc, const uint8_t* p, size_t n) {
     return ~crc;
 }
 
-void jnlattach(Jnl* j, const std::string& path, int datafd, int indexfd, unsigned mode) {
+void jnlattach(Jnl* j, const std::string& path, int datafd, int indexfd) {
     j->path = path;
     j->files[JNL_DATA] = datafd;
     j->files[JNL_INDEX] = indexfd;
     j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
-    j->mode = mode;
     j->next = guarding;
     guarding = j;
 }
@@ -120,7 +119,8 @@ static int beginaction(Jnl* j) {
         if (fd < 0) return -1;
         // Everyone who may change the database must be able to write its
         // journal: it has the data file's mode, not the umask's.
-        (void)fchmod(fd, j->mode & 0666);
+        struct stat st;
+        if (fstat(j->files[JNL_DATA], &st) == 0) (void)fchmod(fd, st.st_mode & 0666);
         j->fd = fd;
         j->fresh = true;
     } else if (ostruncate(j->fd, 0) != 1) {

@@ -36,7 +36,6 @@ struct Jnl {
     int fd = -1;              // the journal file, open from the first write on
     int files[2] = {-1, -1};  // the guarded files' descriptors (-1: none)
     int64_t size[2] = {-1, -1};  // their sizes as the lock holder knows them (-1: to be measured)
-    unsigned mode = 0666;     // the data file's permissions, the journal's too
     int sync = JNL_SYNC_FULL;
     bool active = false;             // the action in progress has written
     bool unsynced = false;           // the journal was written since its last sync
@@ -54,8 +53,7 @@ struct Jnl {
 };
 
 // Starts guarding the files with the journal at path; nothing is read or written.
-// mode: the data file's permissions, which the journal gets.
-void jnlattach(Jnl* j, const std::string& path, int datafd, int indexfd, unsigned mode);
+void jnlattach(Jnl* j, const std::string& path, int datafd, int indexfd);
 // Stops guarding and closes the journal file (leaving it as it is).
 void jnldetach(Jnl* j);
 
