@@ -67,7 +67,8 @@ BufferPool* poolcreate(int16_t size, int16_t count);
 int pooldestroy(BufferPool* pool);
 
 // Opens the file for reading and writing, or for reading only when it may not be
-// written (then a write-back fails as any failed write does).
+// written (then a write-back fails as any failed write does). Block 0 comes in
+// with the block size and stays cached, unpinned, when a buffer can be had.
 BlockFile* blkopen(const char* path, BufferPool* pool);
 int blkclose(BlockFile* file);
 uint8_t* blkget(BlockFile* file, int32_t block);
