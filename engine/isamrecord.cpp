@@ -235,6 +235,18 @@ static int rekey(IsamIndex* x, const uint8_t* oldkey, int oldlen, int32_t a, con
     return cbtreplace(x->handle, oldkey, ol, a, newkey, nl, b, 1);
 }
 
+// Whether the record holds exactly these values (need bytes of them): rewriting it
+// in place would change nothing, so nothing is written.
+static bool samevalues(const IsamRecord& old, const char* const* values, int need) {
+    size_t at = 0;
+    for (size_t f = 0; f + 1 < old.values.size(); ++f) {
+        size_t n = std::strlen(values[f]) + 1;
+        if (std::memcmp(old.body.data() + at, values[f], n) != 0) return false;
+        at += n;
+    }
+    return at == static_cast<size_t>(need);
+}
+
 static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     int32_t a;
     int r = isamcurrent(db, index, &a);
@@ -258,7 +270,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
             if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
             return 1;
         }
-        if (!spare) return isamputrecord(db, a, old.length, values);
+        if (!spare) return samevalues(old, values, need) ? 1 : isamputrecord(db, a, old.length, values);
         int16_t tail = static_cast<int16_t>(old.length - need - 2);
         if (putshrunk(db, a, static_cast<int16_t>(need), tail, values) != 1) return -1;
         if (isamfreespan(db, a + need + 2, tail) != 1) freeerr = isamerrno;

@@ -239,6 +239,18 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     EXPECT_EQ(db->journal.end, once) << "a sector was journaled again";
     ASSERT_EQ(isamclose(db), 1);
     EXPECT_FALSE(exists(".JNL"));
+
+    // A rewrite with the values the record holds changes nothing and writes nothing.
+    at = oscounters;
+    db = isamopen(base.c_str());
+    byid = isamindex(db, "ById");
+    ASSERT_EQ(find(db, byid, {"k105"}), 2);
+    EXPECT_EQ(rewrite(db, byid, {"k105", "e"}), 1);
+    EXPECT_EQ(read(db, byid), (Values{"k105", "e"}));
+    ASSERT_EQ(isamclose(db), 1);
+    EXPECT_EQ(oscounters.writes, at.writes);
+    EXPECT_EQ(oscounters.syncs, at.syncs);
+    EXPECT_FALSE(exists(".JNL"));
 }
 
 TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
