@@ -1,12 +1,13 @@
 // Databases: file names, creating, opening (also without an index file),
 // holds, error texts.
-#include <cerrno>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "isamint.h"
 #include "isamtestutil.h"
 #include "osfile.h"
+#include "refusewriting.h"
 
 namespace {
 
@@ -235,17 +236,6 @@ TEST_F(IsamDbTest, HoldsCountAndTheDataFileStaysOpenFromOpenToClose) {
     EXPECT_EQ(isamclose(db), 1);
 }
 
-// Opening for writing is refused (EACCES) for the files whose names end so; the
-// read-only open that follows is let through.
-long refusewriting(OsOp op, int, size_t, void* context) {
-    const auto* endings = static_cast<const std::vector<std::string>*>(context);
-    std::string path = osfaultpath ? osfaultpath : "";
-    for (const std::string& e : *endings)
-        if (op == OS_OPEN && path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0)
-            return -EACCES;
-    return 0;
-}
-
 // A backup that may not be written (no write permission, a read-only mount) opens
 // for reading and checking; every change is refused with 7 and nothing is written.
 TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
@@ -260,10 +250,7 @@ TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
     for (const std::vector<std::string>& refused :
          {std::vector<std::string>{".DB"}, {".IDX"}, {".DB", ".IDX"}}) {
         SCOPED_TRACE(refused.back());
-        ossetfaulthook(refusewriting, const_cast<std::vector<std::string>*>(&refused));
-        struct Unhook {
-            ~Unhook() { ossetfaulthook(nullptr, nullptr); }
-        } unhook;
+        std::optional<RefuseWriting> refuse(refused);
         db = isamopen(base.c_str());
         ASSERT_NE(db, nullptr) << isamerrmsg(isamerrno);
         EXPECT_EQ(isamerrno, 0);
@@ -284,7 +271,7 @@ TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
         EXPECT_EQ(isamerrno, 7);
         EXPECT_EQ(read(db, byid), (Values{"b", std::string(300, 'b')}));
         EXPECT_EQ(isamclose(db), 1);
-        ossetfaulthook(nullptr, nullptr);
+        refuse.reset();
         EXPECT_EQ(bytes(dir / "TOPICDB.DB"), dat);
         EXPECT_EQ(bytes(dir / "TOPICDB.IDX"), idx);
         EXPECT_FALSE(std::filesystem::exists(dir / "TOPICDB.JNL"));

@@ -1,5 +1,4 @@
 // Opening, creating and closing the databases of the mail store.
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +6,7 @@
 #include <fstream>
 
 #include "mailfixture.h"
-#include "osfile.h"
+#include "refusewriting.h"
 
 namespace {
 
@@ -212,11 +211,6 @@ TEST_F(MailStoreTest, ADatabaseWhoseIndexFileCannotBeUsedIsRefused) {
     }
 }
 
-long refuseadrmsgwrites(OsOp op, int, size_t, void*) {
-    std::string path = osfaultpath ? osfaultpath : "";
-    return op == OS_OPEN && path.find("/ADRMSGDB.") != std::string::npos ? -EACCES : 0;
-}
-
 // The engine opens a database this user may not write for reading only; the
 // programs must write, so they refuse it as they refuse an unusable index file.
 TEST_F(MailStoreTest, ADatabaseThisUserMayNotWriteIsRefused) {
@@ -224,10 +218,7 @@ TEST_F(MailStoreTest, ADatabaseThisUserMayNotWriteIsRefused) {
         startall();
         isamexit();
     });
-    ossetfaulthook(refuseadrmsgwrites, nullptr);
-    struct Unhook {
-        ~Unhook() { ossetfaulthook(nullptr, nullptr); }
-    } unhook;
+    RefuseWriting refuse({"/ADRMSGDB.DB", "/ADRMSGDB.IDX"});
     int opened = -9;
     run([&] { opened = maildbopen(DB_ADRMSG); });
     EXPECT_EQ(answer(), "Can't open AdrMsgDB");
