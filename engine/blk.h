@@ -45,6 +45,7 @@ struct BlockFile {
     int fd;
     BufferPool* pool;
     int16_t blocksize;    // first 16-bit word of the file
+    bool readonly;        // opened for reading only (the file or its mount may not be written)
     uint64_t reads;       // blocks read from and written to this file
     uint64_t writes;
     int32_t held;   // buffers that hold its blocks, and how many of them are dirty:
@@ -65,6 +66,9 @@ extern uint64_t blktotalwrites;
 BufferPool* poolcreate(int16_t size, int16_t count);
 int pooldestroy(BufferPool* pool);
 
+// Opens the file for reading and writing, or for reading only when it may not be
+// written (then a write-back fails as any failed write does). Block 0 comes in
+// with the block size and stays cached, unpinned, when a buffer can be had.
 BlockFile* blkopen(const char* path, BufferPool* pool);
 int blkclose(BlockFile* file);
 uint8_t* blkget(BlockFile* file, int32_t block);

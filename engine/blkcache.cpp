@@ -4,9 +4,8 @@
 
 #include "blkint.h"
 
-// From the LRU end, the first unpinned buffer that is clean or can be written back.
 // A dirty one whose write fails stays dirty and owned, and the walk goes on.
-static CacheBuffer* reusable(BufferPool* pool) {
+CacheBuffer* blkreusable(BufferPool* pool) {
     for (CacheBuffer* b = pool->lru; b; b = b->tomru) {
         if (b->pins > 0) continue;
         if (b->dirty && blkwriteback(b) < 0) continue;
@@ -30,7 +29,7 @@ static CacheBuffer* pin(BlockFile* file, int32_t block) {
     if (blkcheck(file) < 0) return nullptr;
     CacheBuffer* b = blklookup(file->pool, file->fd, block);
     if (!b) {
-        b = reusable(file->pool);
+        b = blkreusable(file->pool);
         if (!b) return nullptr;
         if (blkread(file->fd, block, file->blocksize, b->data) < 0) return nullptr;  // b stays free
         blkassign(file->pool, b, file, block);
@@ -70,7 +69,7 @@ uint8_t* blknew(BlockFile* file, int32_t block) {
     }
     // Two buffers of one block would let the stale one overwrite the new one.
     assert(!blklookup(file->pool, file->fd, block) && "blknew of a cached block");
-    CacheBuffer* b = reusable(file->pool);
+    CacheBuffer* b = blkreusable(file->pool);
     if (!b) return nullptr;
     blkassign(file->pool, b, file, block);
     ++b->pins;

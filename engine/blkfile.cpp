@@ -39,20 +39,26 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
         blkerrno = BLK_ENOMEM;
         return nullptr;
     }
-    int fd = path ? osopen(path) : -1;
+    bool readonly = false;
+    int fd = path ? osopenany(path, &readonly) : -1;
     if (fd < 0) {
         engfree(file);
         blkerrno = BLK_EIO;
         return nullptr;
     }
     // The first word of the file is its block size. It comes from disk: a size
-    // that is not positive would make every block transfer meaningless.
+    // that is not positive would make every block transfer meaningless. It is read
+    // with as much of the file as a buffer takes, so that block 0, the header,
+    // needs no read of its own.
     uint8_t word[2];
+    CacheBuffer* b = blkreusable(pool);
+    uint8_t* into = b ? b->data : word;
+    long n = osreadat(fd, into, b ? static_cast<size_t>(pool->size) : sizeof word, 0);
     int16_t blocksize = 0;
     int failure = BLK_OK;
-    if (blkread(fd, 0, sizeof word, word) < 0)
+    if (n < static_cast<long>(sizeof word))
         failure = BLK_EIO;
-    else if ((blocksize = getle16(word)) < 1)
+    else if ((blocksize = getle16(into)) < 1)
         failure = BLK_ERANGE;
     else if (blocksize > pool->size)
         failure = BLK_EBLOCKSIZE;
@@ -65,8 +71,16 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
     file->fd = fd;
     file->pool = pool;
     file->blocksize = blocksize;
+    file->readonly = readonly;
     file->next = blkfiles;
     blkfiles = file;
+    if (b && n >= blocksize) {
+        blkassign(pool, b, file, 0);
+        blktouch(pool, b);
+        ++file->reads;
+        ++blktotalreads;
+    }
+    blkerrno = BLK_OK;
     return file;
 }
 

@@ -15,6 +15,9 @@ BlockFile* blkfilebyfd(int fd);  // the open block file with this OS handle, or 
 int blkcheck(const BlockFile* file);
 
 void blktouch(BufferPool* pool, CacheBuffer* buffer);  // moves it to the MRU end
+// From the LRU end, the first unpinned buffer that is clean or can be written back,
+// made free; null with blkerrno 3 when there is none.
+CacheBuffer* blkreusable(BufferPool* pool);
 
 // The block map: the buffer holding the block, or null; a free buffer made the
 // block's, clean and unchecked; and back to free (no owner, no block, clean,

@@ -32,7 +32,7 @@ int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* 
     int64_t size = ossize(fd);
     uint8_t header[CBT_HEADERSIZE];
     if (size < 0 ||
-        (size >= CBT_HEADERSIZE && (osseek(fd, 0) != 0 || osread(fd, header, CBT_HEADERSIZE) != CBT_HEADERSIZE)))
+        (size >= CBT_HEADERSIZE && osreadat(fd, header, CBT_HEADERSIZE, 0) != CBT_HEADERSIZE))
         return readfailed(fd);
     int16_t blocksize = size >= CBT_HEADERSIZE ? getle16(header + HDR_BLOCKSIZE) : 0;
     found->headerok = size >= CBT_HEADERSIZE && blocksize >= CBT_MINBLOCKSIZE &&
@@ -43,7 +43,7 @@ int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* 
     std::vector<uint8_t> block(static_cast<size_t>(blocksize));
     found->blocks = static_cast<long>(size / blocksize);
     for (long b = 1; b < found->blocks; ++b) {
-        if (osseek(fd, b * blocksize) != b * blocksize || osread(fd, block.data(), block.size()) != blocksize)
+        if (osreadat(fd, block.data(), block.size(), b * blocksize) != blocksize)
             return readfailed(fd);
         if (!soundleaf(block.data(), blocksize)) continue;
         ++found->leaves;

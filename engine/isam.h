@@ -66,9 +66,11 @@ struct IsamMark {
 struct IsamDb {
     IsamDb* next;
     std::string datname;  // canonical name with ".DB"
-    int fd;               // data file; -1 while no hold is in force
-    int16_t holds;
-    int64_t savedpos;     // data-file position kept while the file is closed
+    int fd;               // the data file, open and locked from isamopen to isamclose
+    int16_t holds;        // data file accesses are made only inside a hold
+    std::vector<uint8_t> window;  // bytes of the data file read at windowat (fewer: its end)
+    int64_t windowat;
+    bool windowshort;     // the read that filled the window stopped at the file's end
     int16_t nfields;
     std::vector<char> fieldblock;          // the field names, each NUL-terminated
     std::vector<const char*> fieldnames;   // into fieldblock, then a null
@@ -77,13 +79,13 @@ struct IsamDb {
     CbtHandle* dir;       // index definitions and free space; null without index file
     int16_t nindexes;     // the Physical Index included
     IsamIndex* indexes;   // most recently added first
-    int lockfd;           // descriptor that carries the database lock
-    dev_t dev;            // identity of the data file, to refuse a second open
-    ino_t ino;
-    Jnl journal;          // guards the data file (through lockfd) and the index file
+    dev_t dev;            // identity of the data file, to refuse a second open (inode 0:
+    ino_t ino;            // not asked for yet)
+    Jnl journal;          // guards the data file and the index file
     bool broken;          // a failed call could not be undone: the action can only be rolled back
     bool keysonly;        // the call failed only on keys too long for the index's tree (9): not undone
-    bool readonly;        // its index file is there but could not be read: no changes (7)
+    bool readonly;        // a file may not be written, or its index file is there but could
+                          // not be read: no changes (7)
     int16_t opdepth;      // changing calls in progress, one inside another
     IsamIndex* opindexes;      // indexes when the outermost call began
     IsamIndex* actionindexes;  // indexes when the action began

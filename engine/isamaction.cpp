@@ -65,6 +65,7 @@ void restorecursors(IsamDb* db) {
 // The step that failed undone; when that is not possible the whole action is,
 // and the database refuses changes until it is closed or rolled back.
 void undostep(IsamDb* db) {
+    isamdatforget(db);  // the journal puts the file back beneath the window
     if (jnlopundo(&db->journal) == 1 && (!db->dir || cbtreread(db->dir) == 1)) {
         dropadded(db, db->opindexes);
         restorecursors(db);
@@ -81,6 +82,12 @@ int isamopbegin(IsamDb* db) {
     if (db->broken || db->readonly) {
         --db->opdepth;
         isamerrno = ISAM_EIO;
+        return -1;
+    }
+    // A network file system that gave the lock up (its holder cut off for too long)
+    // may have given it to another workstation: nothing is written without it.
+    if (isamlockheld(db->fd) != 1) {
+        --db->opdepth;
         return -1;
     }
     db->journal.sync = isamsync;
@@ -114,6 +121,7 @@ int isamopend(IsamDb* db, int result) {
 
 int isamrollbackdb(IsamDb* db) {
     if (!db->journal.active) return 1;
+    isamdatforget(db);  // the journal puts the file back beneath the window
     db->journal.sync = isamsync;
     if (jnlrollback(&db->journal) != 1) {
         db->broken = true;

@@ -3,6 +3,7 @@
 // docs/file-format.md.
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -74,14 +75,31 @@ static int startengine() {
     return 1;
 }
 
-// Refuses a database this program has open already, under any name.
-static bool inuse(const std::string& datname, int lockfd, dev_t* dev, ino_t* ino) {
+// The data file, open and locked: the database's one descriptor of it.
+struct LockedFile {
+    int fd;
+    bool readonly;  // opened for reading only: a file or mount that may not be written
+    dev_t dev;      // its identity, to refuse a second open under another name;
+    ino_t ino;      // inode 0 (no file has it) until a second open needs it
+};
+
+static void identify(int fd, dev_t* dev, ino_t* ino) {
     struct stat st;
-    if (fstat(lockfd, &st) != 0) return false;
+    if (fstat(fd, &st) != 0) return;
     *dev = st.st_dev;
     *ino = st.st_ino;
-    for (IsamDb* d = isamdbs; d; d = d->next)
-        if (d->datname == datname || (d->dev == st.st_dev && d->ino == st.st_ino)) return true;
+}
+
+// Refuses a database this program has open already, under any name. The files'
+// identities are asked for only when there is another database to compare with.
+static bool inuse(const std::string& datname, LockedFile* f) {
+    if (!isamdbs) return false;
+    identify(f->fd, &f->dev, &f->ino);
+    for (IsamDb* d = isamdbs; d; d = d->next) {
+        if (d->datname == datname) return true;
+        if (d->ino == 0) identify(d->fd, &d->dev, &d->ino);
+        if (f->ino != 0 && d->dev == f->dev && d->ino == f->ino) return true;
+    }
     return false;
 }
 
@@ -97,7 +115,7 @@ static void unlink(IsamDb* db) {
 static int readheader(IsamDb* db) {
     return isamheld(db, [&] {
         uint8_t words[DAT_NAMES];
-        if (isamdatread(db, 0, words, DAT_NAMES) != 1) return -1;
+        if (isamdatread(db, 0, words, DAT_NAMES) != 1) return -1;  // the names come in the same read
         int16_t n = getle16(words + DAT_NAMESLENGTH);
         int16_t count = getle16(words + DAT_FIELDCOUNT);
         isamerrno = ISAM_EIO;
@@ -159,27 +177,25 @@ static void dropindexes(IsamDb* db) {
     db->dir = nullptr;
 }
 
-// Opens a database whose lock is held on lockfd; the descriptor is the
+// Opens a database whose data file is open and locked; the descriptor is the
 // database's from here on (closed on failure).
-static IsamDb* opendb(const std::string& datname, const std::string& idxname, int lockfd, dev_t dev, ino_t ino) {
+static IsamDb* opendb(const std::string& datname, const std::string& idxname, const LockedFile& f) {
     IsamDb* db = new (std::nothrow) IsamDb{};
     if (!db) {
-        osclose(lockfd);
+        osclose(f.fd);
         isamerrno = ISAM_ENOMEM;
         return nullptr;
     }
-    db->fd = -1;
-    db->lockfd = lockfd;
-    db->dev = dev;
-    db->ino = ino;
+    db->fd = f.fd;
+    db->dev = f.dev;
+    db->ino = f.ino;
     db->datname = datname;
     db->next = isamdbs;
     isamdbs = db;
     // An action that never ended is undone before anything of the files is read.
-    if (isamrecover(datname, idxname, lockfd) != 1 || readheader(db) != 1) {
+    if (isamrecover(datname, idxname, f.fd) != 1 || readheader(db) != 1) {
         unlink(db);
-        if (db->fd >= 0) osclose(db->fd);
-        osclose(lockfd);
+        osclose(f.fd);
         delete db;
         return nullptr;
     }
@@ -204,21 +220,23 @@ static IsamDb* opendb(const std::string& datname, const std::string& idxname, in
         db->nindexes = 1;
         isamerrno = err;
     }
-    jnlattach(&db->journal, isamjournalname(datname), lockfd, db->dir ? db->dir->file->bf->fd : -1);
+    if (f.readonly || (db->dir && db->dir->file->bf->readonly)) db->readonly = true;
+    jnlattach(&db->journal, isamjournalname(datname), f.fd, db->dir ? db->dir->file->bf->fd : -1);
     db->actionindexes = db->indexes;
     return db;
 }
 
-// Refuses a data file this program has open already, then takes the lock on it;
+// Refuses a data file this program has open already, then takes the lock on it
+// (shared on a file open for reading only: it cannot carry an exclusive one);
 // on failure the descriptor is closed.
-static int lockdatafile(const std::string& datname, int lockfd, dev_t* dev, ino_t* ino) {
-    if (inuse(datname, lockfd, dev, ino)) {
-        osclose(lockfd);
+static int lockdatafile(const std::string& datname, LockedFile* f) {
+    if (inuse(datname, f)) {
+        osclose(f->fd);
         isamerrno = ISAM_EBUSY;
         return -1;
     }
-    if (isamlock(lockfd) != 1) {
-        osclose(lockfd);
+    if (isamlock(f->fd, f->readonly) != 1) {
+        osclose(f->fd);
         return -1;
     }
     return 1;
@@ -229,15 +247,14 @@ IsamDb* isamopen(const char* base) {
     if (startengine() != 1) return nullptr;
     std::string datname, idxname;
     if (isamfilenames(base, &datname, &idxname) != 1) return nullptr;
-    int lockfd = osopen(datname.c_str());
-    if (lockfd < 0) {
+    LockedFile f{};
+    f.fd = osopenany(datname.c_str(), &f.readonly);
+    if (f.fd < 0) {
         isamerrno = ISAM_ENOFILE;
         return nullptr;
     }
-    dev_t dev;
-    ino_t ino;
-    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
-    return opendb(datname, idxname, lockfd, dev, ino);
+    if (lockdatafile(datname, &f) != 1) return nullptr;
+    return opendb(datname, idxname, f);
 }
 
 static int writeheader(const std::string& datname, const char* const* fieldnames) {
@@ -256,13 +273,13 @@ static int writeheader(const std::string& datname, const char* const* fieldnames
     return ok ? 1 : -1;
 }
 
-// Writes the new database's files under the lock held on lockfd (closed on failure).
+// Writes the new database's files under the lock held on the data file (closed on failure).
 static IsamDb* makedb(const std::string& datname, const std::string& idxname, int16_t indexblocksize,
-                      const char* const* fieldnames, int lockfd, dev_t dev, ino_t ino) {
+                      const char* const* fieldnames, const LockedFile& f) {
     auto fail = [&](int code, bool both) -> IsamDb* {
         osunlink(datname.c_str());
         if (both) osunlink(idxname.c_str());
-        osclose(lockfd);
+        osclose(f.fd);
         isamerrno = code;
         return nullptr;
     };
@@ -276,7 +293,7 @@ static IsamDb* makedb(const std::string& datname, const std::string& idxname, in
         return fail(ISAM_ECBT, true);
     }
     if (cbtclose(h) != 1) return fail(ISAM_ECBT, true);
-    return opendb(datname, idxname, lockfd, dev, ino);
+    return opendb(datname, idxname, f);
 }
 
 // Names and field list checked as isamcreate checks them; 1 or -1.
@@ -295,15 +312,14 @@ IsamDb* isamcreate(const char* base, int16_t indexblocksize, const char* const* 
     std::string datname, idxname;
     if (createnames(base, fieldnames, &datname, &idxname) != 1) return nullptr;
     // The lock is taken before anything is truncated, on the file as it is.
-    int lockfd = osopenorcreate(datname.c_str());
-    if (lockfd < 0) {
+    LockedFile f{};
+    f.fd = osopenorcreate(datname.c_str());
+    if (f.fd < 0) {
         isamerrno = ISAM_EIO;
         return nullptr;
     }
-    dev_t dev;
-    ino_t ino;
-    if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
-    return makedb(datname, idxname, indexblocksize, fieldnames, lockfd, dev, ino);
+    if (lockdatafile(datname, &f) != 1) return nullptr;
+    return makedb(datname, idxname, indexblocksize, fieldnames, f);
 }
 
 // Another program may have made the database between our finding it missing and
@@ -318,27 +334,27 @@ IsamDb* isamcreatenew(const char* base, int16_t indexblocksize, const char* cons
     // A maker that failed removes its file while holding the lock; whoever waited
     // then holds a lock on a file that is gone and must start again on the new one.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        int lockfd = osopenorcreate(datname.c_str());
-        if (lockfd < 0) {
+        LockedFile f{};
+        f.fd = osopenorcreate(datname.c_str());
+        if (f.fd < 0) {
             isamerrno = ISAM_EIO;
             return nullptr;
         }
-        dev_t dev;
-        ino_t ino;
-        if (lockdatafile(datname, lockfd, &dev, &ino) != 1) return nullptr;
+        if (lockdatafile(datname, &f) != 1) return nullptr;
+        if (f.ino == 0) identify(f.fd, &f.dev, &f.ino);
         struct stat st;
-        if (stat(datname.c_str(), &st) != 0 || st.st_dev != dev || st.st_ino != ino) {
-            osclose(lockfd);
+        if (stat(datname.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino) {
+            osclose(f.fd);
             continue;
         }
-        int64_t size = ossize(lockfd);
+        int64_t size = ossize(f.fd);
         if (size < 0) {
-            osclose(lockfd);
+            osclose(f.fd);
             isamerrno = ISAM_EIO;
             return nullptr;
         }
-        if (size > 0) return opendb(datname, idxname, lockfd, dev, ino);
-        IsamDb* db = makedb(datname, idxname, indexblocksize, fieldnames, lockfd, dev, ino);
+        if (size > 0) return opendb(datname, idxname, f);
+        IsamDb* db = makedb(datname, idxname, indexblocksize, fieldnames, f);
         if (db) *created = 1;
         return db;
     }
@@ -361,59 +377,31 @@ int isamclose(IsamDb* db) {
         db->indexes = x->next;
         if (isamdropindex(x) != 1 && err == 0) err = ISAM_ECBT;
     }
-    if (db->fd >= 0 && osclose(db->fd) != 1 && err == 0) err = ISAM_EIO;
     jnldetach(&db->journal);
     unlink(db);
     // Everything is on disk now; only then may another process have the database.
-    osclose(db->lockfd);
+    if (osclose(db->fd) != 1 && err == 0) err = ISAM_EIO;
     delete db;
     isamerrno = err;
     return err == 0 ? 1 : -1;
 }
 
 // Unlike the other operations these were once left unchecked; a caller whose open
-// failed passes a handle that is none, which must be refused, not used.
+// failed passes a handle that is none, which must be refused, not used. The data
+// file stays open from isamopen on: a hold opens, seeks and closes nothing.
 int isamhold(IsamDb* db) {
     if (!isamdbok(db)) return -1;
-    if (db->fd < 0) {
-        if (isamlockheld(db->lockfd) != 1) return -1;  // nothing is written without it
-        int fd = osopen(db->datname.c_str());
-        if (fd < 0) {
-            isamerrno = ISAM_ENOFILE;
-            return -1;
-        }
-        if (osseek(fd, db->savedpos) != db->savedpos) {
-            osclose(fd);
-            isamerrno = ISAM_EIO;
-            return -1;
-        }
-        db->fd = fd;
-    }
     ++db->holds;
     return 1;
 }
 
 int isamrelease(IsamDb* db) {
     if (!isamdbok(db)) return -1;
-    if (db->holds > 0) --db->holds;
     if (db->holds == 0) {
-        if (db->fd < 0) {
-            isamerrno = ISAM_EIO;
-            return -1;
-        }
-        int64_t pos = ostell(db->fd);
-        if (pos < 0) {
-            isamerrno = ISAM_EIO;
-            return -1;
-        }
-        db->savedpos = pos;
-        int r = osclose(db->fd);
-        db->fd = -1;
-        if (r != 1) {
-            isamerrno = ISAM_EIO;
-            return -1;
-        }
+        isamerrno = ISAM_EIO;
+        return -1;
     }
+    --db->holds;
     return 1;
 }
 
@@ -422,25 +410,68 @@ int isamnfields(IsamDb* db) {
     return db->nfields;
 }
 
-int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
-    if (db->fd < 0 || osseek(db->fd, offset) != offset || osread(db->fd, buffer, static_cast<size_t>(count)) != count) {
+// A span is read with what follows it, so that its record, or the next spans of a
+// walk, come from the same read.
+static constexpr long windowsize = 4096;
+
+int isamdatbytes(IsamDb* db, int64_t offset, long count, const uint8_t** bytes, long* got) {
+    if (db->holds == 0 || offset < 0 || count < 0) {
         isamerrno = ISAM_EIO;
         return -1;
     }
+    const int64_t have = static_cast<int64_t>(db->window.size());
+    const bool inside = !db->window.empty() && offset >= db->windowat &&
+                        (offset + count <= db->windowat + have || (db->windowshort && offset <= db->windowat + have));
+    if (!inside) {
+        long want = std::max(count, windowsize);
+        db->window.resize(static_cast<size_t>(want));
+        long n = osreadat(db->fd, db->window.data(), static_cast<size_t>(want), offset);
+        if (n < 0) {
+            isamdatforget(db);
+            isamerrno = ISAM_EIO;
+            return -1;
+        }
+        db->window.resize(static_cast<size_t>(n));
+        db->windowat = offset;
+        db->windowshort = n < want;
+    }
+    const int64_t from = offset - db->windowat;
+    *bytes = db->window.data() + from;
+    *got = static_cast<long>(std::min<int64_t>(count, static_cast<int64_t>(db->window.size()) - from));
+    return 1;
+}
+
+void isamdatforget(IsamDb* db) {
+    db->window.clear();
+    db->windowshort = false;
+}
+
+int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
+    const uint8_t* bytes;
+    long got;
+    if (isamdatbytes(db, offset, count, &bytes, &got) != 1) return -1;
+    if (got != count) {
+        isamerrno = ISAM_EIO;
+        return -1;
+    }
+    std::memcpy(buffer, bytes, static_cast<size_t>(count));
     return 1;
 }
 
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
-    if (db->fd < 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
-        osseek(db->fd, offset) != offset || oswrite(db->fd, buffer, static_cast<size_t>(count)) != count) {
+    isamdatforget(db);
+    if (db->holds == 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
+        oswriteat(db->fd, buffer, static_cast<size_t>(count), offset) != count) {
         isamerrno = ISAM_EIO;
         return -1;
     }
     return 1;
 }
 
+// The end as the journal follows it, not a size the file system may have kept
+// from before the lock was taken.
 int isamdatsize(IsamDb* db, int64_t* size) {
-    *size = db->fd < 0 ? -1 : ossize(db->fd);
+    *size = db->holds > 0 ? jnlsize(&db->journal, JNL_DATA) : -1;
     if (*size < 0) {
         isamerrno = ISAM_EIO;
         return -1;

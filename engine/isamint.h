@@ -20,8 +20,9 @@ extern std::vector<uint8_t> isamkey2;
 bool isamdbok(IsamDb* db);
 bool isamindexok(IsamDb* db, IsamIndex* index);
 
-// Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken).
-int isamlock(int fd);
+// Takes the database lock on fd, waiting up to isamlockwait (3 when it stays taken);
+// shared for a descriptor open for reading only.
+int isamlock(int fd, bool shared);
 // Whether fd still holds the database lock; -1 with 3 when it was lost.
 int isamlockheld(int fd);
 
@@ -91,9 +92,17 @@ int isamrecover(const std::string& datname, const std::string& idxname, int data
 bool isamsameletters(const char* a, const char* b);
 
 // Data file access inside a hold: exact transfers at an offset, 7 on failure.
+// Reads come through the database's window of the file, which a write, an undo or
+// a rollback empties.
 int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count);
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count);
-int isamdatlength(IsamDb* db, int32_t offset, int16_t* length);  // the span's length word
+// The count bytes at offset as the window holds them (read into it when it does
+// not): 1 with *got, fewer than count where the file ends; -1 with 7.
+int isamdatbytes(IsamDb* db, int64_t offset, long count, const uint8_t** bytes, long* got);
+void isamdatforget(IsamDb* db);  // empties the window: the file changed beneath it
+// The span's length word: 1, 0 past the end of the file, -1 with 7.
+int isamdatlength(IsamDb* db, int32_t offset, int16_t* length);
+// The file's end as the lock holder knows it (jnlsize): 1, or -1 with 7.
 int isamdatsize(IsamDb* db, int64_t* size);
 
 // A record read from the data file: its length word and contents.

@@ -1,7 +1,9 @@
 // The database lock: an exclusive open-file-description lock on one byte of the
-// data file, taken on a descriptor of its own that stays open from isamopen to
-// isamclose. Being tied to that description, it survives the data file being
-// opened and closed by holds, and the kernel drops it when the process ends.
+// data file, taken on the database's one descriptor of it, open from isamopen to
+// isamclose, through which all of the data file's I/O goes. Being tied to that
+// description, the kernel drops it when the process ends. A data file that may
+// not be written is locked shared: readers of a backup keep writers out, not
+// each other.
 // The byte lies beyond any offset a data file can reach (record offsets are
 // signed 32-bit), so servers that enforce byte-range locks never block the
 // engine's own reads and writes.
@@ -86,17 +88,17 @@ static int poll(int fd, struct flock* fl, std::chrono::steady_clock::time_point 
     }
 }
 
-static struct flock lockrange() {
+static struct flock lockrange(bool shared = false) {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = lockbyte;
     fl.l_len = 1;
     return fl;
 }
 
-int isamlock(int fd) {
-    struct flock fl = lockrange();
+int isamlock(int fd, bool shared) {
+    struct flock fl = lockrange(shared);
     int r;
     do r = fcntl(fd, F_OFD_SETLK, &fl);
     while (r != 0 && errno == EINTR);

@@ -3,31 +3,26 @@
 #include <cstring>
 
 #include "isamint.h"
-#include "osfile.h"
 
 int isamdatlength(IsamDb* db, int32_t offset, int16_t* length) {
-    uint8_t b[2];
-    if (db->fd < 0 || osseek(db->fd, offset) != offset) {
-        isamerrno = ISAM_EIO;
-        return -1;
-    }
-    long n = osread(db->fd, b, 2);
-    if (n < 0) {
-        isamerrno = ISAM_EIO;
-        return -1;
-    }
-    if (n < 2) return 0;
+    const uint8_t* b;
+    long got;
+    if (isamdatbytes(db, offset, 2, &b, &got) != 1) return -1;
+    if (got < 2) return 0;
     *length = static_cast<int16_t>(b[0] | b[1] << 8);
     return 1;
 }
 
 // The length word of the record at offset, which must be a record lying wholly
-// inside the file: 1, or -1 with 4 (no record there) or 7.
+// inside the file: 1, or -1 with 4 (no record there) or 7. The record's bytes are
+// read with its length word, for the read that follows.
 static int recordlength(IsamDb* db, int32_t offset, int16_t* length) {
-    int64_t size;
     int r = offset >= db->firstrecord ? isamdatlength(db, offset, length) : 0;
-    if (r < 0 || isamdatsize(db, &size) != 1) return -1;
-    if (r == 0 || *length <= 0 || offset + 2 + static_cast<int64_t>(*length) > size) {
+    if (r < 0) return -1;
+    long got = 0;
+    const uint8_t* body;
+    if (r == 1 && *length > 0 && isamdatbytes(db, offset + 2, *length, &body, &got) != 1) return -1;
+    if (r == 0 || *length <= 0 || got < *length) {
         isamerrno = ISAM_ENOCURRENT;
         return -1;
     }
@@ -240,6 +235,18 @@ static int rekey(IsamIndex* x, const uint8_t* oldkey, int oldlen, int32_t a, con
     return cbtreplace(x->handle, oldkey, ol, a, newkey, nl, b, 1);
 }
 
+// Whether the record holds exactly these values (need bytes of them): rewriting it
+// in place would change nothing, so nothing is written.
+static bool samevalues(const IsamRecord& old, const char* const* values, int need) {
+    size_t at = 0;
+    for (size_t f = 0; f + 1 < old.values.size(); ++f) {
+        size_t n = std::strlen(values[f]) + 1;
+        if (std::memcmp(old.body.data() + at, values[f], n) != 0) return false;
+        at += n;
+    }
+    return at == static_cast<size_t>(need);
+}
+
 static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     int32_t a;
     int r = isamcurrent(db, index, &a);
@@ -263,7 +270,7 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
             if (isamfreespan(db, a, old.length) != 1) freeerr = isamerrno;
             return 1;
         }
-        if (!spare) return isamputrecord(db, a, old.length, values);
+        if (!spare) return samevalues(old, values, need) ? 1 : isamputrecord(db, a, old.length, values);
         int16_t tail = static_cast<int16_t>(old.length - need - 2);
         if (putshrunk(db, a, static_cast<int16_t>(need), tail, values) != 1) return -1;
         if (isamfreespan(db, a + need + 2, tail) != 1) freeerr = isamerrno;

@@ -25,7 +25,7 @@ int repairlock(const std::string& datname, int* fd) {
             here = here || d->datname == datname || (d->dev == st.st_dev && d->ino == st.st_ino);
     if (here) isamerrno = ISAM_EBUSY;
     // A journal left behind goes first: repair works on what the last whole action left.
-    if (here || isamlock(*fd) != 1 ||
+    if (here || isamlock(*fd, false) != 1 ||
         isamrecover(datname, datname.substr(0, datname.size() - 3) + ".IDX", *fd) != 1) {
         osclose(*fd);
         *fd = -1;

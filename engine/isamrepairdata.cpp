@@ -23,7 +23,7 @@ int repairsync(int fd) {
 }
 
 static int readat(int fd, int64_t offset, void* buffer, long count) {
-    if (osseek(fd, offset) != offset || osread(fd, buffer, static_cast<size_t>(count)) != count) {
+    if (osreadat(fd, buffer, static_cast<size_t>(count), offset) != count) {
         isamerrno = ISAM_EIO;
         return -1;
     }
@@ -67,7 +67,7 @@ const uint8_t* repairbytes(RepairData* d, int64_t offset, int count) {
 }
 
 static int writeall(int fd, int64_t offset, const void* bytes, long count) {
-    if (osseek(fd, offset) != offset || oswrite(fd, bytes, static_cast<size_t>(count)) != count) {
+    if (oswriteat(fd, bytes, static_cast<size_t>(count), offset) != count) {
         isamerrno = ISAM_EIO;
         return -1;
     }

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
 
 #include "byteorder.h"
@@ -55,6 +56,7 @@ void jnlattach(Jnl* j, const std::string& path, int datafd, int indexfd) {
     j->path = path;
     j->files[JNL_DATA] = datafd;
     j->files[JNL_INDEX] = indexfd;
+    j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
     j->next = guarding;
     guarding = j;
 }
@@ -64,6 +66,13 @@ void jnldetach(Jnl* j) {
     if (j->fd >= 0) osclose(j->fd);
     j->fd = -1;
     j->files[JNL_DATA] = j->files[JNL_INDEX] = -1;
+    j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
+}
+
+int64_t jnlsize(Jnl* j, int file) {
+    if (j->files[file] < 0) return -1;
+    if (j->size[file] < 0) j->size[file] = ossize(j->files[file]);
+    return j->size[file];
 }
 
 static Jnl* guardof(int fd, int* file) {
@@ -77,9 +86,7 @@ static Jnl* guardof(int fd, int* file) {
 }
 
 static int append(Jnl* j, const std::vector<uint8_t>& b) {
-    if (osseek(j->fd, j->end) != j->end ||
-        oswrite(j->fd, b.data(), b.size()) != static_cast<long>(b.size()))
-        return -1;
+    if (oswriteat(j->fd, b.data(), b.size(), j->end) != static_cast<long>(b.size())) return -1;
     j->end += static_cast<int64_t>(b.size());
     j->unsynced = true;
     return 1;
@@ -103,10 +110,12 @@ static int appendrecord(Jnl* j, uint8_t kind, int64_t offset, const uint8_t* byt
     return append(j, b);
 }
 
-// The action's first write: the journal opened and its header written.
+// The action's first write: the journal opened and its header written. A journal
+// whose retirement failed after its change was committed still holds that
+// change's records: they are cut.
 static int beginaction(Jnl* j) {
     if (j->fd < 0) {
-        int fd = osopenorcreate(j->path.c_str());
+        int fd = oscreate(j->path.c_str());
         if (fd < 0) return -1;
         // Everyone who may change the database must be able to write its
         // journal: it has the data file's mode, not the umask's.
@@ -114,13 +123,11 @@ static int beginaction(Jnl* j) {
         if (fstat(j->files[JNL_DATA], &st) == 0) (void)fchmod(fd, st.st_mode & 0666);
         j->fd = fd;
         j->fresh = true;
+    } else if (ostruncate(j->fd, 0) != 1) {
+        return -1;
     }
-    // A journal whose retirement failed after its change was committed still
-    // holds that change's records.
-    int64_t size = ossize(j->fd);
-    if (size != 0 && (size < 0 || ostruncate(j->fd, 0) != 1)) return -1;
     for (int f : {JNL_DATA, JNL_INDEX}) {
-        j->start[f] = j->files[f] < 0 ? -1 : ossize(j->files[f]);
+        j->start[f] = jnlsize(j, f);
         if (j->files[f] >= 0 && j->start[f] < 0) return -1;
     }
     static std::mt19937 draw{std::random_device{}()};
@@ -140,10 +147,7 @@ static int beginaction(Jnl* j) {
 }
 
 static int readat(int fd, int64_t offset, std::vector<uint8_t>* b) {
-    return osseek(fd, offset) == offset &&
-                   osread(fd, b->data(), b->size()) == static_cast<long>(b->size())
-               ? 1
-               : -1;
+    return osreadat(fd, b->data(), b->size(), offset) == static_cast<long>(b->size()) ? 1 : -1;
 }
 
 int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
@@ -152,7 +156,7 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
     if (!j->active && beginaction(j) != 1) return -1;
     if (!j->opwrote) {
         for (int f : {JNL_DATA, JNL_INDEX}) {
-            j->opstart[f] = j->files[f] < 0 ? -1 : ossize(j->files[f]);
+            j->opstart[f] = jnlsize(j, f);
             if (j->files[f] >= 0 && j->opstart[f] < 0) return -1;
         }
         j->opwrote = true;
@@ -176,6 +180,9 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
         }
         if (forop) j->opkept[file][s] = std::move(b);
     }
+    // Counted before the write is made: one that fails is undone, and the undo
+    // measures the file again.
+    j->size[file] = std::max(j->size[file], offset + count);
     return 1;
 }
 
@@ -223,9 +230,7 @@ static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t
         if (fds[f] < 0) continue;
         for (const auto& [s, b] : sectors[f]) {
             int64_t at = s * JNL_SECTOR;
-            if (osseek(fds[f], at) != at ||
-                oswrite(fds[f], b.data(), b.size()) != static_cast<long>(b.size()))
-                return -1;
+            if (oswriteat(fds[f], b.data(), b.size(), at) != static_cast<long>(b.size())) return -1;
         }
         int64_t size = ossize(fds[f]);
         if (size < 0 || (size > sizes[f] && ostruncate(fds[f], sizes[f]) != 1)) return -1;
@@ -235,6 +240,7 @@ static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t
 
 int jnlopundo(Jnl* j) {
     if (!j->opwrote) return 1;
+    j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
     if (putback(j->files, j->opkept, j->opstart) != 1) return -1;
     jnlopbegin(j);
     return 1;
@@ -292,6 +298,7 @@ int jnlcommit(Jnl* j) {
 
 int jnlrollback(Jnl* j) {
     if (!j->active) return 1;
+    j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
     JnlImage image;
     if (jnlread(j->fd, &image) != 1 || jnlplayback(image, j->files, j->sync) != 1) return -1;
     return jnlretire(j);

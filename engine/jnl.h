@@ -35,6 +35,7 @@ struct Jnl {
     std::string path;         // BASE.JNL
     int fd = -1;              // the journal file, open from the first write on
     int files[2] = {-1, -1};  // the guarded files' descriptors (-1: none)
+    int64_t size[2] = {-1, -1};  // their sizes as the lock holder knows them (-1: to be measured)
     int sync = JNL_SYNC_FULL;
     bool active = false;             // the action in progress has written
     bool unsynced = false;           // the journal was written since its last sync
@@ -64,6 +65,11 @@ int jnlwrite(Jnl* j, int file, int64_t offset, int64_t count);
 // The same for the file with this descriptor, if a journal guards it; 1 if none.
 int jnlpreparefd(int fd, int64_t offset, int64_t count);
 int jnlwritefd(int fd, int64_t offset, int64_t count);
+
+// The file's size: measured the first time, then followed through every write the
+// journal guards (nobody else writes while the lock is held); measured again after
+// an undo or rollback. -1 when it cannot be measured or there is no such file.
+int64_t jnlsize(Jnl* j, int file);
 
 // The operation in progress: begun (nothing kept yet), ended (kept for good), or
 // undone: the sectors it overwrote and the files' sizes put back as they were

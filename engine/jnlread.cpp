@@ -15,7 +15,7 @@ int jnlread(int fd, JnlImage* image) {
     if (size < 0) return -1;
     std::vector<uint8_t> all(static_cast<size_t>(size));
     if (size > 0 &&
-        (osseek(fd, 0) != 0 || osread(fd, all.data(), all.size()) != static_cast<long>(size)))
+        osreadat(fd, all.data(), all.size(), 0) != static_cast<long>(size))
         return -1;
     const uint8_t* p = all.data();
     if (size < JNL_HEADERSIZE || std::memcmp(p, JNL_MAGIC, 4) != 0 ||

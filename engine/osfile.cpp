@@ -26,39 +26,36 @@ static long consult(OsOp op, int fd, size_t count, const char* path = nullptr) {
     osfaultpath = nullptr;
     if (r < 0) {
         ++oscounters.failures;
-        errno = EIO;
+        errno = r == -1 ? EIO : static_cast<int>(-r);
         return -1;
     }
     if (op == OS_READ || op == OS_WRITE) return (r > 0 && static_cast<size_t>(r) < count) ? r : static_cast<long>(count);
     return static_cast<long>(count);
 }
 
-int osopen(const char* path) {
-    if (consult(OS_OPEN, -1, 0, path) < 0) return -1;
+static int openfile(OsOp op, const char* path, int flags) {
+    if (consult(op, -1, 0, path) < 0) return -1;
     int fd;
-    do fd = ::open(path, O_RDWR | O_CLOEXEC);
+    do fd = ::open(path, flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     ++(fd >= 0 ? oscounters.opens : oscounters.failures);
     return fd;
 }
 
-int oscreate(const char* path) {
-    if (consult(OS_CREATE, -1, 0, path) < 0) return -1;
-    int fd;
-    do fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    ++(fd >= 0 ? oscounters.opens : oscounters.failures);
+int osopen(const char* path) { return openfile(OS_OPEN, path, O_RDWR); }
+
+int osopenany(const char* path, bool* readonly) {
+    *readonly = false;
+    int fd = openfile(OS_OPEN, path, O_RDWR);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
+    fd = openfile(OS_OPENREAD, path, O_RDONLY);
+    *readonly = fd >= 0;
     return fd;
 }
 
-int osopenorcreate(const char* path) {
-    if (consult(OS_CREATE, -1, 0, path) < 0) return -1;
-    int fd;
-    do fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    ++(fd >= 0 ? oscounters.opens : oscounters.failures);
-    return fd;
-}
+int oscreate(const char* path) { return openfile(OS_CREATE, path, O_RDWR | O_CREAT | O_TRUNC); }
+
+int osopenorcreate(const char* path) { return openfile(OS_CREATE, path, O_RDWR | O_CREAT); }
 
 int osclose(int fd) {
     if (consult(OS_CLOSE, fd, 0) < 0) {
@@ -73,30 +70,29 @@ int osunlink(const char* path) {
     return ::unlink(path) == 0 ? 1 : -1;
 }
 
-int64_t osseek(int fd, int64_t offset) {
-    if (consult(OS_SEEK, fd, 0) < 0) return -1;
-    off_t r = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
-    return r < 0 ? -1 : static_cast<int64_t>(r);
-}
-
-int64_t ostell(int fd) {
-    off_t r = ::lseek(fd, 0, SEEK_CUR);
-    return r < 0 ? -1 : static_cast<int64_t>(r);
-}
-
 int64_t ossize(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
-long osread(int fd, void* buffer, size_t count) {
+// offset -1: at the file position.
+static long readsome(int fd, void* p, size_t n, int64_t offset) {
+    return offset < 0 ? ::read(fd, p, n) : ::pread(fd, p, n, static_cast<off_t>(offset));
+}
+
+static long writesome(int fd, const void* p, size_t n, int64_t offset) {
+    return offset < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, static_cast<off_t>(offset));
+}
+
+static long readfile(int fd, void* buffer, size_t count, int64_t offset) {
     long allowed = consult(OS_READ, fd, count);
     if (allowed < 0) return -1;
     ++oscounters.reads;
     size_t done = 0;
     auto* p = static_cast<char*>(buffer);
     while (done < static_cast<size_t>(allowed)) {
-        ssize_t n = ::read(fd, p + done, static_cast<size_t>(allowed) - done);
+        long n = readsome(fd, p + done, static_cast<size_t>(allowed) - done,
+                          offset < 0 ? -1 : offset + static_cast<int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ++oscounters.failures, -1;
         if (n == 0) break;
@@ -106,20 +102,34 @@ long osread(int fd, void* buffer, size_t count) {
     return static_cast<long>(done);
 }
 
-long oswrite(int fd, const void* buffer, size_t count) {
+static long writefile(int fd, const void* buffer, size_t count, int64_t offset) {
     long allowed = consult(OS_WRITE, fd, count);
     if (allowed < 0) return -1;
     ++oscounters.writes;
     size_t done = 0;
     const auto* p = static_cast<const char*>(buffer);
     while (done < static_cast<size_t>(allowed)) {
-        ssize_t n = ::write(fd, p + done, static_cast<size_t>(allowed) - done);
+        long n = writesome(fd, p + done, static_cast<size_t>(allowed) - done,
+                           offset < 0 ? -1 : offset + static_cast<int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return ++oscounters.failures, -1;
         done += static_cast<size_t>(n);
     }
     oscounters.byteswritten += done;
     return static_cast<long>(done);
+}
+
+long osread(int fd, void* buffer, size_t count) { return readfile(fd, buffer, count, -1); }
+long oswrite(int fd, const void* buffer, size_t count) { return writefile(fd, buffer, count, -1); }
+
+long osreadat(int fd, void* buffer, size_t count, int64_t offset) {
+    if (offset < 0) return errno = EINVAL, -1;
+    return readfile(fd, buffer, count, offset);
+}
+
+long oswriteat(int fd, const void* buffer, size_t count, int64_t offset) {
+    if (offset < 0) return errno = EINVAL, -1;
+    return writefile(fd, buffer, count, offset);
 }
 
 static int fsyncfd(int fd) {

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_SEEK, OS_CLOSE, OS_UNLINK, OS_SYNC, OS_TRUNCATE };
+// OS_OPENREAD: the read-only open osopenany falls back to.
+enum OsOp { OS_OPEN, OS_CREATE, OS_READ, OS_WRITE, OS_CLOSE, OS_UNLINK, OS_SYNC, OS_TRUNCATE, OS_OPENREAD };
 
 // Called before every operation. Return 0 to let it run, -1 to make it fail
-// (errno is set to EIO), or for OS_READ/OS_WRITE a count below the request to
-// make the transfer short.
+// with EIO, below -1 to make it fail with that errno negated (-EACCES), or for
+// OS_READ/OS_WRITE a count below the request to make the transfer short.
 using OsFaultHook = long (*)(OsOp op, int fd, size_t count, void* context);
 void ossetfaulthook(OsFaultHook hook, void* context);
 // While the hook runs for an open, create, unlink or directory sync (fd -1): the
@@ -18,20 +19,23 @@ void ossetfaulthook(OsFaultHook hook, void* context);
 extern const char* osfaultpath;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
+// As osopen; a file that may not be written (EACCES, EROFS) is opened read-only
+// instead, and *readonly says which it was.
+int osopenany(const char* path, bool* readonly);
 int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
 int osopenorcreate(const char* path);  // create when missing, never truncate; -1 on failure
 int osclose(int fd);             // 1 or -1
 int osunlink(const char* path);  // 1 or -1
 
-// Absolute seek; returns the position reached, or -1.
-int64_t osseek(int fd, int64_t offset);
-int64_t ostell(int fd);
 int64_t ossize(int fd);
 
 // Transfers as much as it can (retrying on EINTR and partial transfers);
-// returns the count transferred, or -1.
+// returns the count transferred, or -1. The positioned forms neither use nor
+// move the file position; osread and oswrite go on from it.
 long osread(int fd, void* buffer, size_t count);
 long oswrite(int fd, const void* buffer, size_t count);
+long osreadat(int fd, void* buffer, size_t count, int64_t offset);
+long oswriteat(int fd, const void* buffer, size_t count, int64_t offset);
 // 1 or -1. ossync makes the file's contents and size lasting; ossyncdir the
 // names in the directory that holds path.
 int ossync(int fd);

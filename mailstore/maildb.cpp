@@ -70,8 +70,10 @@ static MailOpen opendb(int number, bool maycreate) {
         if (!(maycreate && missing)) return missing ? MAILOPEN_MISSING : MAILOPEN_UNUSABLE;
         db = create(def, base);
         if (!db) return MAILOPEN_CREATEFAILED;
-    } else if (isamerrno != ISAM_ENOERROR) {
-        int err = isamerrno;
+    } else if (isamerrno != ISAM_ENOERROR || db->readonly) {
+        // A database whose files this user may not write opens for reading only;
+        // the programs write into every database they use.
+        int err = isamerrno != ISAM_ENOERROR ? isamerrno : ISAM_EIO;
         isamclose(db);
         isamerrno = err;
         return MAILOPEN_UNUSABLE;

@@ -26,6 +26,9 @@ DESCRIPTION
     A database is locked while isamtool works on it. When another program has
     it, isamtool waits for it (10 seconds unless --wait says otherwise) and
     then gives up.
+    A database whose files may not be written (a backup without write
+    permission, or on a read-only mount) is opened for reading: check, find,
+    dump and stats work on it, and a change is refused.
 
 COMMANDS
     create BASE FIELD...

@@ -11,6 +11,13 @@ int dbfailed(ToolOutput* o) {
     return TOOL_FAILED;
 }
 
+// A change that a database open for reading only refused says so.
+int changefailed(IsamDb* db, ToolOutput* o) {
+    dbfailed(o);
+    if (db->readonly) o->error += " (the database is open for reading only: its files or their mount may not be written)";
+    return TOOL_FAILED;
+}
+
 int usage(ToolOutput* o, const std::string& message) {
     o->error = message;
     return TOOL_USAGE;
@@ -194,7 +201,7 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
         auto values = toolpointers(args, 0, nfields);
         // A record whose key is too long would be written without its index entries.
         if (isamfits(db, values.data(), nullptr) != 1) return dbfailed(o);
-        return isamwrite(db, nullptr, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
+        return isamwrite(db, nullptr, values.data()) == 1 ? TOOL_DONE : changefailed(db, o);
     }
     if (command == "find") return find(db, args, o);
     if (command == "rewrite") {
@@ -202,12 +209,12 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
         if (r != TOOL_DONE) return r;
         auto values = toolpointers(args, args.size() - nfields, nfields);
         if (isamfits(db, values.data(), nullptr) != 1) return dbfailed(o);
-        return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : dbfailed(o);
+        return isamrewrite(db, index, values.data()) == 1 ? TOOL_DONE : changefailed(db, o);
     }
     if (command == "delete") {
         int r = land(db, args, &index, 0, o);
         if (r != TOOL_DONE) return r;
-        return isamdelete(db, index) == 1 ? TOOL_DONE : dbfailed(o);
+        return isamdelete(db, index) == 1 ? TOOL_DONE : changefailed(db, o);
     }
     if (command == "dump") return dump(db, args, o);
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");

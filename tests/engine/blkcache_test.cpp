@@ -16,9 +16,16 @@ protected:
         ASSERT_NE(file, nullptr);
     }
 
+    // The tests count reads from an empty cache: the header block that the open
+    // brings in is dropped again.
     BlockFile* openblocks(const std::string& name, int16_t size, int count, uint8_t fill = 'a') {
         writebytes(path(name), blockbytes(size, count, fill));
-        return blkopen(path(name).c_str(), pool);
+        BlockFile* f = blkopen(path(name).c_str(), pool);
+        if (f) {
+            blkdiscard(f);
+            f->reads = 0;
+        }
+        return f;
     }
 
     // Pins and unpins each block in turn, leaving them clean in this order.
@@ -378,18 +385,19 @@ TEST_F(BlockCache, LargePoolFindsEveryBlockOfEveryFileWithoutRereading) {
         EXPECT_EQ(p[8], i);
         EXPECT_EQ(blkrelease(files[i], p), 1);
     };
+    // Each open read block 0 with the block size.
     for (int b = 1; b < 400; ++b)
         for (int i = 0; i < 2; ++i) visit(i, b);
-    EXPECT_EQ(files[0]->reads + files[1]->reads, 798u);
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 800u);
     for (int b = 399; b >= 1; --b)
         for (int i = 0; i < 2; ++i) visit(i, b);
-    EXPECT_EQ(files[0]->reads + files[1]->reads, 798u);  // all hits
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 800u);  // all hits
 
     // Past the pool's size: the least recently used (the high blocks of the first pass
     // back) give way, and each block held is found under its own file and number.
     for (int b = 400; b < kBlocks; ++b)
         for (int i = 0; i < 2; ++i) visit(i, b);
-    EXPECT_EQ(files[0]->reads + files[1]->reads, 1198u);
+    EXPECT_EQ(files[0]->reads + files[1]->reads, 1200u);
     int held = 0;
     for (const CacheBuffer* q = big->lru; q; q = q->tomru) {
         ASSERT_NE(q->owner, -1);
@@ -404,7 +412,7 @@ TEST_F(BlockCache, LargePoolFindsEveryBlockOfEveryFileWithoutRereading) {
                 EXPECT_TRUE(q->owner == files[i]->fd && q->block == b);
             }
         }
-    EXPECT_EQ(blklookup(big, files[1]->fd, 0), nullptr);    // never read
+    EXPECT_EQ(blklookup(big, files[1]->fd, 0), nullptr);    // read by the open, evicted first
     EXPECT_EQ(blklookup(big, files[0]->fd, 399), nullptr);  // evicted: 198 went
     EXPECT_EQ(blklookup(big, files[1]->fd, 301), nullptr);
     EXPECT_NE(blklookup(big, files[0]->fd, 300), nullptr);

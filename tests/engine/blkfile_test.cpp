@@ -58,6 +58,35 @@ TEST_F(BlockFiles, OpenRefusesFilesItCannotUseAndLeavesThemClosed) {
     EXPECT_EQ(blkfiles, f);
 }
 
+// The read of the block size brings the header block in: pinning it reads nothing
+// more. With every buffer pinned the open still works, and block 0 is read later.
+TEST_F(BlockFiles, OpenBringsInBlockZeroWhenABufferIsFree) {
+    BlockFile* a = blkopen(makefile("a.idx", blockbytes(512, 4, 'a')).c_str(), pool);
+    ASSERT_NE(a, nullptr);
+    uint64_t reads = oscounters.reads;
+    uint8_t* p = blkget(a, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[100], 'a');
+    EXPECT_EQ(oscounters.reads, reads);
+    EXPECT_EQ(a->reads, 1u);
+    std::vector<uint8_t*> pinned{p};
+    for (int32_t n : {1, 2, 3}) pinned.push_back(blkget(a, n));
+
+    BlockFile* b = blkopen(makefile("b.idx", blockbytes(512, 2, 'b')).c_str(), pool);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->blocksize, 512);
+    EXPECT_EQ(b->reads, 0u);
+    EXPECT_EQ(blkrelease(a, pinned[3]), 1);
+    uint8_t* q = blkget(b, 0);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q[100], 'b');
+    EXPECT_EQ(b->reads, 1u);
+    EXPECT_EQ(blkrelease(b, q), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(blkrelease(a, pinned[static_cast<size_t>(i)]), 1);
+    EXPECT_EQ(blkclose(b), 1);
+    EXPECT_EQ(blkclose(a), 1);
+}
+
 TEST_F(BlockFiles, ClosedFileIsRefusedAndAFileWithItsHandleFindsNoOldBlocks) {
     BlockFile* a = blkopen(makefile("a.idx", blockbytes(512, 4, 'a')).c_str(), pool);
     ASSERT_NE(a, nullptr);
@@ -80,7 +109,7 @@ TEST_F(BlockFiles, ClosedFileIsRefusedAndAFileWithItsHandleFindsNoOldBlocks) {
     p = blkget(b, 1);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p[100], 'p' + 1);
-    EXPECT_EQ(b->reads, 1u);
+    EXPECT_EQ(b->reads, 2u);  // block 0 with the open, then block 1 from disk
     EXPECT_EQ(blkrelease(b, p), 1);
 }
 

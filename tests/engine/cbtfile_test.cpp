@@ -233,7 +233,8 @@ TEST_F(IndexFiles, OpenRefusesWhatItCannotUseAndLeavesNothingBehind) {
         {"header block cut short", {0x00, 0x02}, CBT_EREAD},
         {"the open fails", newfilebytes(512), CBT_EOPEN, {.op = OS_OPEN, .nth = 1}},
         {"the block size cannot be read", newfilebytes(512), CBT_EOPEN, {.op = OS_READ, .nth = 1}},
-        {"the header block cannot be read", newfilebytes(512), CBT_EREAD, {.op = OS_READ, .nth = 2}},
+        {"the header block cannot be read", newfilebytes(512), CBT_EREAD,
+         {.op = OS_READ, .nth = 1, .result = 2, .sticky = true}},  // every read gives the first word only
         {"no memory for the file", newfilebytes(512), CBT_ENOMEM, {}, 1},
         {"no memory for its name", newfilebytes(512), CBT_ENOMEM, {}, 2},
         {"no memory for the handle", newfilebytes(512), CBT_ENOMEM, {}, 3},

@@ -1,10 +1,13 @@
 // Databases: file names, creating, opening (also without an index file),
 // holds, error texts.
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "isamint.h"
 #include "isamtestutil.h"
+#include "osfile.h"
+#include "refusewriting.h"
 
 namespace {
 
@@ -208,25 +211,71 @@ TEST_F(IsamDbTest, OpenWithoutIndexFileKeepsOnlyThePhysicalIndex) {
     EXPECT_EQ(isamerrno, ISAM_ECBT);
 }
 
-TEST_F(IsamDbTest, HoldsOpenAndCloseTheDataFile) {
+// The data file is opened once, with the lock: holds only count, and the records
+// are read through the one descriptor whatever happens to the file's name.
+TEST_F(IsamDbTest, HoldsCountAndTheDataFileStaysOpenFromOpenToClose) {
     IsamDb* db = create(dir / "TopicDB", {"ID"});
     ASSERT_NE(db, nullptr);
+    ASSERT_EQ(write(db, nullptr, {"one"}), 1);
+    const int fd = db->fd;
+    OsCounters at = oscounters;
     EXPECT_EQ(isamhold(db), 1);
     EXPECT_EQ(isamhold(db), 1);
     EXPECT_EQ(isamrelease(db), 1);
-    EXPECT_GE(db->fd, 0);
     EXPECT_EQ(isamrelease(db), 1);
-    EXPECT_EQ(db->fd, -1);
     EXPECT_EQ(isamrelease(db), -1);
     EXPECT_EQ(isamerrno, ISAM_EIO);
     EXPECT_EQ(db->holds, 0);
+    EXPECT_EQ(db->fd, fd);
+    EXPECT_EQ(oscounters.opens, at.opens);
 
-    // The data file cannot be opened: the hold fails and does not count.
     std::filesystem::rename(dir / "TOPICDB.DB", dir / "away");
-    EXPECT_EQ(isamhold(db), -1);
-    EXPECT_EQ(isamerrno, ISAM_ENOFILE);
-    EXPECT_EQ(db->holds, 0);
+    EXPECT_EQ(all(db, isamindex(db, "Physical Index")), (std::vector<Values>{{"one"}}));
+    EXPECT_EQ(oscounters.opens, at.opens);
     std::filesystem::rename(dir / "away", dir / "TOPICDB.DB");
+    EXPECT_EQ(isamclose(db), 1);
+}
+
+// A backup that may not be written (no write permission, a read-only mount) opens
+// for reading and checking; every change is refused with 7 and nothing is written.
+TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
+    const std::string base = dir / "TopicDB";
+    IsamDb* db = create(base, {"ID", "NAME"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
+    for (const char* id : {"b", "a", "c"}) ASSERT_EQ(write(db, nullptr, {id, std::string(300, *id)}), 1);
+    ASSERT_EQ(isamclose(db), 1);
+    const std::string dat = bytes(dir / "TOPICDB.DB"), idx = bytes(dir / "TOPICDB.IDX");
+
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{".DB"}, {".IDX"}, {".DB", ".IDX"}}) {
+        SCOPED_TRACE(refused.back());
+        std::optional<RefuseWriting> refuse(refused);
+        db = isamopen(base.c_str());
+        ASSERT_NE(db, nullptr) << isamerrmsg(isamerrno);
+        EXPECT_EQ(isamerrno, ISAM_ENOERROR);
+        IsamIndex* byid = isamindex(db, "ById");
+        ASSERT_NE(byid, nullptr);
+        EXPECT_EQ(all(db, byid), (std::vector<Values>{{"a", std::string(300, 'a')},
+                                                      {"b", std::string(300, 'b')},
+                                                      {"c", std::string(300, 'c')}}));
+        EXPECT_CLEAN(db);
+        ASSERT_EQ(find(db, byid, {"b"}), 2);
+        EXPECT_EQ(write(db, nullptr, {"d", "new"}), -1);
+        EXPECT_EQ(isamerrno, ISAM_EIO);
+        EXPECT_EQ(rewrite(db, byid, {"b", "changed"}), -1);
+        EXPECT_EQ(isamerrno, ISAM_EIO);
+        EXPECT_EQ(isamdelete(db, byid), -1);
+        EXPECT_EQ(isamerrno, ISAM_EIO);
+        EXPECT_EQ(addindex(db, "ByName", {"NAME"}), -1);
+        EXPECT_EQ(isamerrno, ISAM_EIO);
+        EXPECT_EQ(read(db, byid), (Values{"b", std::string(300, 'b')}));
+        EXPECT_EQ(isamclose(db), 1);
+        refuse.reset();
+        EXPECT_EQ(bytes(dir / "TOPICDB.DB"), dat);
+        EXPECT_EQ(bytes(dir / "TOPICDB.IDX"), idx);
+        EXPECT_FALSE(std::filesystem::exists(dir / "TOPICDB.JNL"));
+    }
 }
 
 TEST_F(IsamDbTest, DamagedHeadersAreRefused) {

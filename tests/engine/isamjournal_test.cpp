@@ -211,7 +211,8 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
             if (find(db, byid, {"k104"}) == ISAM_EXACT) rewrite(db, byid, {"k104", std::string(48, 'a')});
             ASSERT_EQ(isamclose(db), 1);
         }
-        if (kind.op != OS_TRUNCATE) {
+        // A call inside an action opens nothing: its files and journal are open.
+        if (kind.op != OS_TRUNCATE && kind.op != OS_OPEN) {
             EXPECT_GT(failedcalls, 0);
         }
     }
@@ -237,6 +238,18 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     for (const char* body : {"c", "d", "e"}) ASSERT_EQ(rewrite(db, byid, {"k105", body}), 1);
     EXPECT_EQ(db->journal.end, once) << "a sector was journaled again";
     ASSERT_EQ(isamclose(db), 1);
+    EXPECT_FALSE(exists(".JNL"));
+
+    // A rewrite with the values the record holds changes nothing and writes nothing.
+    at = oscounters;
+    db = isamopen(base.c_str());
+    byid = isamindex(db, "ById");
+    ASSERT_EQ(find(db, byid, {"k105"}), 2);
+    EXPECT_EQ(rewrite(db, byid, {"k105", "e"}), 1);
+    EXPECT_EQ(read(db, byid), (Values{"k105", "e"}));
+    ASSERT_EQ(isamclose(db), 1);
+    EXPECT_EQ(oscounters.writes, at.writes);
+    EXPECT_EQ(oscounters.syncs, at.syncs);
     EXPECT_FALSE(exists(".JNL"));
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <thread>
@@ -11,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "isamint.h"
 #include "isamtestutil.h"
+#include "refusewriting.h"
 #include "testseed.h"
 
 namespace {
@@ -157,7 +160,7 @@ TEST_F(IsamProcess, ADatabaseWhoseLockIsGoneTakesNoMoreWrites) {
     // The lock's descriptor made unusable for locks (read-only), the lock itself gone.
     int readonly = ::open(db->datname.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(readonly, 0);
-    ASSERT_EQ(dup2(readonly, db->lockfd), db->lockfd);
+    ASSERT_EQ(dup2(readonly, db->fd), db->fd);
     ::close(readonly);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -263,6 +266,39 @@ TEST_F(IsamProcess, WaitersAreServedInTheOrderTheyCame) {
         close(p[0]);
         close(p[1]);
     }
+}
+
+// A database that may not be written is locked shared: another reader of it opens
+// it at the same time, a writer waits for it (here: gives up at once).
+TEST_F(IsamProcess, AReadOnlyOpenLetsReadersInAndKeepsWritersOut) {
+    const std::string base = dir / "BackupDB";
+    IsamDb* db = create(base, {"ID"});
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(write(db, nullptr, {"one"}), 1);
+    ASSERT_EQ(isamclose(db), 1);
+    std::optional<RefuseWriting> refuse(std::vector<std::string>{".DB"});
+    db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->readonly);
+    refuse.reset();
+    // Each child asks for its own open: 0 when it got what was expected.
+    auto child = [&](bool readonly) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            isamdbs = nullptr;  // the parent's open is another workstation's here
+            isamlockwait = 0;
+            std::optional<RefuseWriting> mine;
+            if (readonly) mine.emplace(std::vector<std::string>{".DB"});
+            IsamDb* other = isamopen(base.c_str());
+            _exit(readonly ? (other && other->readonly ? 0 : 1) : (!other && isamerrno == 3 ? 0 : 1));
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(child(true), 0) << "a second reader was kept out";
+    EXPECT_EQ(child(false), 0) << "a writer got in beside a reader";
+    EXPECT_EQ(isamclose(db), 1);
 }
 
 }  // namespace

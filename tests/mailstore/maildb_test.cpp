@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "mailfixture.h"
+#include "refusewriting.h"
 
 namespace {
 
@@ -209,6 +210,22 @@ TEST_F(MailStoreTest, ADatabaseWhoseIndexFileCannotBeUsedIsRefused) {
         }
         for (const std::string& f : files()) std::filesystem::remove(path(f));
     }
+}
+
+// The engine opens a database this user may not write for reading only; the
+// programs must write, so they refuse it as they refuse an unusable index file.
+TEST_F(MailStoreTest, ADatabaseThisUserMayNotWriteIsRefused) {
+    run([] {
+        startall();
+        isamexit();
+    });
+    RefuseWriting refuse({"/ADRMSGDB.DB", "/ADRMSGDB.IDX"});
+    int opened = -9;
+    run([&] { opened = maildbopen(DB_ADRMSG); });
+    EXPECT_EQ(answer(), "Can't open AdrMsgDB");
+    EXPECT_EQ(answer(), "Error reading or writing file");
+    EXPECT_EQ(opened, 0);
+    run([] { EXPECT_EQ(dbAdrMsg, nullptr); });
 }
 
 TEST_F(MailStoreTest, OpenDuringTheRunNeverCreates) {

@@ -337,6 +337,25 @@ TEST_F(IsamTool, WaitsForADatabaseInUseThenGivesUp) {
     EXPECT_EQ(tool({"--wait", "5", "write", base(), "x"}).status, 0);
 }
 
+// A backup on a read-only mount (root may write any file, not a read-only file
+// system): it is checked and read as any database, and a change is refused with
+// the reason. The mount lives in a mount namespace of the test's own.
+TEST_F(IsamTool, ADatabaseOnAReadOnlyMountIsCheckedAndRead) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace to be had";
+    const std::string mnt = dir + "/backup", db = mnt + "/AddrssDB", tool = ISAMTOOL;
+    ASSERT_EQ(mkdir(mnt.c_str(), 0700), 0);
+    const std::string script = "mount -t tmpfs none " + quote(mnt) + " && " + tool + " create " + quote(db) +
+                               " ID NAME && " + tool + " addindex " + quote(db) + " ById ID && " + tool +
+                               " write " + quote(db) + " 1 Alice && mount -o remount,ro " + quote(mnt) + " && { " +
+                               tool + " check " + quote(db) + "; echo check $?; " + tool + " find " + quote(db) +
+                               " ById 1; " + tool + " write " + quote(db) + " 2 Bob; echo write $?; }";
+    const std::string cmd = "unshare -m sh -c " + quote(script) + " >" + dir + "/out 2>" + dir + "/err";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = slurp(dir + "/out"), err = slurp(dir + "/err");
+    EXPECT_EQ(out, db + ": ok\ncheck 0\n1\tAlice\nwrite 1\n") << err;
+    EXPECT_NE(err.find("open for reading only"), std::string::npos) << err;
+}
+
 }  // namespace
 
 TEST_F(IsamTool, FscheckPassesOnALocalDirectoryAndRefusesWhatIsNoSharedDirectory) {
