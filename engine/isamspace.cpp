@@ -98,16 +98,16 @@ int findplace(IsamDb* db, int32_t offset, int16_t* size) {
     return 0;
 }
 
-// Adds an entry, or exchanges one for another; entries the tree takes for equal
-// (folded keys, same recptr) are exchanged by deleting and inserting, so the
-// stored bytes are always the new ones. 1; 0 when an entry the tree would take
-// for the new one exists (nothing changed: the tree refuses it before it changes
-// anything); -1.
+// Adds an entry: 1; 0 when an entry the tree takes for it exists (a collision:
+// the tree refuses it before it changes anything); -1.
 int enter(IsamDb* db, const Key& k, int32_t rec) {
     if (cbtinsert(db->dir, k.bytes, k.len, rec, 1) == 1) return 1;
     return cbterrno == CBT_EDUPENTRY ? 0 : treefail();
 }
 
+// Exchanges one entry for another, with enter's results. Entries the tree takes
+// for equal (folded keys, same recptr) are exchanged by deleting and inserting,
+// so the stored bytes are always the new ones.
 int replace(IsamDb* db, const Key& old, int32_t oldrec, const Key& neu, int32_t newrec) {
     if (cbtcompare(old.bytes, old.len, neu.bytes, neu.len) == 0 && oldrec == newrec) {
         if (old.len == neu.len && std::memcmp(old.bytes, neu.bytes, static_cast<size_t>(old.len)) == 0) return 1;
