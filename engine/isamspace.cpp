@@ -219,10 +219,12 @@ int findnext(IsamDb* db, int32_t offset, int16_t size, Span* next) {
 
 int freeheld(IsamDb* db, int32_t a, int16_t n) {
     Span prev{}, next{};
-    int hp = findprevious(db, a, &prev);
-    if (hp < 0) return -1;
+    // The previous span last: its by-place entry, under the cursor then, changes
+    // without a descent.
     int hn = findnext(db, a, n, &next);
     if (hn < 0) return -1;
+    int hp = findprevious(db, a, &prev);
+    if (hp < 0) return -1;
     int r = 0;
     if (hp == 1 && hn == 1)
         r = rerecord(db, prev, static_cast<int64_t>(prev.size) + n + next.size + 4, prev.offset, &next);
