@@ -140,8 +140,8 @@ static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* re
 // The exact entry at the cursor or just before it in its leaf (where an exchange
 // in place leaves it): the cursor goes onto it without a descent. True when found.
 static bool nearcursor(CbtHandle* h, const CbtItem& item, int32_t* recptr) {
-    CbtNode leaf;
     if (h->state != 1) return false;
+    CbtNode leaf;
     if (nodegetlive(h->file, h->block, &leaf) < 0) {
         cbterrno = CBT_OK;  // the descent tells
         return false;

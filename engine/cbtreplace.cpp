@@ -5,8 +5,8 @@
 // tree allows.
 #include "cbttree.h"
 
-// The handle's cursor on the old entry, and the new one with the same key bytes
-// sorting between that entry's neighbours in its leaf: only the record pointer
+// The handle's cursor on the old entry, and the new one with the key bytes stored
+// there, sorting between that entry's neighbours in its leaf: only the record pointer
 // changes, in place, without a descent. Cursors end as the general way leaves
 // them. 1 done, 0 when this is not the case (nothing changed), -1.
 static int replaceatcursor(const CbtHandle* h, const CbtItem& olditem, const CbtItem& newitem) {
@@ -17,7 +17,8 @@ static int replaceatcursor(const CbtHandle* h, const CbtItem& olditem, const Cbt
     const int i = h->index;
     // At position 0 only a move up stays above the separator that leads here.
     const bool here = nodeisleaf(leaf) && i >= 0 && i + 1 < nodecount(leaf) &&
-                      nodecompare(h, olditem, leaf, i) == 0 && nodecompare(h, newitem, leaf, i + 1) < 0 &&
+                      nodecompare(h, olditem, leaf, i) == 0 && entrysame(leaf, i, newitem) &&
+                      nodecompare(h, newitem, leaf, i + 1) < 0 &&
                       nodecompare(h, newitem, leaf, i > 0 ? i - 1 : i) > 0;
     if (!here) return noderelease(f, leaf) < 0 ? -1 : 0;
     nodetakeitem(f, leaf, i);
