@@ -208,6 +208,15 @@ TEST_F(IsamIndexTest, ARewriteGivesTheKeyItsEntryWhenItFits) {
         ASSERT_EQ(find(db, byid, {c.before[0]}), 2);
         ASSERT_EQ(isamdelete(db, byid), 1);
     }
+    // Rewritten through the index that loses the entry: the index is left where
+    // its cursor went, here past the last of its entries.
+    ASSERT_EQ(write(db, nullptr, {"5", "short", "i"}), 1);
+    ASSERT_EQ(find(db, x, {"short", "i"}), 2);
+    EXPECT_EQ(rewrite(db, x, {"5", name, toolong}), -1);
+    EXPECT_EQ(isamerrno, 9);
+    EXPECT_EQ(x->state, -3);
+    ASSERT_EQ(find(db, byid, {"5"}), 2);
+    EXPECT_EQ(read(db, byid), (Values{"5", name, toolong}));
     EXPECT_EQ(all(db, x), std::vector<Values>{});
     EXPECT_CLEAN(db);
 }
