@@ -88,10 +88,11 @@ BlockFile* blkopen(const char* path, BufferPool* pool) {
 static int flushfile(const BlockFile* file) {
     int result = 1;
     // Every block's old bytes into the journal first, so that it is synced once
-    // for all of them rather than once a block; both walks go from the LRU end up
-    // to the last of the file's dirty buffers.
+    // for all of them rather than once a block. A flush follows every step, so the
+    // dirty buffers are among the most recently used: both walks go from the MRU
+    // end down to the last of them.
     int32_t left = file->dirty;
-    for (CacheBuffer* b = file->pool->lru; b && left > 0; b = b->tomru) {
+    for (CacheBuffer* b = file->pool->mru; b && left > 0; b = b->tolru) {
         if (b->owner != file->fd || !b->dirty) continue;
         --left;
         if (jnlpreparefd(file->fd, static_cast<int64_t>(b->block) * b->length, b->length) != 1) result = -1;
@@ -101,7 +102,7 @@ static int flushfile(const BlockFile* file) {
         return result;
     }
     left = file->dirty;
-    for (CacheBuffer* b = file->pool->lru; b && left > 0; b = b->tomru) {
+    for (CacheBuffer* b = file->pool->mru; b && left > 0; b = b->tolru) {
         if (b->owner != file->fd || !b->dirty) continue;
         --left;
         if (blkwriteback(b) < 0) result = -1;

@@ -137,8 +137,30 @@ static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* re
     return equal ? 2 : 3;
 }
 
+// The exact entry at the cursor or just before it in its leaf (where an exchange
+// in place leaves it): the cursor goes onto it without a descent. True when found.
+static bool nearcursor(CbtHandle* h, const CbtItem& item, int32_t* recptr) {
+    if (h->state != 1) return false;
+    CbtNode leaf;
+    if (nodegetlive(h->file, h->block, &leaf) < 0) {
+        cbterrno = CBT_OK;  // the descent tells
+        return false;
+    }
+    int at = -1;
+    if (nodeisleaf(leaf))
+        for (const int i : {static_cast<int>(h->index), h->index - 1})
+            if (at < 0 && i >= 0 && i < nodecount(leaf) && nodecompare(h, item, leaf, i) == 0) at = i;
+    if (at >= 0) {
+        setcursor(h, 1, leaf.block, static_cast<int16_t>(at));
+        *recptr = entryrecptr(leaf, at);
+    }
+    nodedrop(h->file, leaf, false);
+    return at >= 0;
+}
+
 // Locates the item and reads the entry reached; a failure leaves the cursor as it was.
 static int find(CbtHandle* h, const CbtItem& item, int32_t* recptr, bool matchrec) {
+    if (matchrec && nearcursor(h, item, recptr)) return 2;
     const CbtHandle before = *h;
     int r = locate(h, item);
     if (r == 1) r = located(h, item.key, item.keylen, recptr, matchrec);

@@ -1,7 +1,30 @@
 // Exchanging one entry for another in one call: in place when both belong to the
-// same leaf and the new one fits there, else by a deletion and an insertion that
-// reuse the descents made for the checks when the tree allows.
+// same leaf and the new one fits there (without a descent when the handle's
+// cursor is on the old entry and only the record pointer changes), else by a
+// deletion and an insertion that reuse the descents made for the checks when the
+// tree allows.
 #include "cbttree.h"
+
+// The handle's cursor on the old entry, and the new one with the key bytes stored
+// there, sorting between that entry's neighbours in its leaf: only the record pointer
+// changes, in place, without a descent. Cursors end as the general way leaves
+// them. 1 done, 0 when this is not the case (nothing changed), -1.
+static int replaceatcursor(const CbtHandle* h, const CbtItem& olditem, const CbtItem& newitem) {
+    if (h->state != 1 || !newitem.dups || !itemsame(olditem, newitem)) return 0;
+    CbtFile* f = h->file;
+    CbtNode leaf;
+    if (nodegetlive(f, h->block, &leaf) < 0) return -1;
+    const int i = h->index;
+    // At position 0 only a move up stays above the separator that leads here.
+    const bool here = nodeisleaf(leaf) && i >= 0 && i + 1 < nodecount(leaf) &&
+                      nodecompare(h, olditem, leaf, i) == 0 && entrysame(leaf, i, newitem) &&
+                      nodecompare(h, newitem, leaf, i + 1) < 0 &&
+                      nodecompare(h, newitem, leaf, i > 0 ? i - 1 : i) > 0;
+    if (!here) return noderelease(f, leaf) < 0 ? -1 : 0;
+    nodetakeitem(f, leaf, i);
+    nodeputitem(f, leaf, newitem, i);  // fits: the same bytes in the same place
+    return nodeput(f, leaf) < 0 ? -1 : 1;
+}
 
 int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
                const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups) {
@@ -24,6 +47,7 @@ int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t
         return -1;
     }
     if (treeusable(f) < 0) return -1;
+    if (const int r = replaceatcursor(handle, olditem, newitem); r != 0) return r;
 
     std::vector<CbtStep> newpath;
     CbtNode nl;

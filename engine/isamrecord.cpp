@@ -279,26 +279,50 @@ static int rewriteop(IsamDb* db, IsamIndex* index, const char* const* values) {
     if (r != 1) return -1;
     int result = 1;
     int err = 0;
+    IsamKeyFailures keys;
     bool moved = b != a;  // the entry of the index in use changed, so its cursor left it
+    bool entered = true;  // the index in use has an entry for the new key
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         if (x->id == 0) {
             x->position = b;
             x->state = ISAM_OK;
             continue;
         }
+        // A key too long for the buffer or the tree has no entry, as a write leaves it.
         int oldlen = isamrecordkey(x, old.values.data(), isamkey.data());
-        int newlen = oldlen < 0 ? -1 : isamrecordkey(x, values, isamkey2.data());
+        int newlen = isamrecordkey(x, values, isamkey2.data());
+        bool had = oldlen >= 0 && !isamkeypasttree(x, oldlen), gets = newlen >= 0 && !isamkeypasttree(x, newlen);
         if (x == index && newlen >= 0 &&
             (oldlen != newlen || std::memcmp(isamkey.data(), isamkey2.data(), static_cast<size_t>(newlen)) != 0))
             moved = true;
-        if (newlen < 0 || rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b) != 1) {
-            isamfailure(&err, newlen < 0 ? ISAM_EKEYLONG : ISAM_ECBT);
+        if (x == index) entered = gets;
+        int changed = 1;
+        if (had && gets)
+            changed = rekey(x, isamkey.data(), oldlen, a, isamkey2.data(), newlen, b);
+        else if (had)
+            changed = cbtdelete(x->handle, isamkey.data(), static_cast<int16_t>(oldlen), a);
+        else if (gets)
+            changed = cbtinsert(x->handle, isamkey2.data(), static_cast<int16_t>(newlen), b, 1);
+        if (changed != 1) {
+            isamfailure(&err, ISAM_ECBT);
+            result = -1;
+        }
+        if (!gets) {
+            keys.add(x, newlen, &err);
             result = -1;
         }
     }
+    const bool kept = err == 0 || err == 11;  // not undone
+    err = keys.end(db, err);
     // The index stays on the record it rewrote; cursors follow their entries through
-    // every change to the tree, so one whose entry stayed is on it still.
-    if (result == 1 && index->id != 0 && moved && seat(index, values, b) != 1) return -1;
+    // every change to the tree, so one whose entry stayed is on it still. One whose
+    // new key has no entry stays where its cursor went, as after a delete.
+    if (kept && index->id != 0 && moved) {
+        if (!entered)
+            index->state = isamowns(index) == 1 ? 1 : -3;
+        else if (seat(index, values, b) != 1)
+            return -1;
+    }
     if (result == 1 && freeerr != 0) {
         err = freeerr;
         result = -1;

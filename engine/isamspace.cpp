@@ -98,27 +98,24 @@ int findplace(IsamDb* db, int32_t offset, int16_t* size) {
     return 0;
 }
 
-// Whether an entry (key, recptr) that the tree would take for this one exists.
-int taken(IsamDb* db, const Key& k, int32_t rec, bool* yes) {
-    int32_t found = rec;
-    int r = cbtfindrec(db->dir, k.bytes, k.len, &found);
-    if (r == -1) return treefail();
-    *yes = r == 2;
-    return 1;
+// Adds an entry: 1; 0 when an entry the tree takes for it exists (a collision:
+// the tree refuses it before it changes anything); -1.
+int enter(IsamDb* db, const Key& k, int32_t rec) {
+    if (cbtinsert(db->dir, k.bytes, k.len, rec, 1) == 1) return 1;
+    return cbterrno == CBT_EDUPENTRY ? 0 : treefail();
 }
 
-// Replaces one entry by another. Entries the tree takes for equal (folded keys,
-// same recptr) are exchanged by deleting and inserting, so the stored bytes are
-// always the new ones.
+// Exchanges one entry for another, with enter's results. Entries the tree takes
+// for equal (folded keys, same recptr) are exchanged by deleting and inserting,
+// so the stored bytes are always the new ones.
 int replace(IsamDb* db, const Key& old, int32_t oldrec, const Key& neu, int32_t newrec) {
     if (cbtcompare(old.bytes, old.len, neu.bytes, neu.len) == 0 && oldrec == newrec) {
         if (old.len == neu.len && std::memcmp(old.bytes, neu.bytes, static_cast<size_t>(old.len)) == 0) return 1;
-        if (cbtdelete(db->dir, old.bytes, old.len, oldrec) != 1 || cbtinsert(db->dir, neu.bytes, neu.len, newrec, 1) != 1)
-            return treefail();
-        return 1;
+        if (cbtdelete(db->dir, old.bytes, old.len, oldrec) != 1) return treefail();
+        return enter(db, neu, newrec) == 1 ? 1 : treefail();
     }
-    if (cbtreplace(db->dir, old.bytes, old.len, oldrec, neu.bytes, neu.len, newrec, 1) != 1) return treefail();
-    return 1;
+    if (cbtreplace(db->dir, old.bytes, old.len, oldrec, neu.bytes, neu.len, newrec, 1) == 1) return 1;
+    return cbterrno == CBT_EDUPENTRY ? 0 : treefail();
 }
 
 int writefree(IsamDb* db, int32_t offset, int16_t size) {
@@ -130,13 +127,9 @@ int writefree(IsamDb* db, int32_t offset, int16_t size) {
 // Records a new span (its length word already written), unless its by-place
 // entry would collide: then it stays unused.
 int record(IsamDb* db, int32_t offset, int16_t size) {
-    bool collides;
-    if (taken(db, placekey(offset), size, &collides) != 1) return -1;
-    if (collides) return 1;
-    Key p = placekey(offset), s = sizekey(size);
-    if (cbtinsert(db->dir, p.bytes, p.len, size, 1) != 1 || cbtinsert(db->dir, s.bytes, s.len, offset, 1) != 1)
-        return treefail();
-    return 1;
+    int r = enter(db, placekey(offset), size);
+    if (r != 1) return r < 0 ? -1 : 1;
+    return enter(db, sizekey(size), offset) == 1 ? 1 : treefail();
 }
 
 int unrecord(IsamDb* db, const Span& span) {
@@ -147,13 +140,21 @@ int unrecord(IsamDb* db, const Span& span) {
     return 1;
 }
 
-// Turns the recorded span old into (offset, size); an unrecorded one is recorded
-// anew.
-int rerecord(IsamDb* db, const Span& old, int32_t offset, int16_t size) {
-    if (writefree(db, offset, size) != 1) return -1;
-    if (!old.recorded) return record(db, offset, size);
-    if (replace(db, sizekey(old.size), old.offset, sizekey(size), offset) != 1) return -1;
-    return replace(db, placekey(old.offset), old.size, placekey(offset), size);
+// Turns the span old into (offset, size), the entries of the span it takes in
+// (when given) gone: 1; 0 when the new span cannot be recorded (too long, or its
+// by-place entry would collide), with nothing changed; -1. The collision shows
+// when the by-place entry goes in, before anything else changes, so no lookup
+// of its own is needed.
+int rerecord(IsamDb* db, const Span& old, int64_t size, int32_t offset, const Span* absorbed = nullptr) {
+    if (size > isammaxspan) return 0;
+    const auto n = static_cast<int16_t>(size);
+    int r = old.recorded ? replace(db, placekey(old.offset), old.size, placekey(offset), n)
+                         : enter(db, placekey(offset), n);
+    if (r != 1) return r;
+    if (absorbed && unrecord(db, *absorbed) != 1) return -1;
+    r = old.recorded ? replace(db, sizekey(old.size), old.offset, sizekey(n), offset) : enter(db, sizekey(n), offset);
+    if (r != 1) return treefail();
+    return writefree(db, offset, n);
 }
 
 // The free span that ends where offset begins, among the entry before the run
@@ -216,39 +217,20 @@ int findnext(IsamDb* db, int32_t offset, int16_t size, Span* next) {
     return 1;
 }
 
-// Whether (offset, size) could be recorded without colliding, given that the
-// entries of the spans it absorbs go away.
-int fits(IsamDb* db, int64_t size, int32_t offset, bool* ok) {
-    *ok = false;
-    if (size > isammaxspan) return 1;
-    bool collides;
-    if (taken(db, placekey(offset), static_cast<int32_t>(size), &collides) != 1) return -1;
-    *ok = !collides;
-    return 1;
-}
-
 int freeheld(IsamDb* db, int32_t a, int16_t n) {
     Span prev{}, next{};
-    int hp = findprevious(db, a, &prev);
-    if (hp < 0) return -1;
+    // The previous span last: its by-place entry, under the cursor then, changes
+    // without a descent.
     int hn = findnext(db, a, n, &next);
     if (hn < 0) return -1;
-    bool ok;
-    if (hp == 1 && hn == 1) {
-        if (fits(db, static_cast<int64_t>(prev.size) + n + next.size + 4, prev.offset, &ok) != 1) return -1;
-        if (ok) {
-            if (unrecord(db, next) != 1) return -1;
-            return rerecord(db, prev, prev.offset, static_cast<int16_t>(prev.size + n + next.size + 4));
-        }
-    }
-    if (hp == 1) {
-        if (fits(db, static_cast<int64_t>(prev.size) + n + 2, prev.offset, &ok) != 1) return -1;
-        if (ok) return rerecord(db, prev, prev.offset, static_cast<int16_t>(prev.size + n + 2));
-    }
-    if (hn == 1) {
-        if (fits(db, static_cast<int64_t>(n) + next.size + 2, a, &ok) != 1) return -1;
-        if (ok) return rerecord(db, next, a, static_cast<int16_t>(n + next.size + 2));
-    }
+    int hp = findprevious(db, a, &prev);
+    if (hp < 0) return -1;
+    int r = 0;
+    if (hp == 1 && hn == 1)
+        r = rerecord(db, prev, static_cast<int64_t>(prev.size) + n + next.size + 4, prev.offset, &next);
+    if (r == 0 && hp == 1) r = rerecord(db, prev, static_cast<int64_t>(prev.size) + n + 2, prev.offset);
+    if (r == 0 && hn == 1) r = rerecord(db, next, static_cast<int64_t>(n) + next.size + 2, a);
+    if (r != 0) return r;
     if (writefree(db, a, n) != 1) return -1;
     return record(db, a, n);
 }
@@ -290,11 +272,9 @@ int isamallocate(IsamDb* db, int need, int32_t* offset, int16_t* length) {
     if (isfree(db, span.offset, span.size, &ok) != 1) return -1;
     if (!ok) return append(db, need, offset, length);  // the entry does not describe the file
     if (span.size > need + 2) {
-        int32_t rest = span.offset + need + 2;
-        int16_t restsize = static_cast<int16_t>(span.size - need - 2);
-        if (fits(db, restsize, rest, &ok) != 1) return -1;
-        if (!ok) return append(db, need, offset, length);
-        if (rerecord(db, span, rest, restsize) != 1) return -1;
+        r = rerecord(db, span, span.size - need - 2, span.offset + need + 2);
+        if (r < 0) return -1;
+        if (r == 0) return append(db, need, offset, length);
         *length = static_cast<int16_t>(need);
     } else {
         if (unrecord(db, span) != 1) return -1;

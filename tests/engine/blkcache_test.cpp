@@ -249,19 +249,20 @@ TEST_F(BlockCache, FlushWritesTheFilesDirtyBlocksAndGoesOnPastAFailure) {
     q[100] = 'Q';
     ASSERT_EQ(blkput(other, q, 0), 1);
 
+    // The most recently changed block is written first: block 2's write fails.
     FaultPlan fail{.op = OS_WRITE, .nth = 1};
     fail.install();
     EXPECT_EQ(blkflush(file), -1);
     EXPECT_EQ(blkerrno, BLK_EIO);
     EXPECT_EQ(fail.seen, 2) << "the other file's block is not written";
-    EXPECT_EQ(ondisk(1), 'a' + 1);
-    EXPECT_EQ(ondisk(2), 'Y');
-    EXPECT_TRUE(bufferofblock(file, 1).dirty);
+    EXPECT_EQ(ondisk(2), 'a' + 2);
+    EXPECT_EQ(ondisk(1), 'X');
+    EXPECT_TRUE(bufferofblock(file, 2).dirty);
     EXPECT_TRUE(bufferof(pool, q).dirty);
 
     FaultPlan::remove();
     EXPECT_EQ(blkflush(file), 1);
-    EXPECT_EQ(ondisk(1), 'X');
+    EXPECT_EQ(ondisk(2), 'Y');
     EXPECT_EQ(file->writes, 2u);
 }
 

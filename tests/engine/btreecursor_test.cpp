@@ -239,3 +239,42 @@ TEST_F(Cursor, SecondHandleFollowsDeletions) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exact find of the entry under the cursor, or of the one just before it in
+// its leaf (where an exchange in place leaves the cursor), moves the cursor there
+// without a descent; any other find descends. Leaves of 64 bytes in a tree of
+// three levels, on the 5-buffer pool made to lose the root.
+TEST_F(Cursor, AnExactFindAtTheCursorNeedsNoDescent) {
+    CbtHandle* h = make(64);
+    for (int i = 0; i < 24; ++i) ASSERT_EQ(insert(h, numbered(2 * i), i), 1);
+    ASSERT_EQ(h->file->height, 3);
+    struct Case {
+        const char* what;
+        Entry at, wanted;
+        int result;
+        bool descends;
+    } cases[] = {
+        {"the entry under the cursor", {"k102", 1}, {"k102", 1}, 2, false},
+        {"the one before it", {"k104", 2}, {"k102", 1}, 2, false},
+        {"two before it", {"k104", 2}, {"k100", 0}, 2, true},
+        {"the one after it", {"k102", 1}, {"k104", 2}, 2, true},
+        {"another record pointer", {"k102", 1}, {"k102", 7}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t rec = c.at.rec;
+        ASSERT_EQ(cbtfindrec(h, bytes(c.at.key), len(c.at.key), &rec), 2);
+        keeponly(h, h->block);
+        const uint64_t reads = blktotalreads;
+        rec = c.wanted.rec;
+        EXPECT_EQ(cbtfindrec(h, bytes(c.wanted.key), len(c.wanted.key), &rec), c.result);
+        EXPECT_EQ(blktotalreads - reads > 0, c.descends);
+        if (c.result == 2) {
+            EXPECT_EQ(current(h), c.wanted);
+        }
+    }
+}
+
+}  // namespace

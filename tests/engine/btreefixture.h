@@ -136,6 +136,15 @@ class BtreeTest : public EngineTest {
         return out;
     }
 
+    // Reads every block of a small pool's file, the root first and the leaf last,
+    // so that the pool keeps the leaf and has lost the root: a descent then reads.
+    static void keeponly(CbtHandle* h, int32_t leaf) {
+        nodeview(h, h->file->root);
+        for (int32_t b = 1; b <= h->file->lastblock; ++b)
+            if (b != leaf && b != h->file->root) nodeview(h, b);
+        nodeview(h, leaf);
+    }
+
     // The entry under a cursor, or the cursor's end state as rec with key "<end>".
     static Entry current(CbtHandle* h) {
         int32_t rec = 0;

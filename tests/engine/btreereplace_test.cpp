@@ -107,3 +107,47 @@ TEST_F(Replacement, CursorOnTheOldEntryMovesToTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the handle's own cursor on the old entry and only the record pointer
+// changing, the exchange is made in the leaf without a descent when the new entry
+// keeps the old one's place; else the general way. Either way the entries and the
+// cursors end alike. Leaves of 64 bytes in a tree of three levels; the 5-buffer
+// pool is made to lose the root, so that a descent shows as blocks read.
+TEST_F(Replacement, AtTheCursorOnlyTheRecordPointerChanges) {
+    struct Case {
+        const char* what;
+        Entry old, nw, after;
+        bool descends;
+    } cases[] = {
+        {"inside the leaf", {"k102", 10}, {"k102", 11}, {"k104", 20}, false},
+        {"first of its leaf, up", {"k108", 40}, {"k108", 41}, {"k110", 50}, false},
+        {"first of its leaf, down", {"k108", 40}, {"k108", 39}, {"k110", 50}, true},
+        {"last of its leaf", {"k106", 30}, {"k106", 31}, {"k108", 40}, true},
+        {"past its neighbour", {"k110", 50}, {"k110", 52}, {"k110", 51}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CbtHandle* h = make(64);
+        for (int i = 0; i < 16; ++i) ASSERT_EQ(insert(h, numbered(2 * i), 10 * i), 1);
+        ASSERT_EQ(insert(h, "k110", 51), 1);
+        ASSERT_EQ(shape(h), "(k116)\n(k108 k112) (k124)\n[k100 k102 k104 k106] [k108 k110 k110] [k112 k114] "
+                            "[k116 k118 k120 k122] [k124 k126 k128 k130]\n");
+        std::vector<Entry> want = scan();
+        std::replace(want.begin(), want.end(), c.old, c.nw);
+        std::sort(want.begin(), want.end(), EntryLess());
+        int32_t rec = c.old.rec;
+        ASSERT_EQ(cbtfindrec(h, bytes(c.old.key), len(c.old.key), &rec), 2);
+        keeponly(h, h->block);
+        const uint64_t reads = blktotalreads;
+        ASSERT_EQ(replace(h, c.old, c.nw), 1);
+        EXPECT_EQ(blktotalreads - reads > 0, c.descends);
+        EXPECT_EQ(current(h), c.after);
+        EXPECT_EQ(scan(), want);
+        EXPECT_TRUE(treesound(h));
+        ASSERT_EQ(cbtexit(), 1);
+    }
+}
+
+}  // namespace

@@ -78,3 +78,54 @@ TEST_F(Shifting, NoRoomAnywhereSplits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves of 128 bytes hold nine entries of four-byte keys; a quarter of a node's
+// room is 28 bytes, two entries and a bit.
+class ShiftingEvenly : public BtreeTest {
+   protected:
+    // Leaves [k100 .. k108, nine] [k110 k112 ... k118 and more] under one root.
+    CbtHandle* fullleft(std::initializer_list<std::string> right) {
+        CbtHandle* h = make(128);
+        for (int i = 0; i < 20; i += 2) EXPECT_EQ(insert(h, numbered(i), i), 1);
+        for (int i = 1; i < 8; i += 2) EXPECT_EQ(insert(h, numbered(i), i), 1);
+        for (const std::string& k : right) EXPECT_EQ(insert(h, k, 50), 1);
+        return h;
+    }
+};
+
+// The full leaf gives the neighbour entries until both hold about as much, so
+// that the next insertions into either find room; one entry would have done.
+TEST_F(ShiftingEvenly, ALeafEvensOutWithARoomyNeighbour) {
+    CbtHandle* h = fullleft({});
+    ASSERT_EQ(shape(h), "(k110)\n[k100 k101 k102 k103 k104 k105 k106 k107 k108] [k110 k112 k114 k116 k118]\n");
+    CbtHandle* x = another();
+    int32_t rec;
+    ASSERT_EQ(cbtfind(x, bytes("k107"), 4, &rec), 2);
+    const int32_t blocks = h->file->lastblock;
+    ASSERT_EQ(insert(h, "k1001", 50), 1);
+    EXPECT_EQ(shape(h),
+              "(k107)\n[k100 k1001 k101 k102 k103 k104 k105 k106] [k107 k108 k110 k112 k114 k116 k118]\n");
+    EXPECT_EQ(h->file->lastblock, blocks);
+    EXPECT_EQ(current(x), (Entry{"k107", 7}));
+    EXPECT_EQ(x->index, 0);
+    EXPECT_TRUE(treesound(h));
+}
+
+// A neighbour with less than a quarter of its room free takes nothing: a shift
+// there would buy an insertion or two for as many block writes as a split.
+TEST_F(ShiftingEvenly, ANeighbourWithLittleRoomTakesNothing) {
+    CbtHandle* h = fullleft({"k111", "k113", "k115"});
+    ASSERT_EQ(shape(h), "(k110)\n[k100 k101 k102 k103 k104 k105 k106 k107 k108] [k110 k111 k112 k113 k114 k115 k116 "
+                        "k118]\n");
+    const int32_t blocks = h->file->lastblock;
+    ASSERT_EQ(insert(h, "k1001", 50), 1);
+    const std::string s = shape(h);
+    EXPECT_NE(s.find("[k110 k111 k112 k113 k114 k115 k116 k118]"), std::string::npos) << s;
+    EXPECT_EQ(s.find("k108 k110"), std::string::npos) << s;
+    EXPECT_EQ(h->file->lastblock, blocks + 1) << s;  // the full leaf split
+    EXPECT_TRUE(treesound(h));
+}
+
+}  // namespace

@@ -175,4 +175,50 @@ TEST_F(IsamIndexTest, TooLongKeysAreRefused) {
     EXPECT_EQ(write(db, x, {"1", std::string(300, 'n'), std::string(180, 'i')}), 1);
 }
 
+// A record without an entry in an index (its key was too long for the tree) is
+// rewritten like any other: a key that fits now gets its entry, one still too long
+// leaves the record without it, and a key grown too long loses the entry, each
+// reported with 9 as a write reports it, the record rewritten all the same.
+TEST_F(IsamIndexTest, ARewriteGivesTheKeyItsEntryWhenItFits) {
+    IsamIndex* x = index("X", {"NAME", "INFO"});
+    IsamIndex* byid = index("ById", {"USERID"});
+    const std::string name(300, 'n'), toolong(190, 'i');
+    struct Case {
+        const char* what;
+        Values before, after;
+        int result;
+        bool entry;  // in X afterwards
+    } cases[] = {
+        {"no entry, then a short key", {"1", name, toolong}, {"1", "short", "i"}, 1, true},
+        {"no entry, and still too long", {"2", name, toolong}, {"2", name, toolong + "i"}, -1, false},
+        {"an entry, then too long", {"3", "short", "i"}, {"3", name, toolong}, -1, false},
+        {"no entry, and moved", {"4", name, toolong}, {"4", "short", std::string(400, 'm')}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(db, nullptr, c.before);
+        ASSERT_EQ(find(db, byid, {c.before[0]}), 2);
+        EXPECT_EQ(rewrite(db, byid, c.after), c.result) << isamerrmsg(isamerrno);
+        EXPECT_EQ(isamerrno, c.result == -1 ? 9 : 0);
+        EXPECT_EQ(read(db, byid), c.after);
+        ASSERT_EQ(find(db, byid, {c.before[0]}), 2);
+        EXPECT_EQ(read(db, byid), c.after) << "the record is rewritten, not undone";
+        const bool listed = find(db, x, {c.after[1], c.after[2]}) == 2 && read(db, x) == c.after;
+        EXPECT_EQ(listed, c.entry);
+        ASSERT_EQ(find(db, byid, {c.before[0]}), 2);
+        ASSERT_EQ(isamdelete(db, byid), 1);
+    }
+    // Rewritten through the index that loses the entry: the index is left where
+    // its cursor went, here past the last of its entries.
+    ASSERT_EQ(write(db, nullptr, {"5", "short", "i"}), 1);
+    ASSERT_EQ(find(db, x, {"short", "i"}), 2);
+    EXPECT_EQ(rewrite(db, x, {"5", name, toolong}), -1);
+    EXPECT_EQ(isamerrno, ISAM_ECBT);
+    EXPECT_EQ(x->state, -3);
+    ASSERT_EQ(find(db, byid, {"5"}), 2);
+    EXPECT_EQ(read(db, byid), (Values{"5", name, toolong}));
+    EXPECT_EQ(all(db, x), std::vector<Values>{});
+    EXPECT_CLEAN(db);
+}
+
 }  // namespace
