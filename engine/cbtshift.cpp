@@ -1,6 +1,5 @@
 // Making room in a full node by moving entries into a neighbour under the same
-// parent, one at a time, trying the item again after each move (a leaf first
-// evens itself out with the neighbour). A neighbour is
+// parent, one at a time, trying the item again after each move. A neighbour is
 // under the same parent when the parent points to it; the parent's entry that a
 // shift takes away (the neighbour's or the node's own separator, whose first entry
 // changed) is looked up afresh, since earlier shifts and splits of the same
@@ -49,20 +48,6 @@ static int finish(CbtFile* f, CbtNode& m, int moved, bool placed, int32_t parent
     return result;
 }
 
-// A leaf shifts only into a neighbour with a quarter of a node's room free, and
-// then gives it entries until the two hold about as much: a shift writes three
-// blocks, as a split does, and one that made room for the item alone would leave
-// the leaf full for the next insertion to shift again.
-static bool roomy(const CbtNode& m) {
-    return m.size - nodeused(m) >= (m.size - CBT_NODEHEADER) / 4;
-}
-// Whether moving e from the leaf into the neighbour (at position at) keeps the
-// neighbour no fuller than the leaf will be with the item.
-static bool evens(const CbtNode& from, const CbtNode& to, const CbtItem& e, int at, const CbtItem& item) {
-    const int cost = nodeaddcost(to, e, at);
-    return nodeused(to) + cost <= nodeused(from) - cost + CBT_LEAFSLOT + item.keylen;
-}
-
 // Tries the item at p in n once more after a move.
 static int placehere(CbtFile* f, CbtNode& n, const CbtItem& item, int p, bool* placed,
                      int32_t* where) {
@@ -86,7 +71,6 @@ int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32
     CbtNode r;
     if (neighbour(f, n, rblock, NODE_PREV, &r) < 0) return -1;
     const bool leaf = nodeisleaf(n);
-    if (leaf && !roomy(r)) return noderelease(f, r) < 0 ? -1 : PLACED;
     // In a leaf an entry goes to position 0 of R; in an internal node its child
     // becomes R's firstchild and R's old firstchild gets a separator.
     const int into = leaf ? 0 : -1;
@@ -103,7 +87,6 @@ int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32
         if (leaf) cursormovedone(f, n.block, i, r.block, 0);
         nodetakeitem(f, n, i);
         ++moved;
-        if (leaf && i > p && evens(n, r, nodeitem(n, i - 1), 0, item)) continue;
         if (placehere(f, n, item, p, &placed, where) < 0) {
             nodedrop(f, r, true);
             return -1;
@@ -128,10 +111,6 @@ int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_
     CbtNode l;
     if (neighbour(f, n, lblock, NODE_NEXT, &l) < 0) return -1;
     const bool leaf = nodeisleaf(n);
-    // An item appended to a leaf fills the neighbour: under ascending keys nothing
-    // else will go there, and evening out would leave every leaf half empty.
-    const bool evening = leaf && p < nodecount(n);
-    if (evening && !roomy(l)) return noderelease(f, l) < 0 ? -1 : PLACED;
     // In a leaf entry 0 moves; in an internal node firstchild, with its separator.
     const int first = leaf ? 0 : -1;
     int moved = 0;
@@ -156,7 +135,6 @@ int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_
         nodetakeitem(f, n, first);
         ++moved;
         --p;
-        if (evening && p > 0 && evens(n, l, nodeitem(n, 0), nodecount(l), item)) continue;
         if (placehere(f, n, item, p, &placed, where) < 0) {
             nodedrop(f, l, true);
             return -1;
