@@ -106,3 +106,8 @@ MailFind addressesall(std::vector<MailAddress>* out) {
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out) {
     return walk(&ixTopMsg, {topic, ""}, [&](const TopicLink& l) { return foldequal(l.topic.c_str(), topic); }, out);
 }
+
+MailFind bulletintopics(const char* message, std::vector<TopicLink>* out) {
+    return walk(&ixMsgTop, {message, ""}, [&](const TopicLink& l) { return foldequal(l.message.c_str(), message); },
+                out);
+}

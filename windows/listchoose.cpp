@@ -7,10 +7,11 @@
 #include "mailaction.h"
 #include "mailschema.h"
 #include "mailstore.h"
+#include "mailwrite.h"
 
 // The chosen record as read, or -1 when it is not (or not any more) there to open.
 static int choose(int number, const char* id, FieldSet* rec) {
-    if (recordfind(number, id, rec) != 1) return -1;
+    if (recordfind(number, id, rec) != MAILFIND_FOUND) return -1;
     if (number != DB_MSG) return 1;
     // A reused ID may name a mail now: the bulletin window shows bulletins only.
     return FieldTexts(*rec)[TYPE][0] == 'B' ? 1 : -1;
