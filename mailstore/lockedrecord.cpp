@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fold.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailwrite.h"
 

@@ -1,6 +1,7 @@
 // The finders: one look-up, or one walk along an index, each in an action of its own.
 #include "mailfind.h"
 
+#include "mailhandles.h"
 #include "valueread.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fold.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "fieldset.h"
 #include "mailaction.h"
 #include "fold.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

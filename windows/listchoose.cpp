@@ -29,7 +29,7 @@ int listchoose(HWND dialog, int number, const char* id, BOOL quit) {
         MailAction act({number});
         if (!act) return -1;
         FieldSet rec;
-        setalloc(&rec, *def->handle);
+        setalloc(&rec, number);
         result = choose(number, id, &rec);
         if (result == 1) {
             for (int i = 0; i < def->nfields; i++) def->handles[i] = handlecopy(def->handles[i], rec.handles[i]);
