@@ -11,13 +11,12 @@
 #include "mailschema.h"
 #include "mailwrite.h"
 
-static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle; }
-
 MailFind recordfind(int number, const char* id, FieldSet* rec) {
     const MailDbDef* def = maildbdef(number);
     IsamDb* db = *def->handle;
-    IsamIndex* ix = idindex(def);
+    IsamIndex* ix = idindexof(def);
     const char* key[] = {id, nullptr};
+    // Equal keys differ at most in letter case (user IDs); the record is the one spelt so.
     for (int r = isamfind(db, ix, key); r == ISAM_EXACT || r == 1; r = isamnext(db, ix)) {
         if (fieldsread(db, ix, rec->handles.data(), rec->ptrs.data()) != 1) return MAILFIND_FAILED;
         FieldTexts texts(*rec);
@@ -58,7 +57,7 @@ MailWrite lockedrewrite(int number, int keep, const char* user) {
         std::vector<const char*> values(window.values(), window.values() + def->nfields + 1);
         values[def->lockfield] = file[def->lockfield];
         if (keep >= 0) values[keep] = file[keep];
-        if (isamrewrite(db, idindex(def), values.data()) != 1) result = MAILWRITE_FAILED;
+        if (isamrewrite(db, idindexof(def), values.data()) != 1) result = MAILWRITE_FAILED;
     }
     setfree(&disk);
     return result;
@@ -71,7 +70,7 @@ MailWrite lockedremove(int number, const char* user) {
     FieldSet disk;
     setalloc(&disk, *def->handle);
     MailWrite result = ondisk(def, number, &disk, user);
-    if (result == MAILWRITE_DONE && isamdelete(*def->handle, idindex(def)) != 1) result = MAILWRITE_FAILED;
+    if (result == MAILWRITE_DONE && isamdelete(*def->handle, idindexof(def)) != 1) result = MAILWRITE_FAILED;
     setfree(&disk);
     return result;
 }

@@ -16,6 +16,8 @@ extern IsamIndex* ixAdrId;
 extern IsamIndex *ixAdrMsg, *ixMsgAdr;
 extern IsamIndex *ixTopMsg, *ixMsgTop;
 
+// The ID index of a database: its first, keyed by field 0.
+inline IsamIndex* idindexof(const MailDbDef* def) { return *def->indexes[0].handle; }
 // Indexes only the mail store's finders walk.
 extern IsamIndex *ixMsgTitle, *ixMsgAuthor, *ixUsrPswrd, *ixSntByMsg;
 // "AdrNew" (ADRMSGUSERID, NEWMAIL, ADRMSGMESSAGEID): a user's unread links side by side, so the
@@ -37,6 +39,9 @@ int maildbrelease(IsamDb* db);
 // REQUIRES: the database is held.
 int newid(HLOCAL* block, IsamDb* db, IsamIndex* idindex);
 
+// TopMsgDB's field set: no window edits a link in it.
+extern HLOCAL TopMsgHandles[2];
+extern char* TopMsgFields[3];
 // Each first checks the database (maildbcheck). Allocation and locking failures
 // end the program through the error box (321, 323, 324).
 int fieldsalloc(IsamDb* db, HLOCAL* handles, char** ptrs);  // the number of fields

@@ -30,7 +30,6 @@ struct MailDbDef {
     int deletelockedmsg;        // the same, for Delete
 };
 
-
 // The database with that number (1 to 5), or null.
 const MailDbDef* maildbdef(int number);
 // The names of the database's data and index file in DbDir. 1, or -1 when none can be formed.

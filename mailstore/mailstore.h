@@ -48,7 +48,6 @@ int dbdircheck(const char* dir);
 // full name is longer than DBDIRMAX (or cannot be had; the open then reports).
 std::string dbdirdefault(void);
 
-
 // How an open ended. A database whose index file cannot be used is refused
 // (MAILOPEN_UNUSABLE, isamerrno tells why), never opened without its indexes.
 enum MailOpen { MAILOPEN_OK, MAILOPEN_BUSY, MAILOPEN_MISSING, MAILOPEN_UNUSABLE, MAILOPEN_CREATEFAILED };
@@ -82,9 +81,9 @@ int maildbstartall(void);
 // number other than 1 to 5 closes nothing.
 void maildbclose(int number);
 
-
 // Field buffers: one movable block per field (handles), and while locked the
-// field texts (ptrs, one entry more than fields, the last always null).
+// field texts (ptrs, one entry more than fields, the last always null). The
+// record windows edit through them; TopMsgDB's is the mail store's own.
 extern HLOCAL TopicHandles[4];
 extern char* TopicFields[5];
 extern HLOCAL MsgHandles[6];
@@ -93,8 +92,6 @@ extern HLOCAL AdrHandles[5];
 extern char* AdrFields[6];
 extern HLOCAL AdrMsgHandles[6];
 extern char* AdrMsgFields[7];
-extern HLOCAL TopMsgHandles[2];
-extern char* TopMsgFields[3];
 
 // Frees the global field set of every database at the end of the program; no
 // database needs to be open (one in use elsewhere must not keep the end waiting).

@@ -1,6 +1,7 @@
 // The writes of the record windows' steps, on the global field sets and on link values.
 #include "mailwrite.h"
 
+#include <iterator>
 #include <string>
 
 #include "fold.h"
@@ -15,15 +16,14 @@ struct LinkSet {
     int field;
 };
 
-LinkSet linkset(MailLinks links) {
-    switch (links) {
-    case LINKS_OFTOPIC: return {DB_TOPMSG, &ixTopMsg, TOPICID};
-    case LINKS_OFBULLETIN: return {DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID};
-    case LINKS_OFUSER: return {DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID};
-    case LINKS_OFMAIL: break;
-    }
-    return {DB_ADRMSG, &ixMsgAdr, ADRMSGMESSAGEID};
-}
+// In the order of MailLinks.
+const LinkSet linksets[] = {
+    {DB_TOPMSG, &ixTopMsg, TOPICID},
+    {DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID},
+    {DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID},
+    {DB_ADRMSG, &ixMsgAdr, ADRMSGMESSAGEID},
+};
+static_assert(std::size(linksets) == LINKS_OFMAIL + 1);
 
 MailWrite written(int r) { return r == 1 ? MAILWRITE_DONE : MAILWRITE_FAILED; }
 
@@ -47,13 +47,13 @@ bool findexact(int number, IsamIndex* index, const char* const* key) {
 
 }  // namespace
 
-int linksdatabase(MailLinks links) { return linkset(links).number; }
+int linksdatabase(MailLinks links) { return linksets[links].number; }
 
 MailWrite recordwritenew(int number) {
     MailAction act({number});
     if (!act) return MAILWRITE_NOTOPEN;
     const MailDbDef* def = maildbdef(number);
-    if (newid(&def->handles[0], *def->handle, *def->indexes[0].handle) != 1) return MAILWRITE_FAILED;
+    if (newid(&def->handles[0], *def->handle, idindexof(def)) != 1) return MAILWRITE_FAILED;
     return setwrite(number);
 }
 
@@ -96,7 +96,7 @@ MailWrite linkwrite(const MailLink& link) { return valuewrite(link); }
 MailWrite linkwrite(const TopicLink& link) { return valuewrite(link); }
 
 MailWrite linksdelete(MailLinks links, const char* id) {
-    LinkSet set = linkset(links);
+    const LinkSet& set = linksets[links];
     MailAction act({set.number});
     if (!act) return MAILWRITE_NOTOPEN;
     IsamDb* db = *maildbdef(set.number)->handle;

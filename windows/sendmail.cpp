@@ -4,8 +4,8 @@
 // in mode Open it shows a mail the user sent, and Send rewrites it and replaces all its links,
 // Delete removes it with its links.
 //
-// The mail travels in the global field sets: the message in MsgHandles, the link being written in
-// AdrMsgHandles, the sender of a mail answered in AdrHandles.
+// The mail travels in the global field sets: the message in MsgHandles, the sender of a mail
+// answered in AdrHandles.
 #include "boardwindows.h"
 #include "mailaction.h"
 #include "mailcontrols.h"
