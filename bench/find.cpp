@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "mailhandles.h"
 #include "mailsearch.h"
 #include "mailstore.h"
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "mailcontrols.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "unreadcheck.h"
 #include "mailstore.h"

@@ -1,6 +1,7 @@
 #include "addresspassword.h"
 
 #include "mailfind.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 
 int addresspasswordset(const char* userid, const char* oldvalue, const char* newvalue) {

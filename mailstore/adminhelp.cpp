@@ -1,6 +1,7 @@
 #include "adminhelp.h"
 
 #include "mailfind.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "passwordvalue.h"
 #include "recordvalues.h"

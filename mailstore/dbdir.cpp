@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "isam.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "isam.h"
 #include "mailstore.h"
 
 static void report(const char* text, BOOL quit) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fieldset.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 
@@ -104,6 +105,8 @@ void setalloc(FieldSet* set, IsamDb* db) {
     set->ptrs.assign(set->handles.size() + 1, nullptr);
     fieldsalloc(db, set->handles.data(), set->ptrs.data());
 }
+
+void setalloc(FieldSet* set, int number) { setalloc(set, *maildbdef(number)->handle); }
 
 void setfree(FieldSet* set) { fieldsfree(set->db, set->handles.data(), set->ptrs.data()); }
 

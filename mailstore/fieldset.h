@@ -6,15 +6,18 @@
 
 #include "mailstore.h"
 
+struct IsamDb;
+
 struct FieldSet {
     IsamDb* db;
     std::vector<HLOCAL> handles;
     std::vector<char*> ptrs;  // one more than handles
 };
 
-// fieldsalloc on a new set of the database; setfree frees it again.
+// fieldsalloc on a new set of the database (by its handle or its number); setfree frees it again.
 // REQUIRES: the database is open until setfree.
 void setalloc(FieldSet* set, IsamDb* db);
+void setalloc(FieldSet* set, int number);
 void setfree(FieldSet* set);
 
 // Replaces the block by a new one holding text, sized to it plus 2 bytes.

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "isam.h"
 #include "mailschema.h"
 
 // How long the quiet wait of the watch lasts at most, in milliseconds.

@@ -22,6 +22,8 @@
 
 #include "mailstore.h"
 
+struct IsamChange;  // the engine's change over several databases
+
 enum MailWait {
     MAILWAIT_FULL,   // up to isamlockwait; a failure is told in a box
     MAILWAIT_QUIET,  // a moment at most, and no box: the new-mail watch tries again later

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

@@ -1,6 +1,7 @@
 // The finders: one look-up, or one walk along an index, each in an action of its own.
 #include "mailfind.h"
 
+#include "mailhandles.h"
 #include "valueread.h"
 
 namespace {
@@ -105,4 +106,9 @@ MailFind addressesall(std::vector<MailAddress>* out) {
 
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out) {
     return walk(&ixTopMsg, {topic, ""}, [&](const TopicLink& l) { return foldequal(l.topic.c_str(), topic); }, out);
+}
+
+MailFind bulletintopics(const char* message, std::vector<TopicLink>* out) {
+    return walk(&ixMsgTop, {message, ""}, [&](const TopicLink& l) { return foldequal(l.message.c_str(), message); },
+                out);
 }

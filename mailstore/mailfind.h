@@ -47,3 +47,5 @@ MailFind topicsall(std::vector<MailTopic>* out);
 MailFind addressesall(std::vector<MailAddress>* out);
 // The bulletins filed under one topic, in "TopMsg" order.
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out);
+// The topics one bulletin is filed under, in "MsgTop" order.
+MailFind bulletintopics(const char* message, std::vector<TopicLink>* out);

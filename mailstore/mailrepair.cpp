@@ -1,5 +1,6 @@
 #include "mailrepair.h"
 
+#include "isam.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

@@ -1,5 +1,6 @@
 #include "mailschema.h"
 
+#include "mailhandles.h"
 #include "mailstore.h"
 
 static const char* const topicfields[] = {"TOPICID", "TOPIC", "DESCRIPTION", "TOPICLOCKID", nullptr};

@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "isam.h"
 #include "platform.h"
+
+struct IsamDb;  // the engine's handles: mailhandles.h
+struct IsamIndex;
 
 struct MailIndexDef {
     const char* name;
@@ -27,13 +29,6 @@ struct MailDbDef {
     int lockedmsg;              // shown when someone else holds the lock ("%s": who)
     int deletelockedmsg;        // the same, for Delete
 };
-
-// Indexes only the mail store's finders walk.
-extern IsamIndex *ixMsgTitle, *ixMsgAuthor, *ixUsrPswrd, *ixSntByMsg;
-// "AdrNew" (ADRMSGUSERID, NEWMAIL, ADRMSGMESSAGEID): a user's unread links side by side, so the
-// new-mail check reads those alone. A database made before it has none until it is re-indexed
-// (the check then walks "AdrMsg"); the engine keeps it for every program that writes a link.
-extern IsamIndex* ixAdrNew;
 
 // The database with that number (1 to 5), or null.
 const MailDbDef* maildbdef(int number);

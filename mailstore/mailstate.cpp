@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mailhandles.h"
 #include "mailstore.h"
 
 static void exitprogram(int code) { std::exit(code); }

@@ -5,12 +5,12 @@
 // One user action goes through a MailAction (mailaction.h), which opens and
 // holds the databases it needs and releases and closes them again; the field
 // texts are locked through FieldTexts (fieldset.h). No database stays open
-// between two actions.
+// between two actions. The engine's handles of the open databases are the mail
+// store's own (mailhandles.h).
 #pragma once
 
 #include <string>
 
-#include "isam.h"
 #include "platform.h"
 #include "stringids.h"  // the strings of the program's table that the mail store shows
 
@@ -48,16 +48,6 @@ int dbdircheck(const char* dir);
 // full name is longer than DBDIRMAX (or cannot be had; the open then reports).
 std::string dbdirdefault(void);
 
-// Access state: none while the database is closed; the index handles are valid
-// only while their database is open.
-extern IsamDb *dbTopic, *dbMsg, *dbAddress, *dbAdrMsg, *dbTopMsg;
-// The others are the mail store's own (mailschema.h): the finders (mailfind.h) use them.
-extern IsamIndex* ixTopId;
-extern IsamIndex* ixMsgId;
-extern IsamIndex* ixAdrId;
-extern IsamIndex *ixAdrMsg, *ixMsgAdr;
-extern IsamIndex *ixTopMsg, *ixMsgTop;
-
 // How an open ended. A database whose index file cannot be used is refused
 // (MAILOPEN_UNUSABLE, isamerrno tells why), never opened without its indexes.
 enum MailOpen { MAILOPEN_OK, MAILOPEN_BUSY, MAILOPEN_MISSING, MAILOPEN_UNUSABLE, MAILOPEN_CREATEFAILED };
@@ -90,22 +80,10 @@ int maildbstartall(void);
 // Closes the database; error 328 (the program ends) when it is not open. A
 // number other than 1 to 5 closes nothing.
 void maildbclose(int number);
-// 1 when the handle is set; otherwise error 328 and the program ends.
-int maildbcheck(IsamDb* db);
-// isamhold and isamrelease for a handle that may be none: an unknown handle is
-// refused with -1 and isamerrno 1 instead of being used.
-int maildbhold(IsamDb* db);
-int maildbrelease(IsamDb* db);
-
-// The ID for a new TopicDB (ixTopId) or MssgDB (ixMsgId) record: the ID that sorts
-// last plus one, "%8ld", into *block (replaced). -1 when the last record cannot be
-// found or read (isamerrno tells why) or the next ID would pass eight digits; the
-// block is then left as it was.
-// REQUIRES: the database is held.
-int newid(HLOCAL* block, IsamDb* db, IsamIndex* idindex);
 
 // Field buffers: one movable block per field (handles), and while locked the
-// field texts (ptrs, one entry more than fields, the last always null).
+// field texts (ptrs, one entry more than fields, the last always null). The
+// record windows edit through them; TopMsgDB's is the mail store's own.
 extern HLOCAL TopicHandles[4];
 extern char* TopicFields[5];
 extern HLOCAL MsgHandles[6];
@@ -114,19 +92,7 @@ extern HLOCAL AdrHandles[5];
 extern char* AdrFields[6];
 extern HLOCAL AdrMsgHandles[6];
 extern char* AdrMsgFields[7];
-extern HLOCAL TopMsgHandles[2];
-extern char* TopMsgFields[3];
 
-// Each first checks the database (maildbcheck). Allocation and locking failures
-// end the program through the error box (321, 323, 324).
-int fieldsalloc(IsamDb* db, HLOCAL* handles, char** ptrs);  // the number of fields
-void fieldsfree(IsamDb* db, HLOCAL* handles, char** ptrs);
-void fieldslock(IsamDb* db, HLOCAL* handles, char** ptrs);
-void fieldsunlock(IsamDb* db, HLOCAL* handles, char** ptrs);
-// Copies the current record of the index into the blocks: 1, the engine's result
-// when it failed (the blocks keep their content), or 0 after an error box.
-// REQUIRES: the set is unlocked; ptrs is scratch space during the call.
-int fieldsread(IsamDb* db, IsamIndex* index, HLOCAL* handles, char** ptrs);
 // Frees the global field set of every database at the end of the program; no
 // database needs to be open (one in use elsewhere must not keep the end waiting).
 void maildbsetsfree(void);

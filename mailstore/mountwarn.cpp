@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "isam.h"
 #include "mailstore.h"
 #include "mountcheck.h"
 

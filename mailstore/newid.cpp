@@ -3,6 +3,7 @@
 // order. A new ID is the one that sorts last plus one; there is no counter.
 #include <cstdio>
 #include "fieldset.h"
+#include "mailhandles.h"
 #include "mailstore.h"
 
 // Leading blanks skipped, digits up to the first other character.

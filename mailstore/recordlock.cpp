@@ -6,6 +6,7 @@
 #include "fieldset.h"
 #include "mailaction.h"
 #include "fold.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 
@@ -15,9 +16,6 @@ static const MailDbDef* lockable(int number) {
     if (!def || def->lockfield < 0) return nullptr;
     return maildbcheck(*def->handle) == 1 ? def : nullptr;
 }
-
-// The ID index, keyed by field 0.
-static IsamIndex* idindex(const MailDbDef* def) { return *def->indexes[0].handle; }
 
 // A copy of one field of the record the window holds in handles.
 static std::string heldfield(const MailDbDef* def, HLOCAL* handles, int field) {
@@ -38,7 +36,7 @@ int recordlock(int number, HLOCAL* handles, const char* user, BOOL quit) {
         // several with equal IDs (user IDs that differ only in letter case).
         std::vector<const char*> values(ptrs.begin(), ptrs.end());
         values[def->lockfield] = user;
-        IsamIndex* ix = idindex(def);
+        IsamIndex* ix = idindexof(def);
         r = isamfindexact(db, ix, texts.values());
         if (r == ISAM_EXACT) r = isamrewrite(db, ix, values.data());
     }
@@ -68,7 +66,7 @@ static int relock(const MailDbDef* def, HLOCAL* handles, const char* from, const
     std::string id = heldfield(def, handles, 0);
     // The record as the file has it, not as the window holds it: only the lock
     // changes, and a record deleted meanwhile is simply not found.
-    IsamIndex* ix = idindex(def);
+    IsamIndex* ix = idindexof(def);
     FieldSet rec;
     setalloc(&rec, db);
     const char* key[] = {id.c_str(), nullptr};

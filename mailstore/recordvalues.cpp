@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "isam.h"
 #include "mailschema.h"
 
 // Whether the texts read fill the buffer: the record may be longer than it.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "isam.h"
 #include "mailstore.h"
 
 // The current record of the index, field by field, in record order (at least as many as the

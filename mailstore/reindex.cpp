@@ -1,5 +1,6 @@
 // Re-indexing: every database gets the named indexes it lacks. isamaddindex
 // refuses a name the database has already, so indexes present stay as they are.
+#include "isam.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

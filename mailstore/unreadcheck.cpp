@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "mailhandles.h"
 #include "valueread.h"
 
 UnreadCheck unreadcheck(const char* user) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "isam.h"
 #include "mailschema.h"
 #include "mailvalues.h"
 #include "recordvalues.h"

@@ -5,8 +5,8 @@
 
 #include "boardcontrols.h"
 #include "boardwindows.h"
-#include "mailaction.h"
 #include "mailstore.h"
+#include "mailwrite.h"
 #include "passwordvalue.h"
 #include "windowdef.h"
 
@@ -35,18 +35,6 @@ static void addresssetmode(HWND dialog) {
         addressshow(dialog);
         break;
     }
-}
-
-// The new address, unless an address has its user ID already (letter case ignored, as the
-// logon finds users): two accounts under one logon name would let either password in as both.
-// 1, the string to show, or 0 when the box has been shown.
-static int addresswrite(void) {
-    MailAction act({DB_ADDRESS});
-    if (!act) return 0;
-    FieldTexts adr(dbAddress, AdrHandles, AdrFields);
-    const char* key[] = {adr[ADRUSERID], nullptr};
-    if (isamfind(dbAddress, ixAdrId, key) == ISAM_EXACT) return STR_USERIDTAKEN;
-    return isamwrite(dbAddress, nullptr, adr.values()) == 1 ? 1 : STR_SAVEFAILED;
 }
 
 static void addresssave(HWND dialog) {
@@ -80,9 +68,10 @@ static void addresssave(HWND dialog) {
         if (recordsave(DB_ADDRESS, PASSWORD) == 1) msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
         return;
     }
-    int result = addresswrite();
-    if (result != 1) {
-        if (result != 0) errorbox(result, FALSE);
+    MailWrite written = addresswritenew();
+    if (written != MAILWRITE_DONE) {
+        if (written != MAILWRITE_NOTOPEN)
+            errorbox(written == MAILWRITE_TAKEN ? STR_USERIDTAKEN : STR_SAVEFAILED, FALSE);
         return;
     }
     msgbox(STR_SAVED, STR_CONFIRMATION, MB_OK);
@@ -91,8 +80,7 @@ static void addresssave(HWND dialog) {
 
 // The user's in-tray goes; the mails stay for their other recipients and their author.
 static void addressdelete(HWND dialog) {
-    recordwindowdelete(dialog, DB_ADDRESS, STR_CONFIRMATION, DB_ADRMSG, &ixAdrMsg, ADRMSGUSERID,
-                       &AdrHandles[ADRUSERID]);
+    recordwindowdelete(dialog, DB_ADDRESS, STR_CONFIRMATION, LINKS_OFUSER, &AdrHandles[ADRUSERID]);
 }
 
 // In bytes: a longer ID could never log on. Combining marks take no columns, so the width of the

@@ -3,8 +3,8 @@
 // the record steps the three record windows share.
 #pragma once
 
-#include "fieldset.h"
 #include "mailwindows.h"
+#include "mailwrite.h"
 #include "shell.h"
 
 // The administrator's modal dialogs "SC_RESETPASSWORD" and "SC_LOCKLIST".
@@ -26,18 +26,13 @@ int windowkind(HWND dialog);
 // a record window it just goes.
 void listcancel(HWND dialog);
 // Delete in a record window of a lockable database: asks (with the caption's string), deletes
-// the record under the lock check, then the link records whose field equals the record's ID
-// (the block idblock holds), and closes the window as deleted. Nothing in mode New.
-void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, IsamIndex** linkindex,
-                        int linkfield, const HLOCAL* idblock);
+// the record under the lock check, then its links (those of the ID the block idblock holds), and
+// closes the window as deleted. Nothing in mode New.
+void recordwindowdelete(HWND dialog, int number, UINT caption, MailLinks links, const HLOCAL* idblock);
 
 // Record steps of the lockable databases (DB_TOPIC, DB_MSG, DB_ADDRESS), on the global set.
 // Empties the set: a new record.
 void recordclear(int number);
-// Positions the ID index on the record whose ID is exactly id and reads it into rec.
-// 1, or -1 when there is no such record (deleted meanwhile) or it cannot be read.
-// REQUIRES: the database is open and held; rec is a set of it.
-int recordfind(int number, const char* id, FieldSet* rec);
 // Choosing in a list: the record with exactly the chosen ID (empty: nothing chosen) into the
 // global set; for bulletins only a record of TYPE "B". In mode Open it is locked for the user
 // when it was free. 1; -1 after the box (333; 334 first when the lock could not be written,
@@ -58,7 +53,3 @@ int recordremove(int number);
 void recordrefused(int result);
 // Closing in mode Open: the logged-on user's lock on the record goes; nothing else changes.
 void recordunlock(int number);
-// Deletes every record of the link database whose field (the first field of the index) equals
-// id, letter case ignored. 1, or -1 when a link could not be read or deleted.
-// REQUIRES: the link database is held.
-int linksdelete(int number, IsamIndex** index, int field, const char* id);

@@ -10,7 +10,9 @@
 #include "boardwindows.h"
 #include "fold.h"
 #include "mailaction.h"
+#include "mailfind.h"
 #include "mailstore.h"
+#include "mailwrite.h"
 #include "windowdef.h"
 
 // Whether text begins with prefix, letter case ignored.
@@ -46,33 +48,18 @@ static void topicsremove(HWND topics, const char* title, LPARAM id) {
 static void relatedfill(HWND dialog, const std::string& msgid) {
     HWND related = GetDlgItem(dialog, ID_RELATED);
     HWND topics = GetDlgItem(dialog, ID_LIST);
-    FieldSet link, topic;
-    setalloc(&link, dbTopMsg);
-    setalloc(&topic, dbTopic);
-    const char* key[] = {msgid.c_str(), ""};
-    int r = msgid.empty() ? ISAM_EOF : isamfind(dbTopMsg, ixMsgTop, key);
-    for (; r == 1 || r == ISAM_EXACT || r == ISAM_GREATER; r = isamnext(dbTopMsg, ixMsgTop)) {
-        if (fieldsread(dbTopMsg, ixMsgTop, link.handles.data(), link.ptrs.data()) != 1) break;
-        std::string topicid;
-        {
-            FieldTexts l(link);
-            if (!foldequal(l[TOPMSGMESSAGEID], msgid.c_str())) break;
-            topicid = l[TOPICID];
-        }
-        const char* topickey[] = {topicid.c_str(), nullptr};
-        if (isamfind(dbTopic, ixTopId, topickey) != ISAM_EXACT ||
-            fieldsread(dbTopic, ixTopId, topic.handles.data(), topic.ptrs.data()) != 1)
-            continue;
-        FieldTexts t(topic);
-        LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t[TOPIC]));
+    std::vector<TopicLink> links;
+    if (!msgid.empty()) bulletintopics(msgid.c_str(), &links);
+    for (const TopicLink& link : links) {
+        MailTopic t;
+        if (topicfind(link.topic.c_str(), &t) != MAILFIND_FOUND) continue;
+        LRESULT i = SendMessage(related, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.topic.c_str()));
         if (i >= 0) {
-            LPARAM id = strtol(t[TOPICID], nullptr, 10);
+            LPARAM id = strtol(t.id.c_str(), nullptr, 10);
             SendMessage(related, LB_SETITEMDATA, static_cast<WPARAM>(i), id);
-            topicsremove(topics, t[TOPIC], id);
+            topicsremove(topics, t.topic.c_str(), id);
         }
     }
-    setfree(&topic);
-    setfree(&link);
 }
 
 void bulletinshow(HWND dialog) {
@@ -124,15 +111,15 @@ static void bulletinsetmode(HWND dialog) {
 // One link per entry of Related Topics. 1, or the string to show.
 // REQUIRES: TopMsgDB is held.
 static int linkswrite(HWND dialog) {
-    TopMsgHandles[TOPMSGMESSAGEID] = handlecopy(TopMsgHandles[TOPMSGMESSAGEID], MsgHandles[MSGMESSAGEID]);
+    TopicLink link;
+    link.message = blocktext(MsgHandles[MSGMESSAGEID]);
     HWND related = GetDlgItem(dialog, ID_RELATED);
     int n = static_cast<int>(SendMessage(related, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; i++) {
         char id[24];
         snprintf(id, sizeof id, "%8ld", static_cast<long>(SendMessage(related, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-        TopMsgHandles[TOPICID] = handleset(TopMsgHandles[TOPICID], id);
-        if (isamwrite(dbTopMsg, nullptr, FieldTexts(dbTopMsg, TopMsgHandles, TopMsgFields).values()) != 1)
-            return STR_ASSOCFAILED;
+        link.topic = id;
+        if (linkwrite(link) != MAILWRITE_DONE) return STR_ASSOCFAILED;
     }
     return 1;
 }
@@ -140,10 +127,8 @@ static int linkswrite(HWND dialog) {
 // The new bulletin. 1, or the string to show.
 // REQUIRES: MssgDB is held.
 static int bulletinwrite(void) {
-    if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) != 1) return STR_SAVEFAILED;
     MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
-    int r = isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values());
-    return r == 1 ? 1 : STR_SAVEFAILED;
+    return recordwritenew(DB_MSG) == MAILWRITE_DONE ? 1 : STR_SAVEFAILED;
 }
 
 static void bulletinsave(HWND dialog) {
@@ -165,7 +150,7 @@ static void bulletinsave(HWND dialog) {
         // The bulletin with all its links, or nothing of the save.
         r = mode == CMD_MODE_NEW ? bulletinwrite() : recordrewrite(DB_MSG, -1);
         if (r == 1 && mode == CMD_MODE_OPEN &&
-            linksdelete(DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str()) != 1)
+            linksdelete(LINKS_OFBULLETIN, blocktext(MsgHandles[MSGMESSAGEID]).c_str()) != MAILWRITE_DONE)
             r = STR_ASSOCFAILED;
         if (r == 1) r = linkswrite(dialog);
         if (r == 1 && !act.commit()) r = STR_SAVEFAILED;
@@ -181,8 +166,7 @@ static void bulletinsave(HWND dialog) {
 }
 
 static void bulletindelete(HWND dialog) {
-    recordwindowdelete(dialog, DB_MSG, STR_WARNING, DB_TOPMSG, &ixMsgTop, TOPMSGMESSAGEID,
-                       &MsgHandles[MSGMESSAGEID]);
+    recordwindowdelete(dialog, DB_MSG, STR_WARNING, LINKS_OFBULLETIN, &MsgHandles[MSGMESSAGEID]);
 }
 
 // The bulletin list of mode Read goes with this window.

@@ -4,29 +4,21 @@
 // would write the record and then fail on its key.
 #include <string>
 
-#include "fieldset.h"
-#include "mailaction.h"
 #include "mailschema.h"
 #include "mailwindows.h"
+#include "mailwrite.h"
 
 int fieldcheck(HWND dialog, int number, const int* labels) {
-    const MailDbDef* def = maildbdef(number);
-    int fits;
-    int16_t field = 0;
-    {
-        MailAction act({number});
-        if (!act) return -1;
-        FieldTexts texts(*def->handle, def->handles, def->ptrs);
-        fits = isamfits(*def->handle, texts.values(), &field);
-    }
-    if (fits == 1) return 1;
-    int label = field >= 0 && field < def->nfields ? labels[field] : 0;
+    int field;
+    MailWrite fits = recordfits(number, &field);
+    if (fits == MAILWRITE_DONE) return 1;
+    if (fits == MAILWRITE_NOTOPEN) return -1;
+    int label = field >= 0 && field < maildbdef(number)->nfields ? labels[field] : 0;
     char text[80] = "";
     if (label) GetDlgItemText(dialog, label, text, sizeof text);
     std::string name;
     for (const char* p = text; *p; ++p)
         if (*p != '&' && *p != ':') name += *p;
-    isamerrno = ISAM_ENOERROR;  // the box says it all
     if (name.empty())
         errorbox(STR_SAVEFAILED, FALSE);
     else

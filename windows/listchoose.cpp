@@ -7,10 +7,11 @@
 #include "mailaction.h"
 #include "mailschema.h"
 #include "mailstore.h"
+#include "mailwrite.h"
 
 // The chosen record as read, or -1 when it is not (or not any more) there to open.
 static int choose(int number, const char* id, FieldSet* rec) {
-    if (recordfind(number, id, rec) != 1) return -1;
+    if (recordfind(number, id, rec) != MAILFIND_FOUND) return -1;
     if (number != DB_MSG) return 1;
     // A reused ID may name a mail now: the bulletin window shows bulletins only.
     return FieldTexts(*rec)[TYPE][0] == 'B' ? 1 : -1;
@@ -28,7 +29,7 @@ int listchoose(HWND dialog, int number, const char* id, BOOL quit) {
         MailAction act({number});
         if (!act) return -1;
         FieldSet rec;
-        setalloc(&rec, *def->handle);
+        setalloc(&rec, number);
         result = choose(number, id, &rec);
         if (result == 1) {
             for (int i = 0; i < def->nfields; i++) def->handles[i] = handlecopy(def->handles[i], rec.handles[i]);

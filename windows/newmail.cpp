@@ -10,6 +10,7 @@
 #include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
+#include "mailwrite.h"
 #include "windowdef.h"
 
 // The list's tab stops under the column headings, in dialog units.
@@ -56,33 +57,6 @@ static void fill(HWND dialog) {
     SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 
-// Reads the mail with that ID into the global sets and marks it read: 1. Not a mail of the user
-// (no link of theirs to it, or the message is gone): 0. The mark could not be written: -1.
-// REQUIRES: MssgDB, AdrMsgDB and AddrssDB are held; the AddrssDB set is empty.
-static int openmail(const char* id) {
-    // The user's own link first: IDs come back (a new ID is the last one plus one), and the list
-    // is not refreshed, so the ID may now name a mail sent to others.
-    const char* linkkey[] = {LogonId, id, nullptr};
-    if (isamfind(dbAdrMsg, ixAdrMsg, linkkey) != ISAM_EXACT ||
-        fieldsread(dbAdrMsg, ixAdrMsg, AdrMsgHandles, AdrMsgFields) != 1)
-        return 0;
-    const char* msgkey[] = {id, nullptr};
-    if (isamfind(dbMsg, ixMsgId, msgkey) != ISAM_EXACT || fieldsread(dbMsg, ixMsgId, MsgHandles, MsgFields) != 1)
-        return 0;
-    int onlink;
-    {
-        FieldTexts link(dbAdrMsg, AdrMsgHandles, AdrMsgFields);
-        // A sender without an address record leaves the set empty; the mail is marked all the same.
-        const char* senderkey[] = {link[SENTBYID], nullptr};
-        if (isamfind(dbAddress, ixAdrId, senderkey) == ISAM_EXACT) fieldsread(dbAddress, ixAdrId, AdrHandles, AdrFields);
-        onlink = isamfindexact(dbAdrMsg, ixAdrMsg, link.values());
-    }
-    if (onlink != ISAM_EXACT) return 1;  // the link is left as it is
-    AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], " ");
-    int rewritten = isamrewrite(dbAdrMsg, ixAdrMsg, FieldTexts(dbAdrMsg, AdrMsgHandles, AdrMsgFields).values());
-    return rewritten == 1 ? 1 : -1;
-}
-
 // Read (the read-mail window) or Reply (the send-mail window in mode New) for the chosen mail.
 static void inboxopen(HWND dialog, UINT command) {
     char id[LISTID_SIZE];
@@ -91,18 +65,18 @@ static void inboxopen(HWND dialog, UINT command) {
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }
-    int opened;
+    MailWrite opened;
     {
         MailAction act({DB_MSG, DB_ADRMSG, DB_ADDRESS});
         if (!act) return;
         // Only the sender of this mail may stand in the set afterwards.
         recordclear(DB_ADDRESS);
-        opened = openmail(id);
-        if (opened == 1 && !act.commit()) opened = -1;
+        opened = mailread(LogonId, id);
+        if (opened == MAILWRITE_DONE && !act.commit()) opened = MAILWRITE_FAILED;
     }
-    if (opened == 0)
+    if (opened == MAILWRITE_GONE)
         errorbox(STR_NOSELECTION, FALSE);
-    else if (opened < 0)
+    else if (opened != MAILWRITE_DONE)
         errorbox(STR_ASSOCFAILED, FALSE);
     else
         PostMessage(hwndMain, UM_COMMAND, command, CMD_REPLY);
@@ -116,17 +90,9 @@ static void inboxdelete(HWND dialog) {
         errorbox(STR_NOSELECTION, FALSE);
         return;
     }
-    BOOL deleted = FALSE;
-    {
-        MailAction act({DB_MSG, DB_ADRMSG});
-        if (!act) return;
-        const char* msgkey[] = {id, nullptr};
-        if (isamfind(dbMsg, ixMsgId, msgkey) == ISAM_EXACT) {
-            const char* key[] = {LogonId, id, nullptr};
-            deleted = isamfind(dbAdrMsg, ixAdrMsg, key) == ISAM_EXACT && isamdelete(dbAdrMsg, ixAdrMsg) == 1 && act.commit();
-        }
-    }
-    if (!deleted) {
+    MailWrite deleted = linkdelete(LogonId, id);
+    if (deleted == MAILWRITE_NOTOPEN) return;
+    if (deleted != MAILWRITE_DONE) {
         errorbox(STR_DELETEFAILED, FALSE);
         return;
     }

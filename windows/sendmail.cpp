@@ -4,14 +4,15 @@
 // in mode Open it shows a mail the user sent, and Send rewrites it and replaces all its links,
 // Delete removes it with its links.
 //
-// The mail travels in the global field sets: the message in MsgHandles, the link being written in
-// AdrMsgHandles, the sender of a mail answered in AdrHandles.
+// The mail travels in the global field sets: the message in MsgHandles, the sender of a mail
+// answered in AdrHandles.
 #include "boardwindows.h"
 #include "mailaction.h"
 #include "mailcontrols.h"
 #include "mailfind.h"
 #include "mailstore.h"
 #include "mailwindows.h"
+#include "mailwrite.h"
 #include "windowdef.h"
 
 // One send-mail window exists at a time. The subject set aside for a reply: taken from the MssgDB set when the window is cleared, so the
@@ -24,13 +25,6 @@ static void replysubjectfree(void) {
 }
 
 static HWND list(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-
-// Deletes every link of the message of the MssgDB set. 1, or -1 when one could not be read or
-// deleted.
-// REQUIRES: dbAdrMsg is held.
-static int mailunlink(void) {
-    return linksdelete(DB_ADRMSG, &ixMsgAdr, ADRMSGMESSAGEID, blocktext(MsgHandles[MSGMESSAGEID]).c_str());
-}
 
 // Shows the message of the MssgDB set, with its recipients in Send to and the others left in
 // Addresses. An empty set empties the window.
@@ -87,22 +81,21 @@ static void reply(HWND dialog) {
 
 // One link per entry of Send to, each with the moment it is written. 1, or -1 when a write
 // failed.
-// REQUIRES: dbAdrMsg is held.
+// REQUIRES: AdrMsgDB is held.
 static int writelinks(HWND dialog) {
     HWND sendto = list(dialog, ID_SENDTO);
-    AdrMsgHandles[ADRMSGMESSAGEID] = handlecopy(AdrMsgHandles[ADRMSGMESSAGEID], MsgHandles[MSGMESSAGEID]);
+    MailLink link;
+    link.message = blocktext(MsgHandles[MSGMESSAGEID]);
+    link.sender = LogonId;
+    link.mark = "*";
     int n = static_cast<int>(SendMessage(sendto, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; i++) {
         char date[9], time[9];
         linkstamp(date, time);
-        AdrMsgHandles[TIME] = handleset(AdrMsgHandles[TIME], time);
-        AdrMsgHandles[DATE] = handleset(AdrMsgHandles[DATE], date);
-        HLOCAL user = reinterpret_cast<HLOCAL>(SendMessage(sendto, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-        AdrMsgHandles[ADRMSGUSERID] = handlecopy(AdrMsgHandles[ADRMSGUSERID], user);
-        AdrMsgHandles[SENTBYID] = handleset(AdrMsgHandles[SENTBYID], LogonId);
-        AdrMsgHandles[NEWMAIL] = handleset(AdrMsgHandles[NEWMAIL], "*");
-        if (isamwrite(dbAdrMsg, nullptr, FieldTexts(dbAdrMsg, AdrMsgHandles, AdrMsgFields).values()) != 1)
-            return -1;
+        link.date = date;
+        link.time = time;
+        link.user = blocktext(reinterpret_cast<HLOCAL>(SendMessage(sendto, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+        if (linkwrite(link) != MAILWRITE_DONE) return -1;
     }
     return 1;
 }
@@ -126,21 +119,13 @@ static void sendmail(HWND dialog) {
     {
         MailAction act({DB_MSG, DB_ADRMSG});
         if (!act) return;
-        if (isnew) {
-            MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
-            if (newid(&MsgHandles[MSGMESSAGEID], dbMsg, ixMsgId) == 1 &&
-                isamwrite(dbMsg, nullptr, FieldTexts(dbMsg, MsgHandles, MsgFields).values()) == 1)
-                result = 1;
-        } else {
-            FieldTexts msg(dbMsg, MsgHandles, MsgFields);
-            const char* key[] = {msg[MSGMESSAGEID], nullptr};
-            // The message itself or nothing: when it was deleted meanwhile the find stands on the
-            // next message, which is someone else's.
-            if (isamfind(dbMsg, ixMsgId, key) == ISAM_EXACT && isamrewrite(dbMsg, ixMsgId, msg.values()) == 1)
-                result = 1;
-        }
+        if (isnew) MsgHandles[AUTHORID] = handleset(MsgHandles[AUTHORID], LogonId);
+        // The message itself or nothing: one deleted meanwhile is not written anew.
+        if ((isnew ? recordwritenew(DB_MSG) : messagerewrite()) == MAILWRITE_DONE) result = 1;
         // The message with every link, or nothing of the send: a failed one stays in the window.
-        if (result == 1 && !isnew && mailunlink() != 1) result = STR_ASSOCFAILED;
+        if (result == 1 && !isnew &&
+            linksdelete(LINKS_OFMAIL, blocktext(MsgHandles[MSGMESSAGEID]).c_str()) != MAILWRITE_DONE)
+            result = STR_ASSOCFAILED;
         if (result == 1 && writelinks(dialog) != 1) result = STR_ASSOCFAILED;
         if (result == 1 && !act.commit()) result = STR_SENDFAILED;
         // Runs after this command, while the box is up.
@@ -156,17 +141,9 @@ static void sendmail(HWND dialog) {
 
 static void deletemail(HWND dialog) {
     if (msgbox(STR_ASKDELETE, STR_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    BOOL deleted = FALSE;
-    {
-        MailAction act({DB_MSG, DB_ADRMSG});
-        if (!act) return;
-        std::string id = blocktext(MsgHandles[MSGMESSAGEID]);
-        const char* key[] = {id.c_str(), nullptr};
-        // Only the message found exactly: a result 3 stands on the next one.
-        deleted = isamfind(dbMsg, ixMsgId, key) == ISAM_EXACT && isamdelete(dbMsg, ixMsgId) == 1 &&
-                  mailunlink() == 1 && act.commit();
-    }
-    if (!deleted) {
+    MailWrite deleted = messagedelete();
+    if (deleted == MAILWRITE_NOTOPEN) return;
+    if (deleted != MAILWRITE_DONE) {
         errorbox(STR_DELETEFAILED, FALSE);
         return;
     }

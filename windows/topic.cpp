@@ -2,8 +2,8 @@
 // with the topic's bulletin links (mode Open, the topic locked for the user by the topic list).
 #include "boardcontrols.h"
 #include "boardwindows.h"
-#include "mailaction.h"
 #include "mailstore.h"
+#include "mailwrite.h"
 #include "windowdef.h"
 
 static void topicshow(HWND dialog) {
@@ -46,14 +46,9 @@ static void topicsave(HWND dialog) {
         return;
     }
     if (mode != CMD_MODE_NEW) return;
-    int r;
-    {
-        MailAction act({DB_TOPIC});
-        if (!act) return;
-        r = newid(&TopicHandles[TOPICID], dbTopic, ixTopId);
-        if (r == 1) r = isamwrite(dbTopic, nullptr, FieldTexts(dbTopic, TopicHandles, TopicFields).values());
-    }
-    if (r != 1) {
+    MailWrite written = recordwritenew(DB_TOPIC);
+    if (written == MAILWRITE_NOTOPEN) return;
+    if (written != MAILWRITE_DONE) {
         errorbox(STR_SAVEFAILED, FALSE);
         return;
     }
@@ -63,7 +58,7 @@ static void topicsave(HWND dialog) {
 
 // The bulletins stay; only their filing under this topic goes.
 static void topicdelete(HWND dialog) {
-    recordwindowdelete(dialog, DB_TOPIC, STR_WARNING, DB_TOPMSG, &ixTopMsg, TOPICID, &TopicHandles[TOPICID]);
+    recordwindowdelete(dialog, DB_TOPIC, STR_WARNING, LINKS_OFTOPIC, &TopicHandles[TOPICID]);
 }
 
 extern const RECORDWINDOW TopicWindow = {

@@ -14,18 +14,16 @@ void listcancel(HWND dialog) {
     PostMessage(dialog, UM_COMMAND, CMD_CLOSE, 0);
 }
 
-void recordwindowdelete(HWND dialog, int number, UINT caption, int linknumber, IsamIndex** linkindex,
-                        int linkfield, const HLOCAL* idblock) {
+void recordwindowdelete(HWND dialog, int number, UINT caption, MailLinks links, const HLOCAL* idblock) {
     if (windowmode(dialog) != CMD_MODE_OPEN) return;
     if (msgbox(STR_ASKDELETE, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     int result;
     {
-        MailAction act({number, linknumber});
+        MailAction act({number, linksdatabase(links)});
         if (!act) return;
         result = recordremove(number);
         // The record goes with every link of it, or stays with all of them.
-        if (result == 1 && (linksdelete(linknumber, linkindex, linkfield, blocktext(*idblock).c_str()) != 1 ||
-                            !act.commit()))
+        if (result == 1 && (linksdelete(links, blocktext(*idblock).c_str()) != MAILWRITE_DONE || !act.commit()))
             result = STR_DELETEFAILED;
     }
     if (result != 1) {

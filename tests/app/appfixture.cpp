@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "isam.h"
+#include "mailhandles.h"
 #include "mailstore.h"
 #include "passwordvalue.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "isam.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 #include "mailwindows.h"

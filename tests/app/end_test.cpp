@@ -6,6 +6,7 @@
 
 #include "appfixture.h"
 #include "backend.h"
+#include "isam.h"
 #include "mailschema.h"
 #include "mailstore.h"
 

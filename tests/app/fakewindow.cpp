@@ -6,6 +6,7 @@
 
 #include "appfixture.h"
 #include "dialogs.h"
+#include "mailhandles.h"
 #include "mailstore.h"
 #include "mailwindows.h"
 #include "resources.h"

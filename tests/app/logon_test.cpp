@@ -1,5 +1,6 @@
 // The logon: letter case, the bootstrap user, refusal, and the password change.
 #include "appfixture.h"
+#include "mailhandles.h"
 #include "mailstore.h"
 
 static std::string title() { return drvtext(drvmainwindow()); }

@@ -8,6 +8,7 @@
 
 #include "appfixture.h"
 #include "mailcontrols.h"
+#include "mailhandles.h"
 #include "mailstore.h"
 
 // larkpost with its real record and list windows.

@@ -41,6 +41,31 @@ for c in "${cases[@]}"; do
     if [[ $want == 1 && $out != *"$src:2: includes $header"* ]]; then fail "no line names $src:2: $out"; fi
 done
 
+# The engine named in code: refused in the shell and the windows, not in a comment, not below them.
+# source file | its line | 0 allowed, 1 refused
+calls=(
+    "windows/w.cpp|int r = isamfind(db, ix, key);|1"
+    "shell/s.cpp|isamerrno = 0;|1"
+    "windows/w.h|IsamDb* db;|1"
+    "shell/s.cpp|if (r == ISAM_EXACT) return;|1"
+    "windows/w.cpp|int r = find(key);  // no isamfind here|0"
+    "windows/w.cpp|int isamplain = 0;|1"
+    "windows/w.cpp|int misamed = 0;|0"
+    "mailstore/m.cpp|int r = isamfind(db, ix, key);|0"
+    "programs/p.cpp|std::vector<IsamRepairReport> reports;|0"
+)
+for c in "${calls[@]}"; do
+    IFS='|' read -r src code want <<<"$c"
+    tree=$work/tree
+    rm -rf "$tree"
+    mkdir -p "$tree/$(dirname "$src")"
+    printf '#include <string>\n%s\n' "$code" >"$tree/$src"
+    out=$("$check" "$tree" 2>&1)
+    got=$?
+    [[ $got == "$want" ]] || fail "$src with '$code': exit $got, expected $want: $out"
+    if [[ $want == 1 && $out != *"$src:2: names the engine"* ]]; then fail "no line names $src:2: $out"; fi
+done
+
 # A name two folders share is refused unless it is the including file's own.
 tree=$work/tree
 rm -rf "$tree"

@@ -10,7 +10,7 @@
 #if __has_include("termscreen.h") || __has_include("gtkint.h") || __has_include("cups.h")
 #error "a private header of a back end reaches the programs"
 #endif
-#if __has_include("recordvalues.h")
+#if __has_include("recordvalues.h") || __has_include("mailhandles.h")
 #error "a private header of the mail store reaches the programs"
 #endif
 #if __has_include("dialogs.h") || __has_include("boardwindows.h")

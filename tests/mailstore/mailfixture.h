@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "isam.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 #include "testdir.h"

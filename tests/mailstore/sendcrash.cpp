@@ -20,6 +20,7 @@
 
 #include "isamcheck.h"
 #include "mailaction.h"
+#include "mailhandles.h"
 #include "mailschema.h"
 #include "mailstore.h"
 #include "recordvalues.h"
