@@ -220,9 +220,8 @@ static void bulletincommand(HWND dialog, WPARAM command, LPARAM) {
     if (command == CMD_REFRESH) bulletinrefresh(dialog);
 }
 
-static const PRINTLAYOUT bulletinprint = {.lines = {{ID_SUBJECTLINE, ID_TITLE}, {ID_TOPICSLINE, 0}},
-                                          .list = ID_RELATED,
-                                          .text = ID_BODY};
+static const PRINTLAYOUT bulletinprint = {
+    .lines = {{ID_SUBJECTLINE, ID_TITLE}, {ID_TOPICSLINE, 0}}, .list = ID_RELATED, .text = ID_BODY};
 
 extern const RECORDWINDOW MessageWindow = {
     .window = {.templ = "SC_MESSAGE",
