@@ -2,8 +2,10 @@
 // file the PDF driver writes), the page geometry and paging (on the recording driver, whose
 // positions are exact), the default printer entry and the failures that print nothing.
 #include <cstring>
+#include <set>
 
 #include "cups.h"
+#include "dialogs.h"
 #include "print.h"
 #include "printdrv.h"
 #include "printfixture.h"
@@ -82,6 +84,29 @@ TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
         EXPECT_EQ(pdfpages(dir + "out/" + templ + ".pdf"), std::vector<Lines>{c.printed})
             << templ;
         DestroyWindow(w);
+    }
+}
+
+// The test's windows stand in for the real ones: what each real window's layout names is a
+// control of the real window's template, or it would print nothing there.
+TEST(PrintLayout, NamesOnlyControlsOfTheWindowsOwnTemplate) {
+    for (const RECORDWINDOW* w : {&AddressWindow, &MessageWindow, &ReadMailWindow, &SendMailWindow, &TopicWindow}) {
+        SCOPED_TRACE(w->window.templ);
+        ASSERT_NE(w->print, nullptr);
+        const DLGTEMPLATEDEF* t = nullptr;
+        for (int i = 0; i < NDialogs; i++)
+            if (lstrcmpi(Dialogs[i].name, w->window.templ) == 0) t = &Dialogs[i];
+        ASSERT_NE(t, nullptr);
+        std::set<int> ids;
+        for (int i = 0; i < t->count; i++) ids.insert(t->items[i].id);
+        std::vector<int> named = {w->print->list, w->print->text};
+        for (const PRINTLINE& line : w->print->lines) named.insert(named.end(), {line.label, line.value});
+        EXPECT_NE(w->print->text, 0);
+        for (int id : named) {
+            if (id) {
+                EXPECT_TRUE(ids.count(id)) << "control " << id;
+            }
+        }
     }
 }
 
