@@ -81,7 +81,7 @@ inline constexpr DLGITEMDEF addressListItems[] = {
 }  // namespace boarddialogs
 
 // Each template with its number.
-inline constexpr std::array<DLGTEMPLATEDEF, 6> BoardDialogs = {{
+inline constexpr auto BoardDialogs = std::to_array<DLGTEMPLATEDEF>({
     dialogtemplate("SC_MESSAGE", 6, dialogstyle::window, 5, 18, 311, 164, " Bulletin Board ",
                    boarddialogs::messageItems),
     dialogtemplate("SC_TOPIC", 10, dialogstyle::window, 30, 27, 268, 111, " Topics ", boarddialogs::topicItems),
@@ -92,4 +92,4 @@ inline constexpr std::array<DLGTEMPLATEDEF, 6> BoardDialogs = {{
                    boarddialogs::messageListItems),
     dialogtemplate("SC_ADDRESSLIST", 14, dialogstyle::window, 33, 21, 252, 106, " Address List ",
                    boarddialogs::addressListItems),
-}};
+});

@@ -67,13 +67,13 @@ static constexpr bool uniquetemplates(const std::array<DLGTEMPLATEDEF, N>& table
     return true;
 }
 
-static constexpr std::array<DLGTEMPLATEDEF, 5> shellDialogs = {{
+static constexpr auto shellDialogs = std::to_array<DLGTEMPLATEDEF>({
     dialogtemplate("SC_LOGON", 0, POPUPCAPTION, 68, 31, 174, 84, " Larkpost Logon ", logonItems),
     dialogtemplate("SC_CONFIRM", 0, POPUPCAPTION, 68, 61, 174, 44, " Pass Word Confirmation ", confirmItems),
     dialogtemplate("AboutBox", 0, WS_POPUP | WS_DLGFRAME | DS_MODALFRAME, 85, 26, 154, 137, "", aboutItems),
     dialogtemplate("SC_RESETPASSWORD", 0, POPUPCAPTION, 68, 61, 174, 48, " Reset Password ", resetItems),
     dialogtemplate("SC_LOCKLIST", 0, POPUPCAPTION, 20, 20, 276, 117, " Record Locks ", lockListItems),
-}};
+});
 
 static constexpr auto dialogs = join(shellDialogs, FindDialogs, MailDialogs, BoardDialogs);
 static_assert(uniquetemplates(dialogs), "two templates of the name table have one name or number");

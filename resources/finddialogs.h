@@ -57,8 +57,8 @@ inline constexpr DLGITEMDEF findShowItems[] = {
 
 }  // namespace finddialogs
 
-inline constexpr std::array<DLGTEMPLATEDEF, 3> FindDialogs = {{
+inline constexpr auto FindDialogs = std::to_array<DLGTEMPLATEDEF>({
     dialogtemplate("SC_FIND", 0, finddialogs::modal, 60, 50, 200, 48, " Find ", finddialogs::findItems),
     dialogtemplate("SC_FINDLIST", 0, finddialogs::modal, 10, 20, 300, 121, " Found ", finddialogs::findListItems),
     dialogtemplate("SC_FINDSHOW", 0, finddialogs::modal, 6, 10, 305, 140, " Found Record ", finddialogs::findShowItems),
-}};
+});

@@ -75,9 +75,9 @@ inline constexpr DLGITEMDEF listItems[] = {
 }  // namespace maildialogs
 
 // Each template with its number.
-inline constexpr std::array<DLGTEMPLATEDEF, 4> MailDialogs = {{
+inline constexpr auto MailDialogs = std::to_array<DLGTEMPLATEDEF>({
     dialogtemplate("SC_MAIL", 7, dialogstyle::window, 4, 21, 311, 162, " Send Mail ", maildialogs::sendItems),
     dialogtemplate("SC_NEWMAIL", 8, dialogstyle::window, 8, 36, 307, 111, " New Mail ", maildialogs::newItems),
     dialogtemplate("SC_READMAIL", 9, dialogstyle::window, 6, 10, 305, 138, " Read Mail ", maildialogs::readItems),
     dialogtemplate("SC_MAILLIST", 13, dialogstyle::window, 29, 17, 257, 122, " Mail List ", maildialogs::listItems),
-}};
+});
