@@ -1,6 +1,7 @@
 // The descriptors of the record and list windows and the two procedures that run them. A window
 // is its own file: its steps, and one descriptor that names them with the ways the main window
-// opens it (windowtable.cpp lists the descriptors). A step a window does not have is 0.
+// opens it and what Print prints (windowtable.cpp lists the descriptors). A step a window does
+// not have is 0.
 #pragma once
 
 #include "print.h"
