@@ -1,23 +1,17 @@
 // The templates of the bulletin board and the user administration: bulletins ("SC_MESSAGE"),
 // topics ("SC_TOPIC"), addresses ("SC_ADDRESS") and the lists that lead to them ("SC_TOPICLIST",
-// "SC_MESSAGELIST", "SC_ADDRESSLIST"). Positions and sizes are dialog units. The name table
-// (dialogs.cpp) lists them.
+// "SC_MESSAGELIST", "SC_ADDRESSLIST"). BoardDialogs lists them for the name table (dialogs.cpp).
 #pragma once
+
+#include <array>
 
 #include "boardcontrols.h"
 #include "commands.h"
-#include "dialogs.h"
+#include "dialogstyle.h"
 
 namespace boarddialogs {
 
-constexpr DWORD window = WS_POPUP | WS_CAPTION | WS_VISIBLE;  // no system menu
-constexpr DWORD label = SS_LEFT;
-constexpr DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD defbutton = BS_DEFPUSHBUTTON | WS_TABSTOP;
-// A one-line field takes only what fits its width: no sideways scrolling.
-constexpr DWORD field = ES_LEFT | WS_BORDER | WS_TABSTOP;
-constexpr DWORD text = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD list = LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
+using namespace dialogstyle;
 
 inline constexpr DLGITEMDEF messageItems[] = {
     {"STATIC", "Subject:", ID_SUBJECTLINE, label, 13, 19, 29, 8},
@@ -84,27 +78,18 @@ inline constexpr DLGITEMDEF addressListItems[] = {
     {"BUTTON", "&Cancel", CMD_CLOSE, button, 159, 80, 50, 19},
 };
 
-template <size_t N>
-constexpr int count(const DLGITEMDEF (&)[N]) {
-    return static_cast<int>(N);
-}
-
 }  // namespace boarddialogs
 
-#define BOARDDIALOG(name, number, x, y, cx, cy, caption, items) \
-    {name, number, boarddialogs::window, x, y, cx, cy, caption, items, boarddialogs::count(items)}
-
-inline constexpr DLGTEMPLATEDEF MessageDialog =
-    BOARDDIALOG("SC_MESSAGE", TPL_MESSAGE, 5, 18, 311, 164, " Bulletin Board ", boarddialogs::messageItems);
-inline constexpr DLGTEMPLATEDEF TopicDialog =
-    BOARDDIALOG("SC_TOPIC", TPL_TOPIC, 30, 27, 268, 111, " Topics ", boarddialogs::topicItems);
-inline constexpr DLGTEMPLATEDEF AddressDialog =
-    BOARDDIALOG("SC_ADDRESS", TPL_ADDRESS, 29, 21, 257, 118, " Address ", boarddialogs::addressItems);
-inline constexpr DLGTEMPLATEDEF TopicListDialog = BOARDDIALOG(
-    "SC_TOPICLIST", TPL_TOPICLIST, 33, 21, 240, 111, " Topic List ", boarddialogs::topicListItems);
-inline constexpr DLGTEMPLATEDEF MessageListDialog = BOARDDIALOG(
-    "SC_MESSAGELIST", TPL_MESSAGELIST, 25, 20, 255, 122, " Bulletin List ", boarddialogs::messageListItems);
-inline constexpr DLGTEMPLATEDEF AddressListDialog = BOARDDIALOG(
-    "SC_ADDRESSLIST", TPL_ADDRESSLIST, 33, 21, 252, 106, " Address List ", boarddialogs::addressListItems);
-
-#undef BOARDDIALOG
+// Each template with its number.
+inline constexpr auto BoardDialogs = std::to_array<DLGTEMPLATEDEF>({
+    dialogtemplate("SC_MESSAGE", 6, dialogstyle::window, 5, 18, 311, 164, " Bulletin Board ",
+                   boarddialogs::messageItems),
+    dialogtemplate("SC_TOPIC", 10, dialogstyle::window, 30, 27, 268, 111, " Topics ", boarddialogs::topicItems),
+    dialogtemplate("SC_ADDRESS", 5, dialogstyle::window, 29, 21, 257, 118, " Address ", boarddialogs::addressItems),
+    dialogtemplate("SC_TOPICLIST", 11, dialogstyle::window, 33, 21, 240, 111, " Topic List ",
+                   boarddialogs::topicListItems),
+    dialogtemplate("SC_MESSAGELIST", 12, dialogstyle::window, 25, 20, 255, 122, " Bulletin List ",
+                   boarddialogs::messageListItems),
+    dialogtemplate("SC_ADDRESSLIST", 14, dialogstyle::window, 33, 21, 252, 106, " Address List ",
+                   boarddialogs::addressListItems),
+});

@@ -1,10 +1,12 @@
 // The templates of Find, for mail and bulletins alike: the words ("SC_FIND"), what was found,
 // newest first ("SC_FINDLIST"), and one record of it shown for reading ("SC_FINDSHOW").
-// Positions and sizes are dialog units. The name table (dialogs.cpp) lists them.
+// FindDialogs lists them for the name table (dialogs.cpp).
 #pragma once
 
+#include <array>
+
 #include "commands.h"
-#include "dialogs.h"
+#include "dialogstyle.h"
 #include "mailcontrols.h"
 
 #define ID_FINDWORDS 1030       // find: the words
@@ -16,18 +18,14 @@
 
 namespace finddialogs {
 
-constexpr DWORD window = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-constexpr DWORD label = SS_LEFT;
-constexpr DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD defbutton = BS_DEFPUSHBUTTON | WS_TABSTOP;
-constexpr DWORD field = ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD list = LBS_NOTIFY | LBS_USETABSTOPS | WS_BORDER | WS_VSCROLL | WS_TABSTOP;  // in found order
-constexpr DWORD shownfield = ES_LEFT | WS_BORDER | ES_READONLY;
-constexpr DWORD showntext = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | ES_READONLY;
+using namespace dialogstyle;
+constexpr DWORD modal = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+constexpr DWORD wordsfield = ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD foundlist = LBS_NOTIFY | LBS_USETABSTOPS | WS_BORDER | WS_VSCROLL | WS_TABSTOP;  // in found order
 
 inline constexpr DLGITEMDEF findItems[] = {
     {"STATIC", "Words:", -1, label, 5, 10, 28, 8},
-    {"EDIT", "", ID_FINDWORDS, field, 35, 8, 160, 12},
+    {"EDIT", "", ID_FINDWORDS, wordsfield, 35, 8, 160, 12},
     {"BUTTON", "&Find", CMD_CONTINUE, defbutton, 40, 28, 49, 14},
     {"BUTTON", "&Cancel", CMD_CANCEL, button, 112, 28, 49, 14},
 };
@@ -37,7 +35,7 @@ inline constexpr DLGITEMDEF findListItems[] = {
     {"STATIC", "Date", ID_FINDDATEHEAD, label, 6, 16, 20, 8},
     {"STATIC", "From", ID_FINDFROMHEAD, label, 46, 16, 20, 8},
     {"STATIC", "Subject", ID_FINDSUBJECTHEAD, label, 110, 16, 30, 8},
-    {"LISTBOX", "", ID_LIST, list, 4, 26, 292, 73},
+    {"LISTBOX", "", ID_LIST, foundlist, 4, 26, 292, 73},
     {"BUTTON", "&Open", CMD_SELECT, defbutton, 80, 103, 52, 14},
     {"BUTTON", "&Close", CMD_CANCEL, button, 168, 103, 52, 14},
 };
@@ -57,19 +55,10 @@ inline constexpr DLGITEMDEF findShowItems[] = {
     {"BUTTON", "&Close", CMD_CANCEL, defbutton, 126, 122, 52, 14},
 };
 
-template <size_t N>
-constexpr int count(const DLGITEMDEF (&)[N]) {
-    return static_cast<int>(N);
-}
-
 }  // namespace finddialogs
 
-inline constexpr DLGTEMPLATEDEF FindDialog = {
-    "SC_FIND", 0, finddialogs::window, 60, 50, 200, 48, " Find ", finddialogs::findItems,
-    finddialogs::count(finddialogs::findItems)};
-inline constexpr DLGTEMPLATEDEF FindListDialog = {
-    "SC_FINDLIST", 0, finddialogs::window, 10, 20, 300, 121, " Found ", finddialogs::findListItems,
-    finddialogs::count(finddialogs::findListItems)};
-inline constexpr DLGTEMPLATEDEF FindShowDialog = {
-    "SC_FINDSHOW", 0, finddialogs::window, 6, 10, 305, 140, " Found Record ", finddialogs::findShowItems,
-    finddialogs::count(finddialogs::findShowItems)};
+inline constexpr auto FindDialogs = std::to_array<DLGTEMPLATEDEF>({
+    dialogtemplate("SC_FIND", 0, finddialogs::modal, 60, 50, 200, 48, " Find ", finddialogs::findItems),
+    dialogtemplate("SC_FINDLIST", 0, finddialogs::modal, 10, 20, 300, 121, " Found ", finddialogs::findListItems),
+    dialogtemplate("SC_FINDSHOW", 0, finddialogs::modal, 6, 10, 305, 140, " Found Record ", finddialogs::findShowItems),
+});

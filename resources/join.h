@@ -13,8 +13,8 @@ constexpr std::array<T, A + B> join(const std::array<T, A>& a, const std::array<
     return r;
 }
 
-template <typename T, size_t A, size_t B, size_t C>
-constexpr std::array<T, A + B + C> join(const std::array<T, A>& a, const std::array<T, B>& b,
-                                        const std::array<T, C>& c) {
-    return join(join(a, b), c);
+template <typename T, size_t A, size_t B, size_t C, size_t... More>
+constexpr auto join(const std::array<T, A>& a, const std::array<T, B>& b, const std::array<T, C>& c,
+                    const std::array<T, More>&... more) {
+    return join(join(a, b), c, more...);
 }

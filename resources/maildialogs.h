@@ -1,27 +1,17 @@
 // The templates of the mail windows: writing and sending ("SC_MAIL"), the in-tray ("SC_NEWMAIL"),
 // reading one mail ("SC_READMAIL") and the list of the mails a user sent ("SC_MAILLIST").
-// Positions and sizes are dialog units. The name table (dialogs.cpp) lists them.
+// MailDialogs lists them for the name table (dialogs.cpp).
 #pragma once
 
+#include <array>
+
 #include "commands.h"
-#include "dialogs.h"
+#include "dialogstyle.h"
 #include "mailcontrols.h"
 
 namespace maildialogs {
 
-constexpr DWORD window = WS_POPUP | WS_CAPTION | WS_VISIBLE;  // no system menu
-constexpr DWORD label = SS_LEFT;
-constexpr DWORD button = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD defbutton = BS_DEFPUSHBUTTON | WS_TABSTOP;
-// A one-line field takes only what fits its width: no sideways scrolling.
-constexpr DWORD field = ES_LEFT | WS_BORDER | WS_TABSTOP;
-constexpr DWORD text = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-// Lists are tab stops so that a keyboard reaches them.
-constexpr DWORD list = LBS_SORT | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-// Shown for reading only: no tab stops, and read-only, so that the Edit menu cannot change them
-// either.
-constexpr DWORD shownfield = ES_LEFT | WS_BORDER | ES_READONLY;
-constexpr DWORD showntext = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL | ES_READONLY;
+using namespace dialogstyle;
 
 inline constexpr DLGITEMDEF sendItems[] = {
     {"STATIC", "Subject:", ID_SUBJECTLABEL, label, 12, 18, 33, 8},
@@ -82,22 +72,12 @@ inline constexpr DLGITEMDEF listItems[] = {
     {"BUTTON", "&Cancel", CMD_CLOSE, button, 164, 97, 49, 18},
 };
 
-template <size_t N>
-constexpr int count(const DLGITEMDEF (&)[N]) {
-    return static_cast<int>(N);
-}
-
 }  // namespace maildialogs
 
-inline constexpr DLGTEMPLATEDEF SendMailDialog = {
-    "SC_MAIL", TPL_MAIL, maildialogs::window, 4, 21, 311, 162, " Send Mail ",
-    maildialogs::sendItems, maildialogs::count(maildialogs::sendItems)};
-inline constexpr DLGTEMPLATEDEF NewMailDialog = {
-    "SC_NEWMAIL", TPL_NEWMAIL, maildialogs::window, 8, 36, 307, 111, " New Mail ",
-    maildialogs::newItems, maildialogs::count(maildialogs::newItems)};
-inline constexpr DLGTEMPLATEDEF ReadMailDialog = {
-    "SC_READMAIL", TPL_READMAIL, maildialogs::window, 6, 10, 305, 138, " Read Mail ",
-    maildialogs::readItems, maildialogs::count(maildialogs::readItems)};
-inline constexpr DLGTEMPLATEDEF MailListDialog = {
-    "SC_MAILLIST", TPL_MAILLIST, maildialogs::window, 29, 17, 257, 122, " Mail List ",
-    maildialogs::listItems, maildialogs::count(maildialogs::listItems)};
+// Each template with its number.
+inline constexpr auto MailDialogs = std::to_array<DLGTEMPLATEDEF>({
+    dialogtemplate("SC_MAIL", 7, dialogstyle::window, 4, 21, 311, 162, " Send Mail ", maildialogs::sendItems),
+    dialogtemplate("SC_NEWMAIL", 8, dialogstyle::window, 8, 36, 307, 111, " New Mail ", maildialogs::newItems),
+    dialogtemplate("SC_READMAIL", 9, dialogstyle::window, 6, 10, 305, 138, " Read Mail ", maildialogs::readItems),
+    dialogtemplate("SC_MAILLIST", 13, dialogstyle::window, 29, 17, 257, 122, " Mail List ", maildialogs::listItems),
+});

@@ -1,5 +1,6 @@
-// The strings both programs word alike. Each program adds its own wording of the modes New and
-// Open (CMD_MODE_NEW, CMD_MODE_OPEN) and of the record-lock messages (STR_BULLETINLOCKED ...).
+// The strings both programs word alike (sharedstrings.def). Each program adds its own wording of
+// the modes New and Open (CMD_MODE_NEW, CMD_MODE_OPEN) and of the record-lock messages
+// (STR_BULLETINLOCKED ...).
 #pragma once
 
 #include <array>
@@ -7,75 +8,8 @@
 #include "platform.h"
 #include "stringids.h"
 
-inline constexpr std::array<STRINGDEF, 70> SharedStrings = {{
-    {CMD_MODE_READ, "Read"},
-    {STR_ABOUTMENU, "About!"},
-    {CMD_KIND_TOPIC, "Topic "},
-    {CMD_KIND_BULLETIN, "Bulletin "},
-    {CMD_KIND_MAIL, "Mail "},
-    {CMD_KIND_ADDRESS, "Address "},
-    {STR_STATUS_LOGON, "Enter your user ID and password."},
-    {STR_ASKDELETE, "Are you sure you want to delete?"},
-    {STR_WARNING, " WARNING "},
-    {STR_DELETEFAILED, "Delete failed"},
-    {STR_NOTITLE, "Must Enter a Title ID"},
-    {STR_SAVEFAILED, "Save failed"},
-    {STR_REALLOCFAILED, "ReAlloc Failed"},
-    {STR_ASSOCFAILED, "Associative save failed"},
-    {STR_ALLOCFAILED, "LocalAlloc Failed"},
-    {STR_LOCKFAILED, "LocalLock Failed"},
-    {STR_DBNOTOPEN, "Database not open"},
-    {STR_ERROR, " ERROR!! "},
-    {STR_ENDOFFILE, "End of file"},
-    {STR_NOUSERID, "Must Enter a User ID"},
-    {STR_NOUSERNAME, "Must Enter a User Name"},
-    {STR_NOSELECTION, "Selection Not Found"},
-    {STR_RECORDLOCKFAILED, "DB Record Lock Failed"},
-    {STR_CONFIRMATION, " CONFIRMATION "},
-    {STR_PASSWORDACCEPTED, "New Pass Word Accepted"},
-    {STR_PASSWORDREJECTED, "New Pass Word Rejected"},
-    {STR_SAVED, "Save Successful"},
-    {STR_REINDEXED, "Database has been reindexed"},
-    {STR_NOADDRESS, "Address Required"},
-    {STR_USERLABEL, "User:"},
-    {STR_NODATABASE, "Can't find database files"},
-    {STR_SENDFAILED, "Send failed"},
-    {STR_SENT, "Send Successful"},
-    {STR_STATUS_CHOOSEMENU, "Choose an item from the File menu."},
-    {STR_STATUS_ENTER, "Enter the information."},
-    {STR_STATUS_UPDATE, "Update the information."},
-    {STR_STATUS_READ, "Read the information."},
-    {STR_STATUS_CHOOSELIST, "Choose an item from the list."},
-    {STR_BADPASSWORD, "Invalid password."},
-    {STR_CREDIT, "Office Mail"},
-    {STR_USERIDTAKEN, "User ID already in use"},
-    {STR_DBDIRTOOLONG, "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/)."},
-    {STR_CANTCREATE, "Can't create database files"},
-    {STR_BADDBNAME, "Can't form database file names from DBPath"},
-    {STR_BADLOCKWAIT, "LockWait in WIN.INI must be a number of seconds from 0 to 600"},
-    {STR_DBBUSY, "%s is in use on another workstation. Try again in a moment."},
-    {STR_DBUNUSABLE, "Can't open %s"},
-    {STR_ASKRESET, "Reset the password? Until the user logs on, anyone gets in without one."},
-    {STR_RESETDONE, "Password reset: the user logs on with none and types a New Password."},
-    {STR_NOSUCHUSER, "No address has this user ID"},
-    {STR_NOLOCKS, "No record is locked"},
-    {STR_NEWMAILNOTICE, "Larkpost: new mail"},
-    {STR_NEWMAILFROM, "New mail from "},
-    {STR_NEWMAILSFROM, " new mails, the last from "},
-    {STR_UNREADONE, " unread mail"},
-    {STR_UNREADMANY, " unread mails"},
-    {STR_NOTHINGFOUND, "Nothing holds all these words"},
-    {STR_FOUNDONE, " found"},
-    {STR_FOUNDMANY, " found, newest first"},
-    {STR_FINDMAIL, "Your mail"},
-    {STR_FINDBULLETINS, "Bulletins"},
-    {STR_NOWORDS, "Type the words to find"},
-    {STR_TOOLONG, "%s is too long to be stored"},
-    {STR_ENDUNSAVED, "What you typed is not saved. End the program and lose it?"},
-    {STR_PRINTFAILED, "Cannot print:"},
-    {STR_NOPRINTER, "no printer is set up. WIN.INI names it in section [windows] as device=NAME,DRIVER,PORT."},
-    {STR_PRINTERREFUSED, "the printer of WIN.INI (section [windows], device=) cannot be used."},
-    {STR_PRINTNOTSTARTED, "the printer did not start the document."},
-    {STR_PRINTNOTENDED, "the printer did not take the whole document."},
-    {STR_CLOSEUNSAVED, "What you typed is not saved. Close the window and lose it?"},
-}};
+inline constexpr auto SharedStrings = std::to_array<STRINGDEF>({
+#define STRING(name, number, text) {name, text},
+#include "sharedstrings.def"
+#undef STRING
+});

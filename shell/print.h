@@ -24,11 +24,22 @@ void printfield(HDC dc, HWND dialog, int labelId, int valueId, int x, int y);
 // The abort procedure of every job: lets the program's messages through, never cancels.
 BOOL ABORTPROC(HDC dc, int code);
 
-// The Print command of a record window, named by its template ("SC_ADDRESS", "SC_MESSAGE",
-// "SC_READMAIL", "SC_MAIL", "SC_TOPIC"): the main window and the dialog are disabled while the
-// program title, the label lines, the list (bulletins) and the text are printed, page by page.
-// A job that cannot be printed is reported in a box that says why.
-void printrecord(HWND dialog, LPCSTR templ);
+// What a record window prints, by control: its label lines (each the label's text, two blanks and
+// the value's, or the label alone when value is 0; the first with label 0 ends them), the items
+// of a list indented under them (list 0: none), and its multi-line text.
+struct PRINTLINE {
+    int label = 0, value = 0;
+};
+struct PRINTLAYOUT {
+    PRINTLINE lines[4] = {};
+    int list = 0;
+    int text = 0;
+};
+
+// The Print command of a record window: the main window and the dialog are disabled while the
+// program title and the layout's lines, list and text are printed, page by page. A job that
+// cannot be printed is reported in a box that says why.
+void printrecord(HWND dialog, const PRINTLAYOUT& layout);
 
 // CMD_PRINTER_SETUP: the default printer's driver opens its own set-up dialog ("DEVICEMODE").
 void printersetup(HWND owner);

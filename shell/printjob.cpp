@@ -4,34 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "boardcontrols.h"
-#include "mailcontrols.h"
 #include "print.h"
 #include "printdrv.h"
 #include "shell.h"
-
-// What a record window prints: label lines (label control, value control or 0), the list
-// whose items follow them, and the multi-line text.
-struct LABELLINE {
-    int label, value;
-};
-struct PRINTCONTENT {
-    LPCSTR templ;
-    LABELLINE labels[4];
-    int nlabels;
-    int list;  // 0: none
-    int text;
-};
-static const PRINTCONTENT contents[] = {
-    {"SC_ADDRESS", {{ID_USERIDLINE, ID_USERID}, {ID_NAMELINE, ID_NAME}}, 2, 0, ID_MISCINFO},
-    {"SC_MESSAGE", {{ID_SUBJECTLINE, ID_TITLE}, {ID_TOPICSLINE, 0}}, 2, ID_RELATED, ID_BODY},
-    {"SC_READMAIL",
-     {{ID_FROMLABEL, ID_FROM}, {ID_DATELABEL, ID_DATE}, {ID_TIMELABEL, ID_TIME},
-      {ID_SUBJECTLABEL, ID_SUBJECT}},
-     4, 0, ID_MESSAGE},
-    {"SC_MAIL", {{ID_SUBJECTLABEL, ID_SUBJECT}}, 1, 0, ID_MESSAGE},
-    {"SC_TOPIC", {{ID_TOPICLINE, ID_TITLE}}, 1, 0, ID_DESCRIPTION},
-};
 
 // The page in device units. Device coordinates start at the printable area, and the top margin
 // is kept at the bottom as well, so every line lies whole inside the printable area.
@@ -128,13 +103,14 @@ static void newline(PRINTPAGE* p, int lines) {
     p->y = p->g.top + 2 * p->g.lineheight;
 }
 
-static void printbody(PRINTPAGE* p, HWND dialog, const PRINTCONTENT& c) {
+static void printbody(PRINTPAGE* p, HWND dialog, const PRINTLAYOUT& c) {
     const PAGEGEOMETRY& g = p->g;
     TextOut(p->dc, g.physcx / 2 - 9 * g.avgwidth, g.top, PROGRAM_TITLE, (int)strlen(PROGRAM_TITLE));
     p->y = g.top;
-    for (int i = 0; i < c.nlabels; i++) {
+    for (const PRINTLINE& line : c.lines) {
+        if (!line.label) break;
         newline(p, 2);
-        printfield(p->dc, dialog, c.labels[i].label, c.labels[i].value, g.left, p->y);
+        printfield(p->dc, dialog, line.label, line.value, g.left, p->y);
     }
     if (c.list) {
         int count = (int)SendDlgItemMessage(dialog, c.list, LB_GETCOUNT, 0, 0);
@@ -164,7 +140,7 @@ static std::string words(int id) {
 static std::string reason(int fallback) { return *printerwhy() ? printerwhy() : words(fallback); }
 
 // The job; "" when it was printed, else why not.
-static std::string printjob(HWND dialog, const PRINTCONTENT& c) {
+static std::string printjob(HWND dialog, const PRINTLAYOUT& c) {
     HDC dc = printerdc();
     if (!dc) {
         PRINTERENTRY e;
@@ -188,15 +164,11 @@ static std::string printjob(HWND dialog, const PRINTCONTENT& c) {
     return why;
 }
 
-void printrecord(HWND dialog, LPCSTR templ) {
-    const PRINTCONTENT* c = nullptr;
-    for (const PRINTCONTENT& k : contents)
-        if (lstrcmpi(k.templ, templ) == 0) c = &k;
-    if (!c) return;
+void printrecord(HWND dialog, const PRINTLAYOUT& layout) {
     FOCUSKEPT focus;  // disabling the dialog takes the focus from it
     EnableWindow(hwndMain, FALSE);
     EnableWindow(dialog, FALSE);
-    std::string why = printjob(dialog, *c);
+    std::string why = printjob(dialog, layout);
     EnableWindow(hwndMain, TRUE);
     EnableWindow(dialog, TRUE);
     if (why.empty()) return;

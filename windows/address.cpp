@@ -87,13 +87,16 @@ static void addressdelete(HWND dialog) {
 // field alone does not stop them.
 static void addressinit(HWND dialog) { SendDlgItemMessage(dialog, ID_USERID, EM_LIMITTEXT, LOGONID_SIZE - 1, 0); }
 
+static const PRINTLAYOUT addressprint = {.lines = {{ID_USERIDLINE, ID_USERID}, {ID_NAMELINE, ID_NAME}},
+                                         .text = ID_MISCINFO};
+
 extern const RECORDWINDOW AddressWindow = {
     .window = {.templ = "SC_ADDRESS",
                .proc = recordwindowproc<AddressWindow>,
                .routes = {{CMD_MODE_NEW, CMD_KIND_ADDRESS, CMD_ADDRESS_NEW}},
                .show = CMD_SHOW_ADDRESS},
     .database = DB_ADDRESS,
-    .print = "SC_ADDRESS",
+    .print = &addressprint,
     .init = addressinit,
     .setmode = addresssetmode,
     .clear = addressclear,

@@ -204,13 +204,16 @@ static void bulletincommand(HWND dialog, WPARAM command, LPARAM) {
     if (command == CMD_REFRESH) bulletinrefresh(dialog);
 }
 
+static const PRINTLAYOUT bulletinprint = {
+    .lines = {{ID_SUBJECTLINE, ID_TITLE}, {ID_TOPICSLINE, 0}}, .list = ID_RELATED, .text = ID_BODY};
+
 extern const RECORDWINDOW MessageWindow = {
     .window = {.templ = "SC_MESSAGE",
                .proc = recordwindowproc<MessageWindow>,
                .routes = {{CMD_MODE_NEW, CMD_KIND_BULLETIN, CMD_BULLETIN_NEW}},
                .show = CMD_SHOW_BULLETIN},
     .database = DB_MSG,
-    .print = "SC_MESSAGE",
+    .print = &bulletinprint,
     .setmode = bulletinsetmode,
     .clear = bulletinclear,
     .save = bulletinsave,

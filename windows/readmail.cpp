@@ -27,13 +27,17 @@ static BOOL control(HWND, WPARAM id, LPARAM) {
     return TRUE;
 }
 
+static const PRINTLAYOUT readmailprint = {
+    .lines = {{ID_FROMLABEL, ID_FROM}, {ID_DATELABEL, ID_DATE}, {ID_TIMELABEL, ID_TIME}, {ID_SUBJECTLABEL, ID_SUBJECT}},
+    .text = ID_MESSAGE};
+
 // Opened from the in-tray, in mode Read: its "&List" brings the in-tray back, afresh.
 extern const RECORDWINDOW ReadMailWindow = {
     .window = {.templ = "SC_READMAIL",
                .proc = recordwindowproc<ReadMailWindow>,
                .show = CMD_SHOW_READ_MAIL,
                .showstatus = STR_STATUS_READ},
-    .print = "SC_READMAIL",
+    .print = &readmailprint,
     .init = init,
     .control = control,
 };

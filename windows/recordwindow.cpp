@@ -23,7 +23,7 @@ static void recordcommand(const RECORDWINDOW& w, HWND dialog, WPARAM command, LP
     case CMD_SAVE: run(w.save, dialog); break;
     case CMD_DELETE: run(w.remove, dialog); break;
     case CMD_PRINT:
-        if (w.print) printrecord(dialog, w.print);
+        if (w.print) printrecord(dialog, *w.print);
         break;
     case CMD_CLOSE:
         if (w.database && windowmode(dialog) == CMD_MODE_OPEN && lParam != CLOSE_DELETED) recordunlock(w.database);

@@ -193,13 +193,15 @@ static void opened(LPARAM lParam) {
     if (LOWORD(lParam) == CMD_REPLY && IsWindow(RecordWindow)) PostMessage(RecordWindow, UM_COMMAND, CMD_REPLY, 0);
 }
 
+static const PRINTLAYOUT sendmailprint = {.lines = {{ID_SUBJECTLABEL, ID_SUBJECT}}, .text = ID_MESSAGE};
+
 extern const RECORDWINDOW SendMailWindow = {
     .window = {.templ = "SC_MAIL",
                .proc = recordwindowproc<SendMailWindow>,
                .routes = {{CMD_MODE_NEW, CMD_KIND_MAIL, CMD_MAIL_NEW}},
                .show = CMD_SHOW_MAIL,
                .opened = opened},
-    .print = "SC_MAIL",
+    .print = &sendmailprint,
     .init = addresslistfill,
     .setmode = setmode,
     .clear = clearrecord,

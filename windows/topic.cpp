@@ -61,13 +61,15 @@ static void topicdelete(HWND dialog) {
     recordwindowdelete(dialog, DB_TOPIC, STR_WARNING, LINKS_OFTOPIC, &TopicHandles[TOPICID]);
 }
 
+static const PRINTLAYOUT topicprint = {.lines = {{ID_TOPICLINE, ID_TITLE}}, .text = ID_DESCRIPTION};
+
 extern const RECORDWINDOW TopicWindow = {
     .window = {.templ = "SC_TOPIC",
                .proc = recordwindowproc<TopicWindow>,
                .routes = {{CMD_MODE_NEW, CMD_KIND_TOPIC, CMD_TOPIC_NEW}},
                .show = CMD_SHOW_TOPIC},
     .database = DB_TOPIC,
-    .print = "SC_TOPIC",
+    .print = &topicprint,
     .setmode = topicsetmode,
     .clear = topicclear,
     .save = topicsave,

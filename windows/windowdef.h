@@ -1,8 +1,10 @@
 // The descriptors of the record and list windows and the two procedures that run them. A window
 // is its own file: its steps, and one descriptor that names them with the ways the main window
-// opens it (windowtable.cpp lists the descriptors). A step a window does not have is 0.
+// opens it and what Print prints (windowtable.cpp lists the descriptors). A step a window does
+// not have is 0.
 #pragma once
 
+#include "print.h"
 #include "shell.h"
 
 // A record window, the main window's RecordWindow. Its procedure titles and centres it, keeps
@@ -13,7 +15,7 @@
 struct RECORDWINDOW {
     WINDOWDEF window;                        // its proc: recordwindowproc<this descriptor>
     int database = 0;                        // DB_*: the record it locks in mode Open; 0 none
-    LPCSTR print = nullptr;                  // the layout Print prints it in
+    const PRINTLAYOUT* print = nullptr;      // what Print prints; none: Print does nothing
     void (*init)(HWND dialog) = nullptr;     // once made, titled and centred
     void (*setmode)(HWND dialog) = nullptr;  // the window for the mode and kind just kept
     void (*clear)(HWND dialog) = nullptr;    // CMD_CLEAR_RECORD

@@ -2,14 +2,20 @@
 // file the PDF driver writes), the page geometry and paging (on the recording driver, whose
 // positions are exact), the default printer entry and the failures that print nothing.
 #include <cstring>
+#include <set>
 
 #include "cups.h"
+#include "dialogs.h"
 #include "print.h"
 #include "printdrv.h"
 #include "printfixture.h"
 #include "recprinter.h"
 #include "shell.h"
 #include "testdriver/testdriver.h"
+#include "windowdef.h"
+
+// The real record windows: each prints what its layout names.
+extern const RECORDWINDOW SendMailWindow, ReadMailWindow, MessageWindow, TopicWindow, AddressWindow;
 
 namespace {
 
@@ -34,7 +40,7 @@ std::vector<RECITEM> texts(const RECPAGE& page) {
 }
 
 struct WindowCase {
-    LPCSTR templ;
+    const RECORDWINDOW& window;
     std::map<int, std::string> values;
     Lines items;
     Lines printed;
@@ -43,16 +49,16 @@ struct WindowCase {
 TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
     ASSERT_EQ(mkdir((dir + "out").c_str(), 0755), 0);
     const WindowCase cases[] = {
-        {"SC_ADDRESS",
+        {AddressWindow,
          {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}},
          {},
          {"Larkpost", "User ID: jdoe", "Name: Jane Doe", "Room 4", "Ext. 221"}},
-        {"SC_MESSAGE",
+        {MessageWindow,
          {{1001, "Fire drill"}, {1002, "Friday at ten.\r\nMeet outside."}},
          {"General", "Safety"},
          {"Larkpost", "Subject: Fire drill", "Topics List:", "General", "Safety", "Friday at ten.",
           "Meet outside."}},
-        {"SC_READMAIL",
+        {ReadMailWindow,
          {{1007, "boss"},
           {1008, "12/24/26"},
           {1009, "09:30:00"},
@@ -60,23 +66,47 @@ TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
           {1002, "See me."}},
          {},
          {"Larkpost", "From: boss", "Date: 12/24/26", "Time: 09:30:00", "Re: Budget", "See me."}},
-        {"SC_MAIL",
+        {SendMailWindow,
          {{1001, "Lunch"}, {1002, "Noon?"}},
          {},
          {"Larkpost", "Subject: Lunch", "Noon?"}},
-        {"SC_TOPIC",
+        {TopicWindow,
          {{1001, "Safety"}, {1005, "Drills and exits.\r\n\r\nAsk the warden."}},
          {},
          {"Larkpost", "Topic: Safety", "Drills and exits.", "Ask the warden."}},
     };
     for (const WindowCase& c : cases) {
-        winini({"[windows]", std::string("device=Office PDF, PDF, out/") + c.templ + ".pdf"});
-        HWND w = window(c.templ, c.values, c.items);
-        printrecord(w, c.templ);
-        EXPECT_TRUE(IsWindowEnabled(w)) << c.templ;
-        EXPECT_EQ(pdfpages(dir + "out/" + c.templ + ".pdf"), std::vector<Lines>{c.printed})
-            << c.templ;
+        LPCSTR templ = c.window.window.templ;
+        winini({"[windows]", std::string("device=Office PDF, PDF, out/") + templ + ".pdf"});
+        HWND w = window(templ, c.values, c.items);
+        printrecord(w, *c.window.print);
+        EXPECT_TRUE(IsWindowEnabled(w)) << templ;
+        EXPECT_EQ(pdfpages(dir + "out/" + templ + ".pdf"), std::vector<Lines>{c.printed})
+            << templ;
         DestroyWindow(w);
+    }
+}
+
+// The test's windows stand in for the real ones: what each real window's layout names is a
+// control of the real window's template, or it would print nothing there.
+TEST(PrintLayout, NamesOnlyControlsOfTheWindowsOwnTemplate) {
+    for (const RECORDWINDOW* w : {&AddressWindow, &MessageWindow, &ReadMailWindow, &SendMailWindow, &TopicWindow}) {
+        SCOPED_TRACE(w->window.templ);
+        ASSERT_NE(w->print, nullptr);
+        const DLGTEMPLATEDEF* t = nullptr;
+        for (int i = 0; i < NDialogs; i++)
+            if (lstrcmpi(Dialogs[i].name, w->window.templ) == 0) t = &Dialogs[i];
+        ASSERT_NE(t, nullptr);
+        std::set<int> ids;
+        for (int i = 0; i < t->count; i++) ids.insert(t->items[i].id);
+        std::vector<int> named = {w->print->list, w->print->text};
+        for (const PRINTLINE& line : w->print->lines) named.insert(named.end(), {line.label, line.value});
+        EXPECT_NE(w->print->text, 0);
+        for (int id : named) {
+            if (id) {
+                EXPECT_TRUE(ids.count(id)) << "control " << id;
+            }
+        }
     }
 }
 
@@ -84,7 +114,7 @@ TEST_F(PrintTest, LinesSitAtTheMarginsTwoBlanksAfterEachLabel) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     HWND w =
         window("SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}});
-    printrecord(w, "SC_ADDRESS");
+    printrecord(w, *AddressWindow.print);
     ASSERT_EQ(recordedjobs().size(), 1u);
     const RECJOB& job = recordedjobs()[0];
     EXPECT_EQ(job.device, "Recorder");
@@ -112,7 +142,7 @@ TEST_F(PrintTest, LinesSitAtTheMarginsTwoBlanksAfterEachLabel) {
 TEST_F(PrintTest, TheBulletinsListSitsIndentedOneLineApart) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     HWND w = window("SC_MESSAGE", {{1001, "Drill"}, {1002, "Friday"}}, {"General", "Safety"});
-    printrecord(w, "SC_MESSAGE");
+    printrecord(w, *MessageWindow.print);
     std::vector<RECITEM> t = texts(recordedjobs().at(0).pages.at(0));
     ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[2].text, "Topics List:  ");
@@ -127,7 +157,7 @@ TEST_F(PrintTest, TheBulletinsListSitsIndentedOneLineApart) {
 TEST_F(PrintTest, ManyLinesRunOverPagesEachStartingTwoLinesBelowTheTopMargin) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     HWND w = window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 150)}});
-    printrecord(w, "SC_MAIL");
+    printrecord(w, *SendMailWindow.print);
     const RECJOB& job = recordedjobs().at(0);
     EXPECT_TRUE(job.ended);
     ASSERT_EQ(job.pages.size(), 3u);
@@ -153,7 +183,7 @@ TEST_F(PrintTest, ManyLinesRunOverPagesEachStartingTwoLinesBelowTheTopMargin) {
 TEST_F(PrintTest, ManyLinesRunOverPagesOfThePdfInOrder) {
     winini({"[windows]", "device=PDF,PDF,long.pdf"});
     HWND w = window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 150)}});
-    printrecord(w, "SC_MAIL");
+    printrecord(w, *SendMailWindow.print);
     auto pages = pdfpages(dir + "long.pdf");
     ASSERT_GE(pages.size(), 2u);
     EXPECT_EQ(run("pdfinfo '" + dir + "long.pdf' | grep Pages: | tr -s ' '"),
@@ -168,7 +198,7 @@ TEST_F(PrintTest, ManyLinesRunOverPagesOfThePdfInOrder) {
 TEST_F(PrintTest, ATextWithoutLinesPrintsTitleAndLabelsOnOnePage) {
     winini({"[windows]", "device=PDF,PDF,empty.pdf"});
     HWND w = window("SC_TOPIC", {{1001, "Quiet"}});
-    printrecord(w, "SC_TOPIC");
+    printrecord(w, *TopicWindow.print);
     EXPECT_EQ(pdfpages(dir + "empty.pdf"), (std::vector<Lines>{{"Larkpost", "Topic: Quiet"}}));
     EXPECT_EQ(run("pdfinfo '" + dir + "empty.pdf' | grep Pages: | tr -s ' '"), "Pages: 1\n");
 }
@@ -179,7 +209,7 @@ TEST_F(PrintTest, ALineLongerThanAPrintedLineIsCutToIt) {
     for (int i = 0; i < 100; i++) wide += "\xC3\xA9";  // é: characters are counted, not bytes
     HWND w =
         window("SC_MAIL", {{1001, "Wide"}, {1002, std::string(PERLINE, 'x') + "y\r\n" + wide}});
-    printrecord(w, "SC_MAIL");
+    printrecord(w, *SendMailWindow.print);
     std::vector<RECITEM> t = texts(recordedjobs().at(0).pages.at(0));
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[2].text, std::string(PERLINE, 'x'));
@@ -194,7 +224,7 @@ TEST_F(PrintTest, ALineLongerThanAPrintedLineIsCutToIt) {
     int perline = GetDeviceCaps(dc, HORZRES) / tm.tmAveCharWidth;
     DeleteDC(dc);
     SetDlgItemText(w, 1002, std::string(200, 'z').c_str());
-    printrecord(w, "SC_MAIL");
+    printrecord(w, *SendMailWindow.print);
     EXPECT_EQ(pdfpages(dir + "wide.pdf").at(0).at(2), std::string((size_t)perline, 'z'));
 }
 
@@ -293,7 +323,7 @@ TEST_F(PrintTest, AJobThatCannotBePrintedSaysWhyInABox) {
         winini({"[windows]", "device=" + c.entry, "[PDF]", "Output=" + c.output});
         setenv("PATH", dir.c_str(), 1);  // no lpstat: no CUPS
         drvstart([this] {
-            printrecord(window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}}), "SC_MAIL");
+            printrecord(window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}}), *SendMailWindow.print);
             return 0;
         });
         setenv("PATH", path.c_str(), 1);
@@ -316,7 +346,7 @@ TEST_F(PrintTest, APageThatCannotBeEndedLeavesTheDocumentUnended) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     recordfailnext(NEWFRAME);
     drvstart([this] {
-        printrecord(window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 100)}}), "SC_MAIL");
+        printrecord(window("SC_MAIL", {{1001, "Long"}, {1002, lines(1, 100)}}), *SendMailWindow.print);
         return 0;
     });
     ASSERT_NE(drvbox(), nullptr);
@@ -349,7 +379,7 @@ TEST_F(PrintTest, TheAbortProcedureLetsMessagesThroughAndKeepsTheQuitRequest) {
     seen = 0;
     PostMessage(counter, WM_USER + 1, 0, 0);
     PostQuitMessage(3);
-    printrecord(w, "SC_MAIL");
+    printrecord(w, *SendMailWindow.print);
     EXPECT_EQ(seen, 1);
     EXPECT_TRUE(recordedjobs().at(0).ended);
     MSG m;
