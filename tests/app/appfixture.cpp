@@ -121,6 +121,7 @@ std::vector<std::string> AppTest::files() {
 }
 
 void AppTest::start(const PROGRAMDEF* program) {
+    fakeresourcesready();
     // Each run on a fresh platform, as a new process would have it.
     if (started) {
         for (const std::string& p : drvend()) ADD_FAILURE() << p;

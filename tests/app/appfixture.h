@@ -14,6 +14,8 @@
 // and list windows (fakewindow.cpp) behind every template the main window opens.
 extern const PROGRAMDEF TestAdmin;
 extern const PROGRAMDEF TestPost;
+// Makes TestAdmin's and TestPost's tables; AppTest::start calls it before a program runs.
+void fakeresourcesready(void);
 
 // What the stand-in windows did, one line each: "mode SC_TOPIC 200 209", "close SC_TOPIC",
 // "reply SC_MAIL", "command SC_TOPIC 219".

@@ -135,8 +135,18 @@ static RESOURCES withfakes(const RESOURCES& real) {
     r.ndialogs = static_cast<int>(dialogs.size());
     return r;
 }
-static const RESOURCES adminresources = withfakes(AdminResources);
-static const RESOURCES postresources = withfakes(PostResources);
+// Filled once the programs' own tables are surely made: those are initialised at start-up in
+// files of their own, in an order no file can count on.
+static RESOURCES adminresources, postresources;
+
+void fakeresourcesready(void) {
+    static const bool ready = [] {
+        adminresources = withfakes(AdminResources);
+        postresources = withfakes(PostResources);
+        return true;
+    }();
+    (void)ready;
+}
 
 static std::vector<const WINDOWDEF*> entries(void) {
     std::vector<const WINDOWDEF*> e;
