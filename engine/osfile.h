@@ -17,6 +17,9 @@ void ossetfaulthook(OsFaultHook hook, void* context);
 // While the hook runs for an open, create, unlink or directory sync (fd -1): the
 // path it names; null otherwise.
 extern const char* osfaultpath;
+// While the hook runs for a positioned read or write: its offset; -1 otherwise
+// (the transfer goes on from the file position).
+extern int64_t osfaultoffset;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
 // As osopen; a file that may not be written (EACCES, EROFS) is opened read-only

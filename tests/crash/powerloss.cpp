@@ -65,7 +65,7 @@ long watch(OsOp op, int fd, size_t count, void*) {
     if (logfd < 0) return 0;
     if (op == OS_WRITE) {
         struct stat st;
-        off_t at = lseek(fd, 0, SEEK_CUR);
+        off_t at = osfaultoffset >= 0 ? static_cast<off_t>(osfaultoffset) : lseek(fd, 0, SEEK_CUR);
         if (at < 0 || fstat(fd, &st) != 0) _exit(92);
         int64_t oldlength = std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(count), st.st_size - at));
         std::vector<char> old(static_cast<size_t>(oldlength));
