@@ -141,10 +141,10 @@ long oswriteat(int fd, const void* buffer, size_t count, int64_t offset) {
     return writefile(fd, buffer, count, offset);
 }
 
-static int fsyncfd(int fd) {
+static int fsyncfd(int fd, bool dataonly = false) {
     ++oscounters.syncs;
     int r;
-    do r = ::fsync(fd);
+    do r = dataonly ? ::fdatasync(fd) : ::fsync(fd);
     while (r != 0 && errno == EINTR);
     if (r != 0) ++oscounters.failures;
     return r == 0 ? 1 : -1;
@@ -153,6 +153,11 @@ static int fsyncfd(int fd) {
 int ossync(int fd) {
     if (consult(OS_SYNC, fd, 0) < 0) return -1;
     return fsyncfd(fd);
+}
+
+int osdatasync(int fd) {
+    if (consult(OS_SYNC, fd, 0) < 0) return -1;
+    return fsyncfd(fd, true);
 }
 
 int ossyncdir(const char* path) {

@@ -42,6 +42,8 @@ long oswriteat(int fd, const void* buffer, size_t count, int64_t offset);
 // 1 or -1. ossync makes the file's contents and size lasting; ossyncdir the
 // names in the directory that holds path.
 int ossync(int fd);
+// As ossync for a file whose size did not change: its data only, not its times.
+int osdatasync(int fd);
 int ossyncdir(const char* path);
 int ostruncate(int fd, int64_t size);
 
