@@ -18,11 +18,13 @@
 //   16      n     the bytes as they were when the action began (or the name)
 //   16+n    4     CRC-32 of the nonce (4 bytes) followed by bytes 0 to 15+n
 //
-// The journal is synced before any write to the files in an action and again
-// before every overwrite of a sector not yet in it, so a record that is not whole
-// was being written when the action ended, and neither it nor any record after
-// it had its sector overwritten: playback stops there. Bytes the files gained
-// in the action lie beyond the header's sizes and go when they are cut back.
+// Records are gathered in memory and go to the journal in one write, which is
+// synced before any write to the files that follows it; the files' writes of a
+// call wait for its end, so that one sync serves them all. So a record that is
+// not whole was being written when the action ended, and neither it nor any
+// record after it had its sector overwritten: playback stops there. Bytes the
+// files gained in the action lie beyond the header's sizes and go when they are
+// cut back.
 #include "jnl.h"
 
 #include <sys/stat.h>

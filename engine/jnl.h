@@ -1,7 +1,8 @@
 // The rollback journal of one database: a file beside its data and index files
 // (BASE.JNL) that makes every action on them whole. Before a 512-byte sector of
 // either file is overwritten for the first time in an action, the bytes it held
-// when the action began are in the journal, and the journal is on disk; the
+// when the action began are in the journal, and the journal is on disk (one
+// write and one sync for all that a call overwrites); the
 // files' sizes when it began are in its header. The action is committed by
 // syncing both files and then retiring the journal (removing it). A journal
 // found belongs to an action that never ended: whoever opens the database next
