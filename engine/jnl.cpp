@@ -1,7 +1,7 @@
 // The rollback journal: guarding the files and writing the journal as an action
 // goes, undoing one operation, and ending the action.
 //
-// Journal file (little-endian; empty or absent while no action is in progress):
+// Journal file (little-endian; there is none while no action is in progress):
 //
 //   OFFSET  SIZE  MEANING
 //   0       4     "LJNL"
@@ -28,8 +28,6 @@
 #include "jnl.h"
 
 #include <sys/stat.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <random>
@@ -69,7 +67,6 @@ void jnldetach(Jnl* j) {
     listremove(&guarding, j);
     if (j->fd >= 0) osclose(j->fd);
     j->fd = -1;
-    j->stale = false;
     j->files[JNL_DATA] = j->files[JNL_INDEX] = -1;
     j->size[JNL_DATA] = j->size[JNL_INDEX] = -1;
 }
@@ -114,17 +111,11 @@ static void appendrecord(Jnl* j, uint8_t kind, int64_t offset, const uint8_t* by
     append(j, b);
 }
 
-// The action's first write: the journal opened and its header gathered. The
-// file stays between actions, empty, so that only its first action pays for
-// making its name last. A journal whose retirement failed after its change was
-// committed still holds that change's records: they are cut.
+// The action's first write: the journal opened and its header written. A journal
+// whose retirement failed after its change was committed still holds that
+// change's records: they are cut.
 static int beginaction(Jnl* j) {
-    if (j->fd < 0) j->fd = osopen(j->path.c_str());
     if (j->fd < 0) {
-        // One that another user made and this one may not write (the data
-        // file's mode changed since) is made anew.
-        if (errno == EACCES && osunlink(j->path.c_str()) != 1) return -1;
-        if (errno != ENOENT && errno != EACCES) return -1;
         int fd = oscreate(j->path.c_str());
         if (fd < 0) return -1;
         // Everyone who may change the database must be able to write its
@@ -133,10 +124,9 @@ static int beginaction(Jnl* j) {
         if (fstat(j->files[JNL_DATA], &st) == 0) (void)fchmod(fd, st.st_mode & 0666);
         j->fd = fd;
         j->fresh = true;
-    } else if (j->stale && ostruncate(j->fd, 0) != 1) {
+    } else if (ostruncate(j->fd, 0) != 1) {
         return -1;
     }
-    j->stale = false;
     for (int f : {JNL_DATA, JNL_INDEX}) {
         j->start[f] = jnlsize(j, f);
         if (j->files[f] >= 0 && j->start[f] < 0) return -1;
@@ -324,23 +314,17 @@ int jnlsyncfiles(Jnl* j) {
     return 1;
 }
 
-// Emptied, the journal retires the action; under full the emptying is synced,
-// which commits it for good. A failure leaves the file for the next action to cut.
 int jnlretire(Jnl* j) {
     if (j->fd >= 0) {
-        j->stale = true;
-        if (ostruncate(j->fd, 0) != 1) return -1;
-        j->stale = false;
-        if (j->sync == JNL_SYNC_FULL) (void)ossync(j->fd);
         osclose(j->fd);
         j->fd = -1;
+        if (osunlink(j->path.c_str()) != 1) return -1;
     }
     jnlforget(j);
     return 1;
 }
 
 void jnlforget(Jnl* j) {
-    if (j->fd >= 0) j->stale = true;
     j->active = j->unsynced = false;
     j->wrote[JNL_DATA] = j->wrote[JNL_INDEX] = false;
     j->end = 0;
@@ -353,7 +337,11 @@ void jnlforget(Jnl* j) {
 
 int jnlcommit(Jnl* j) {
     if (!j->active) return 1;
-    return jnlsyncfiles(j) == 1 && jnlretire(j) == 1 ? 1 : -1;
+    if (jnlsyncfiles(j) != 1 || jnlretire(j) != 1) return -1;
+    // Removed, the action is committed whether or not this sync succeeds; the
+    // sync only makes that outlast a power cut.
+    if (j->sync == JNL_SYNC_FULL) (void)ossyncdir(j->path.c_str());
+    return 1;
 }
 
 int jnlrollback(Jnl* j) {

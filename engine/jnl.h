@@ -4,10 +4,9 @@
 // when the action began are in the journal, and the journal is on disk (one
 // write and one sync for all that a call overwrites); the
 // files' sizes when it began are in its header. The action is committed by
-// syncing both files and then retiring the journal (emptying it; the file stays
-// for the next action). A journal found with records belongs to an action that
-// never ended: whoever opens the database next plays it back under the lock
-// before anything else.
+// syncing both files and then retiring the journal (removing it). A journal
+// found belongs to an action that never ended: whoever opens the database next
+// plays it back under the lock before anything else.
 //
 // Inside an action each operation can be undone on its own: the sectors it
 // overwrites are also kept in memory, as they were when it began.
@@ -42,7 +41,6 @@ struct Jnl {
     bool active = false;             // the action in progress has written
     bool unsynced = false;           // the journal was written since its last sync
     bool fresh = false;              // its name is not yet synced into the directory
-    bool stale = false;              // open, and may hold an ended action's records
     uint32_t nonce = 0;              // this action's, in every record
     int64_t start[2] = {0, 0};       // the files' sizes when the action began
     bool wrote[2] = {false, false};  // written in the action: synced at its commit
@@ -106,8 +104,8 @@ void jnlopend(Jnl* j);
 int jnlopundo(Jnl* j);
 
 // Ends the action: commit syncs the files, then retires the journal (and, with
-// full, syncs its emptying); rollback puts back what the journal keeps, syncs the
-// files, then retires it (an emptying lost to a power cut only plays it back
+// full, syncs its removal); rollback puts back what the journal keeps, syncs the
+// files, then retires it (a removal lost to a power cut only plays it back
 // again, as does a journal naming a removed super-journal). Either is 1 at once
 // when the action wrote nothing; -1 leaves the journal as it is.
 int jnlsyncfiles(Jnl* j);

@@ -44,7 +44,10 @@ int jnlread(int fd, JnlImage* image) {
 int jnlrecover(const std::string& path, int datafd, const std::string& indexpath, int sync) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 1 : -1;
-    if (st.st_size == 0) return 1;  // retired, or the action died before writing to it
+    if (st.st_size == 0) {  // made, but the action died before writing to it
+        osunlink(path.c_str());
+        return 1;
+    }
     int jfd = osopen(path.c_str());
     if (jfd < 0) return -1;
     JnlImage image;

@@ -49,13 +49,12 @@ struct IsamChangeTest : IsamTest {
         return out;
     }
 
-    // The super-journals and the journals with records in the directory (an
-    // empty journal stays between actions).
+    // The journals and super-journals in the directory.
     std::string leftovers() const {
         std::string names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
             std::string ext = e.path().extension();
-            if ((ext == ".JNL" && e.file_size() > 0) || ext == ".SJ") names += e.path().filename().string() + " ";
+            if (ext == ".JNL" || ext == ".SJ") names += e.path().filename().string() + " ";
         }
         return names;
     }

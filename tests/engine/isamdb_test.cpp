@@ -274,7 +274,7 @@ TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
         refuse.reset();
         EXPECT_EQ(bytes(dir / "TOPICDB.DB"), dat);
         EXPECT_EQ(bytes(dir / "TOPICDB.IDX"), idx);
-        EXPECT_EQ(bytes(dir / "TOPICDB.JNL"), "");  // absent or empty: no action begun
+        EXPECT_FALSE(std::filesystem::exists(dir / "TOPICDB.JNL"));
     }
 }
 

@@ -55,12 +55,6 @@ struct IsamJournal : IsamTest {
         struct stat st;
         return stat((base + suffix).c_str(), &st) == 0;
     }
-
-    // A journal with an action's records in it (an empty one stays between actions).
-    bool journalleft() const {
-        struct stat st;
-        return stat((base + ".JNL").c_str(), &st) == 0 && st.st_size > 0;
-    }
 };
 
 // One action of every kind of change: grow (moves the record), shrink in place,
@@ -120,7 +114,7 @@ TEST_F(IsamJournal, AKillAtAnyWriteLeavesTheActionWholeOrNotBegun) {
         int status;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         std::vector<Values> now = contents();
-        EXPECT_FALSE(journalleft()) << "the open left the journal";
+        EXPECT_FALSE(exists(".JNL")) << "the open left the journal";
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 0);
             EXPECT_EQ(now, after);
@@ -141,7 +135,6 @@ TEST_F(IsamJournal, AKillAtAnyWriteLeavesTheActionWholeOrNotBegun) {
 
 TEST_F(IsamJournal, TheJournalOfADeadWriterHasTheDataFilesModeAndIsPlayedBackFirst) {
     ASSERT_EQ(chmod((base + ".DB").c_str(), 0660), 0);
-    ASSERT_EQ(unlink((base + ".JNL").c_str()), 0);  // the empty one the set-up left
     std::vector<Values> before = contents();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -157,7 +150,7 @@ TEST_F(IsamJournal, TheJournalOfADeadWriterHasTheDataFilesModeAndIsPlayedBackFir
     ASSERT_EQ(stat((base + ".JNL").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0660u);
     EXPECT_EQ(contents(), before);
-    EXPECT_FALSE(journalleft());
+    EXPECT_FALSE(exists(".JNL"));
 }
 
 // Each file operation of a kind fails in turn (or a write is short) during one
@@ -235,7 +228,7 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     ASSERT_EQ(isamclose(db), 1);
     EXPECT_EQ(oscounters.writes, at.writes);
     EXPECT_EQ(oscounters.syncs, at.syncs);
-    EXPECT_FALSE(journalleft());
+    EXPECT_FALSE(exists(".JNL"));
 
     db = isamopen(base.c_str());
     byid = isamindex(db, "ById");
@@ -246,7 +239,7 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     for (const char* body : {"c", "d", "e"}) ASSERT_EQ(rewrite(db, byid, {"k105", body}), 1);
     EXPECT_EQ(db->journal.end, once) << "a sector was journaled again";
     ASSERT_EQ(isamclose(db), 1);
-    EXPECT_FALSE(journalleft());
+    EXPECT_FALSE(exists(".JNL"));
 
     // A rewrite with the values the record holds changes nothing and writes nothing.
     at = oscounters;
@@ -258,7 +251,7 @@ TEST_F(IsamJournal, AReaderWritesAndSyncsNothingAndEachSectorIsJournaledOnce) {
     ASSERT_EQ(isamclose(db), 1);
     EXPECT_EQ(oscounters.writes, at.writes);
     EXPECT_EQ(oscounters.syncs, at.syncs);
-    EXPECT_FALSE(journalleft());
+    EXPECT_FALSE(exists(".JNL"));
 }
 
 TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
@@ -269,11 +262,10 @@ TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
         ASSERT_EQ(write(db, nullptr, {"s" + std::to_string(level), "x"}), 1);
         ASSERT_EQ(isamclose(db), 1);
         uint64_t made = oscounters.syncs - syncs;
-        // full: the journal (once for the record and its index blocks) before
-        // the overwrite, data file, index file, the journal's emptying; normal
-        // leaves the last one out. The journal's name was made to last by the
-        // set-up's first action.
-        uint64_t want = level == ISAM_SYNC_FULL ? 4 : level == ISAM_SYNC_NORMAL ? 3 : 0;
+        // full: the journal (once for the record and its index blocks) and its
+        // directory entry before the overwrite, data file, index file, the
+        // directory after the removal; normal leaves the last one out.
+        uint64_t want = level == ISAM_SYNC_FULL ? 5 : level == ISAM_SYNC_NORMAL ? 4 : 0;
         EXPECT_EQ(made, want) << "sync " << level;
     }
     isamsync = ISAM_SYNC_FULL;
@@ -341,12 +333,10 @@ TEST_F(IsamJournal, AJournalThatIsNotWholeIsNotPlayedBack) {
     // A header cut short: the action died before anything was overwritten.
     writebytes(base + ".JNL", {'L', 'J', 'N', 'L', 1, 2});
     EXPECT_EQ(contents(), before);
-    EXPECT_FALSE(journalleft());
-    // An empty one is what every action leaves: it stays for the next.
+    EXPECT_FALSE(exists(".JNL"));
     writebytes(base + ".JNL", {});
     EXPECT_EQ(contents(), before);
-    EXPECT_TRUE(exists(".JNL"));
-    EXPECT_FALSE(journalleft());
+    EXPECT_FALSE(exists(".JNL"));
 }
 
 }  // namespace
