@@ -173,7 +173,7 @@ int ossyncdir(const char* path) {
 }
 
 int ostruncate(int fd, int64_t size) {
-    if (consult(OS_TRUNCATE, fd, 0) < 0) return -1;
+    if (consultat(OS_TRUNCATE, fd, 0, size) < 0) return -1;
     int r;
     do r = ::ftruncate(fd, static_cast<off_t>(size));
     while (r != 0 && errno == EINTR);

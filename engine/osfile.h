@@ -17,8 +17,8 @@ void ossetfaulthook(OsFaultHook hook, void* context);
 // While the hook runs for an open, create, unlink or directory sync (fd -1): the
 // path it names; null otherwise.
 extern const char* osfaultpath;
-// While the hook runs for a positioned read or write: its offset; -1 otherwise
-// (the transfer goes on from the file position).
+// While the hook runs for a positioned read or write: its offset; for a
+// truncation the new size; -1 otherwise (a transfer at the file position).
 extern int64_t osfaultoffset;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
