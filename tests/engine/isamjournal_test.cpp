@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "faultinject.h"
@@ -269,6 +270,16 @@ TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
         EXPECT_EQ(made, want) << "sync " << level;
     }
     isamsync = ISAM_SYNC_FULL;
+    // Writes that split leaves and grow the index file sync no more.
+    int64_t blocks = std::filesystem::file_size(base + ".IDX");
+    for (int i = 0; i < 40; ++i) {
+        uint64_t syncs = oscounters.syncs;
+        IsamDb* db = isamopen(base.c_str());
+        ASSERT_EQ(write(db, nullptr, {"g" + std::to_string(100 + i), std::string(60, 'g')}), 1);
+        ASSERT_EQ(isamclose(db), 1);
+        EXPECT_EQ(oscounters.syncs - syncs, 5u) << "write " << i;
+    }
+    EXPECT_GT(std::filesystem::file_size(base + ".IDX"), blocks);
     EXPECT_EQ(isamsynclevel("Full"), ISAM_SYNC_FULL);
     EXPECT_EQ(isamsynclevel("normal"), ISAM_SYNC_NORMAL);
     EXPECT_EQ(isamsynclevel("OFF"), ISAM_SYNC_OFF);
