@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "blkint.h"
+#include "jnl.h"
 
 // A dirty one whose write fails stays dirty and owned, and the walk goes on.
 CacheBuffer* blkreusable(BufferPool* pool) {
@@ -84,6 +85,9 @@ int blkput(BlockFile* file, uint8_t* data, int writenow) {
     CacheBuffer* b = pinnedbuffer(file, data);
     if (!b) return -1;
     --b->pins;
+    // A block the file gains in a journaled action waits for the flush, which
+    // syncs the journal once for it and the blocks it overwrites.
+    if (writenow && jnlbeyondstartfd(b->owner, static_cast<int64_t>(b->block) * b->length)) writenow = 0;
     if (!writenow) {
         blkmarkdirty(b);
     } else if (blkwriteback(b) < 0) {

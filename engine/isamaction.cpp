@@ -109,6 +109,10 @@ int isamopend(IsamDb* db, int result) {
         failed = true;
         err = ISAM_ECBT;
     }
+    if (!failed && jnlsettle(&db->journal) != 1) {
+        failed = true;
+        err = ISAM_EIO;
+    }
     if (!failed) {
         jnlopend(&db->journal);
         isamerrno = err;

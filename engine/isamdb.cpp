@@ -424,6 +424,11 @@ int isamdatbytes(IsamDb* db, int64_t offset, long count, const uint8_t** bytes, 
                         (offset + count <= db->windowat + have || (db->windowshort && offset <= db->windowat + have));
     if (!inside) {
         long want = std::max(count, windowsize);
+        // A write held back for the journal's one sync must be in the file first.
+        if (jnldeferred(&db->journal, JNL_DATA, offset, want) && jnlsettle(&db->journal) != 1) {
+            isamerrno = ISAM_EIO;
+            return -1;
+        }
         db->window.resize(static_cast<size_t>(want));
         long n = osreadat(db->fd, db->window.data(), static_cast<size_t>(want), offset);
         if (n < 0) {
@@ -458,8 +463,15 @@ int isamdatread(IsamDb* db, int64_t offset, void* buffer, long count) {
     return 1;
 }
 
+// Inside a changing call the write waits for the call's end (isamopend), when the
+// journal is synced once for it and the index blocks.
 int isamdatwrite(IsamDb* db, int64_t offset, const void* buffer, long count) {
     isamdatforget(db);
+    if (db->holds > 0 && db->opdepth > 0) {
+        if (jnldefer(&db->journal, JNL_DATA, offset, buffer, count) == 1) return 1;
+        isamerrno = ISAM_EIO;
+        return -1;
+    }
     if (db->holds == 0 || jnlwrite(&db->journal, JNL_DATA, offset, count) != 1 ||
         oswriteat(db->fd, buffer, static_cast<size_t>(count), offset) != count) {
         isamerrno = ISAM_EIO;

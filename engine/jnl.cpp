@@ -18,11 +18,13 @@
 //   16      n     the bytes as they were when the action began (or the name)
 //   16+n    4     CRC-32 of the nonce (4 bytes) followed by bytes 0 to 15+n
 //
-// The journal is synced before any write to the files in an action and again
-// before every overwrite of a sector not yet in it, so a record that is not whole
-// was being written when the action ended, and neither it nor any record after
-// it had its sector overwritten: playback stops there. Bytes the files gained
-// in the action lie beyond the header's sizes and go when they are cut back.
+// Records are gathered in memory and go to the journal in one write, which is
+// synced before any write to the files that follows it; the files' writes of a
+// call wait for its end, so that one sync serves them all. So a record that is
+// not whole was being written when the action ended, and neither it nor any
+// record after it had its sector overwritten: playback stops there. Bytes the
+// files gained in the action lie beyond the header's sizes and go when they are
+// cut back.
 #include "jnl.h"
 
 #include <sys/stat.h>
@@ -85,11 +87,10 @@ static Jnl* guardof(int fd, int* file) {
     return nullptr;
 }
 
-static int append(Jnl* j, const std::vector<uint8_t>& b) {
-    if (oswriteat(j->fd, b.data(), b.size(), j->end) != static_cast<long>(b.size())) return -1;
-    j->end += static_cast<int64_t>(b.size());
+// Gathered, to go to the file in one write when the journal is synced.
+static void append(Jnl* j, const std::vector<uint8_t>& b) {
+    j->unwritten.insert(j->unwritten.end(), b.begin(), b.end());
     j->unsynced = true;
-    return 1;
 }
 
 static void putchecksum(const Jnl* j, std::vector<uint8_t>* b) {
@@ -100,14 +101,14 @@ static void putchecksum(const Jnl* j, std::vector<uint8_t>* b) {
     putle32(b->data() + b->size() - 4, static_cast<int32_t>(crc));
 }
 
-static int appendrecord(Jnl* j, uint8_t kind, int64_t offset, const uint8_t* bytes, size_t n) {
+static void appendrecord(Jnl* j, uint8_t kind, int64_t offset, const uint8_t* bytes, size_t n) {
     std::vector<uint8_t> b(JNL_RECORDHEAD, 0);
     b[0] = kind;
     putle64(&b[4], offset);
     putle32(&b[12], static_cast<int32_t>(n));
     b.insert(b.end(), bytes, bytes + n);
     putchecksum(j, &b);
-    return append(j, b);
+    append(j, b);
 }
 
 // The action's first write: the journal opened and its header written. A journal
@@ -141,7 +142,8 @@ static int beginaction(Jnl* j) {
     h.resize(JNL_HEADERSIZE);
     putle32(&h[24], static_cast<int32_t>(crc));
     j->end = 0;
-    if (append(j, h) != 1) return -1;
+    j->unwritten.clear();
+    append(j, h);
     j->active = true;
     return 1;
 }
@@ -173,9 +175,7 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
         if (readat(fd, at, &b) != 1) return -1;
         if (forjournal) {
             size_t n = static_cast<size_t>(std::min(JNL_SECTOR, j->start[file] - at));
-            if (appendrecord(j, file == JNL_DATA ? JNL_KIND_DATA : JNL_KIND_INDEX, at, b.data(),
-                             n) != 1)
-                return -1;
+            appendrecord(j, file == JNL_DATA ? JNL_KIND_DATA : JNL_KIND_INDEX, at, b.data(), n);
             j->kept[file].insert(s);
         }
         if (forop) j->opkept[file][s] = std::move(b);
@@ -186,10 +186,18 @@ int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count) {
     return 1;
 }
 
-// A journal that a power cut could take away with its directory entry would
-// protect nothing: the entry is synced with it the first time.
+// The gathered records go in one write and one sync: a power cut that tears
+// them leaves records that fail their checksum, and no write they guard was
+// made yet. A journal that a power cut could take away with its directory
+// entry would protect nothing: the entry is synced with it the first time.
 static int syncjournal(Jnl* j) {
     if (!j->unsynced) return 1;
+    if (!j->unwritten.empty()) {
+        auto n = static_cast<long>(j->unwritten.size());
+        if (oswriteat(j->fd, j->unwritten.data(), j->unwritten.size(), j->end) != n) return -1;
+        j->end += n;
+        j->unwritten.clear();
+    }
     if (j->sync != JNL_SYNC_OFF && ossync(j->fd) != 1) return -1;
     if (j->sync != JNL_SYNC_OFF && j->fresh && ossyncdir(j->path.c_str()) != 1) return -1;
     j->unsynced = j->fresh = false;
@@ -199,6 +207,33 @@ static int syncjournal(Jnl* j) {
 int jnlwrite(Jnl* j, int file, int64_t offset, int64_t count) {
     if (jnlprepare(j, file, offset, count) != 1) return -1;
     return syncjournal(j);
+}
+
+int jnldefer(Jnl* j, int file, int64_t offset, const void* bytes, int64_t count) {
+    if (count <= 0) return 1;
+    if (jnlprepare(j, file, offset, count) != 1) return -1;
+    auto* p = static_cast<const uint8_t*>(bytes);
+    j->deferred.push_back({file, offset, {p, p + count}});
+    return 1;
+}
+
+bool jnldeferred(const Jnl* j, int file, int64_t offset, int64_t count) {
+    for (const Jnl::Deferred& d : j->deferred)
+        if (d.file == file && d.offset < offset + count &&
+            offset < d.offset + static_cast<int64_t>(d.bytes.size()))
+            return true;
+    return false;
+}
+
+int jnlsettle(Jnl* j) {
+    if (j->deferred.empty()) return 1;
+    if (syncjournal(j) != 1) return -1;
+    for (const Jnl::Deferred& d : j->deferred) {
+        auto n = static_cast<long>(d.bytes.size());
+        if (oswriteat(j->files[d.file], d.bytes.data(), d.bytes.size(), d.offset) != n) return -1;
+    }
+    j->deferred.clear();
+    return 1;
 }
 
 int jnlpreparefd(int fd, int64_t offset, int64_t count) {
@@ -213,8 +248,15 @@ int jnlwritefd(int fd, int64_t offset, int64_t count) {
     return j ? jnlwrite(j, file, offset, count) : 1;
 }
 
+bool jnlbeyondstartfd(int fd, int64_t offset) {
+    int file;
+    Jnl* j = guardof(fd, &file);
+    return j && j->active && offset >= j->start[file];
+}
+
 void jnlopbegin(Jnl* j) {
     j->opwrote = false;
+    j->deferred.clear();
     j->opkept[JNL_DATA].clear();
     j->opkept[JNL_INDEX].clear();
 }
@@ -260,10 +302,15 @@ int jnlplayback(const JnlImage& image, const int fds[2], int sync) {
     return 1;
 }
 
+// A file that kept its size needs its data synced, not its times.
 int jnlsyncfiles(Jnl* j) {
+    if (jnlsettle(j) != 1) return -1;
     if (j->sync == JNL_SYNC_OFF) return 1;
-    for (int f : {JNL_DATA, JNL_INDEX})
-        if (j->wrote[f] && ossync(j->files[f]) != 1) return -1;
+    for (int f : {JNL_DATA, JNL_INDEX}) {
+        if (!j->wrote[f]) continue;
+        bool samesize = j->size[f] >= 0 && j->size[f] == j->start[f];
+        if ((samesize ? osdatasync(j->files[f]) : ossync(j->files[f])) != 1) return -1;
+    }
     return 1;
 }
 
@@ -281,6 +328,7 @@ void jnlforget(Jnl* j) {
     j->active = j->unsynced = false;
     j->wrote[JNL_DATA] = j->wrote[JNL_INDEX] = false;
     j->end = 0;
+    j->unwritten.clear();
     j->kept[JNL_DATA].clear();
     j->kept[JNL_INDEX].clear();
     j->super.clear();
@@ -307,8 +355,8 @@ int jnlrollback(Jnl* j) {
 int jnlnamesuper(Jnl* j, const std::string& superpath) {
     if (!j->active) return 1;
     auto name = reinterpret_cast<const uint8_t*>(superpath.data());
-    if (appendrecord(j, JNL_KIND_SUPER, 0, name, superpath.size()) != 1 || syncjournal(j) != 1)
-        return -1;
+    appendrecord(j, JNL_KIND_SUPER, 0, name, superpath.size());
+    if (syncjournal(j) != 1) return -1;
     j->super = superpath;
     return 1;
 }

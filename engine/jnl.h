@@ -1,7 +1,8 @@
 // The rollback journal of one database: a file beside its data and index files
 // (BASE.JNL) that makes every action on them whole. Before a 512-byte sector of
 // either file is overwritten for the first time in an action, the bytes it held
-// when the action began are in the journal, and the journal is on disk; the
+// when the action began are in the journal, and the journal is on disk (one
+// write and one sync for all that a call overwrites); the
 // files' sizes when it began are in its header. The action is committed by
 // syncing both files and then retiring the journal (removing it). A journal
 // found belongs to an action that never ended: whoever opens the database next
@@ -46,6 +47,14 @@ struct Jnl {
     int64_t end = 0;                 // bytes of the journal written in this action
     std::set<int64_t> kept[2];       // sectors whose old bytes are in the journal
     std::string super;               // the super-journal this action's journal names
+    std::vector<uint8_t> unwritten;  // journal bytes gathered for its next write, at end
+    // Writes to the files held back until the journal is synced, in order.
+    struct Deferred {
+        int file;
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Deferred> deferred;
     // The operation in progress.
     bool opwrote = false;
     int64_t opstart[2] = {0, 0};
@@ -62,9 +71,24 @@ void jnldetach(Jnl* j);
 // cannot be written: then the write must not be made.
 int jnlprepare(Jnl* j, int file, int64_t offset, int64_t count);
 int jnlwrite(Jnl* j, int file, int64_t offset, int64_t count);
+// As jnlwrite, but the write itself is held back (a copy of the bytes) until
+// jnlsettle, so that the journal is written and synced once for all of a step's
+// writes. 1 or -1 (nothing held back).
+int jnldefer(Jnl* j, int file, int64_t offset, const void* bytes, int64_t count);
+// Whether a held-back write touches these bytes of the file (a read of them must
+// settle first).
+bool jnldeferred(const Jnl* j, int file, int64_t offset, int64_t count);
+// The journal written and synced if it has to be, then the held-back writes
+// made. 1, or -1: some were not made (the operation must be undone).
+int jnlsettle(Jnl* j);
 // The same for the file with this descriptor, if a journal guards it; 1 if none.
 int jnlpreparefd(int fd, int64_t offset, int64_t count);
 int jnlwritefd(int fd, int64_t offset, int64_t count);
+
+// Whether a write at offset to the file with this descriptor only adds to what
+// the file held when the guarding journal's action began: such a write needs
+// nothing journaled and may wait for the action's next flush.
+bool jnlbeyondstartfd(int fd, int64_t offset);
 
 // The file's size: measured the first time, then followed through every write the
 // journal guards (nobody else writes while the lock is held); measured again after
@@ -73,7 +97,8 @@ int64_t jnlsize(Jnl* j, int file);
 
 // The operation in progress: begun (nothing kept yet), ended (kept for good), or
 // undone: the sectors it overwrote and the files' sizes put back as they were
-// when it began. 1 or -1 (the files could not be put back).
+// when it began, its held-back writes dropped. 1 or -1 (the files could not be
+// put back).
 void jnlopbegin(Jnl* j);
 void jnlopend(Jnl* j);
 int jnlopundo(Jnl* j);

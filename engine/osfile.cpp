@@ -17,6 +17,7 @@ void ossetfaulthook(OsFaultHook hook, void* context) {
 }
 
 const char* osfaultpath;
+int64_t osfaultoffset = -1;
 
 // -1: fail the operation; otherwise the count allowed to pass.
 static long consult(OsOp op, int fd, size_t count, const char* path = nullptr) {
@@ -84,8 +85,16 @@ static long writesome(int fd, const void* p, size_t n, int64_t offset) {
     return offset < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, static_cast<off_t>(offset));
 }
 
+// The hook is told where a positioned transfer goes.
+static long consultat(OsOp op, int fd, size_t count, int64_t offset) {
+    osfaultoffset = offset;
+    long allowed = consult(op, fd, count);
+    osfaultoffset = -1;
+    return allowed;
+}
+
 static long readfile(int fd, void* buffer, size_t count, int64_t offset) {
-    long allowed = consult(OS_READ, fd, count);
+    long allowed = consultat(OS_READ, fd, count, offset);
     if (allowed < 0) return -1;
     ++oscounters.reads;
     size_t done = 0;
@@ -103,7 +112,7 @@ static long readfile(int fd, void* buffer, size_t count, int64_t offset) {
 }
 
 static long writefile(int fd, const void* buffer, size_t count, int64_t offset) {
-    long allowed = consult(OS_WRITE, fd, count);
+    long allowed = consultat(OS_WRITE, fd, count, offset);
     if (allowed < 0) return -1;
     ++oscounters.writes;
     size_t done = 0;
@@ -132,10 +141,10 @@ long oswriteat(int fd, const void* buffer, size_t count, int64_t offset) {
     return writefile(fd, buffer, count, offset);
 }
 
-static int fsyncfd(int fd) {
+static int fsyncfd(int fd, bool dataonly = false) {
     ++oscounters.syncs;
     int r;
-    do r = ::fsync(fd);
+    do r = dataonly ? ::fdatasync(fd) : ::fsync(fd);
     while (r != 0 && errno == EINTR);
     if (r != 0) ++oscounters.failures;
     return r == 0 ? 1 : -1;
@@ -144,6 +153,11 @@ static int fsyncfd(int fd) {
 int ossync(int fd) {
     if (consult(OS_SYNC, fd, 0) < 0) return -1;
     return fsyncfd(fd);
+}
+
+int osdatasync(int fd) {
+    if (consult(OS_SYNC, fd, 0) < 0) return -1;
+    return fsyncfd(fd, true);
 }
 
 int ossyncdir(const char* path) {
@@ -159,7 +173,7 @@ int ossyncdir(const char* path) {
 }
 
 int ostruncate(int fd, int64_t size) {
-    if (consult(OS_TRUNCATE, fd, 0) < 0) return -1;
+    if (consultat(OS_TRUNCATE, fd, 0, size) < 0) return -1;
     int r;
     do r = ::ftruncate(fd, static_cast<off_t>(size));
     while (r != 0 && errno == EINTR);

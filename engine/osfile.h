@@ -17,6 +17,9 @@ void ossetfaulthook(OsFaultHook hook, void* context);
 // While the hook runs for an open, create, unlink or directory sync (fd -1): the
 // path it names; null otherwise.
 extern const char* osfaultpath;
+// While the hook runs for a positioned read or write: its offset; for a
+// truncation the new size; -1 otherwise (a transfer at the file position).
+extern int64_t osfaultoffset;
 
 int osopen(const char* path);    // existing file, read and write; -1 on failure
 // As osopen; a file that may not be written (EACCES, EROFS) is opened read-only
@@ -39,6 +42,8 @@ long oswriteat(int fd, const void* buffer, size_t count, int64_t offset);
 // 1 or -1. ossync makes the file's contents and size lasting; ossyncdir the
 // names in the directory that holds path.
 int ossync(int fd);
+// As ossync for a file whose size did not change: its data only, not its times.
+int osdatasync(int fd);
 int ossyncdir(const char* path);
 int ostruncate(int fd, int64_t size);
 

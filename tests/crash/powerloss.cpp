@@ -18,7 +18,7 @@ namespace {
 // a removed file's bytes).
 struct Entry {
     uint32_t magic;
-    char kind;  // W write, S sync of a file, D sync of a directory, C creation, U removal
+    char kind;  // W write, T truncation, S sync of a file, D sync of a directory, C creation, U removal
     uint32_t pathlength;
     int64_t offset, count, oldsize, datalength;
 };
@@ -65,12 +65,21 @@ long watch(OsOp op, int fd, size_t count, void*) {
     if (logfd < 0) return 0;
     if (op == OS_WRITE) {
         struct stat st;
-        off_t at = lseek(fd, 0, SEEK_CUR);
+        off_t at = osfaultoffset >= 0 ? static_cast<off_t>(osfaultoffset) : lseek(fd, 0, SEEK_CUR);
         if (at < 0 || fstat(fd, &st) != 0) _exit(92);
         int64_t oldlength = std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(count), st.st_size - at));
         std::vector<char> old(static_cast<size_t>(oldlength));
         if (pread(fd, old.data(), old.size(), at) != oldlength) _exit(92);
         record('W', fdpath(fd), at, static_cast<int64_t>(count), st.st_size, old);
+    } else if (op == OS_TRUNCATE) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) _exit(92);
+        int64_t cut = osfaultoffset;
+        if (cut >= 0 && cut < st.st_size) {
+            std::vector<char> old(static_cast<size_t>(st.st_size - cut));
+            if (pread(fd, old.data(), old.size(), cut) != static_cast<ssize_t>(old.size())) _exit(92);
+            record('T', fdpath(fd), cut, st.st_size - cut, st.st_size, old);
+        }
     } else if (op == OS_SYNC) {
         record(fd >= 0 ? 'S' : 'D', fd >= 0 ? fdpath(fd) : std::string(osfaultpath), 0, 0, 0, {});
     } else if (op == OS_CREATE) {
@@ -211,6 +220,20 @@ int powercut(const std::string& logpath, std::mt19937& gen, PowerCut* cut) {
                 }
             }
             f.oldsize = l.e.oldsize;
+            break;
+        }
+        case 'T': {
+            // A truncation not synced may not have happened: the bytes it cut
+            // come back, but for those a kept later write holds.
+            if (f.gone || f.synced) break;
+            ++cut->unsynced;
+            if (gen() % 2) {
+                ++cut->lost;
+                if (!putback(l.path, l, l.e.offset, l.e.offset + l.e.count, f)) return -1;
+                f.oldsize = l.e.oldsize;
+            } else {
+                f.pinned.push_back({l.e.offset, INT64_MAX});
+            }
             break;
         }
         case 'C':

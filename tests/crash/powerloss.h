@@ -4,7 +4,8 @@
 // length; for a removal the file's bytes. After the kill the log is walked
 // back: a write after the last sync of its file is kept, lost or torn (each of
 // its 512-byte sectors kept or lost), at random and independently of the
-// others, so any subset of the unsynced writes may have reached the disk; a
+// others, so any subset of the unsynced writes may have reached the disk; so is
+// a truncation (kept or lost, its bytes back); a
 // creation or removal after the last sync of the directory may be undone.
 // Bytes lost beyond a file's old end read as zeros.
 #pragma once

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "faultinject.h"
 #include "isamtestutil.h"
+#include "isamint.h"
 #include "osfile.h"
 
 namespace {
@@ -261,16 +263,23 @@ TEST_F(IsamJournal, SyncOffSyncsNothingAndFullSyncsTheJournalAndBothFiles) {
         ASSERT_EQ(write(db, nullptr, {"s" + std::to_string(level), "x"}), 1);
         ASSERT_EQ(isamclose(db), 1);
         uint64_t made = oscounters.syncs - syncs;
-        // full: the journal and its directory entry before the overwrite, data
-        // file, index file, the directory after the removal; normal leaves the
-        // last one out.
-        uint64_t least = level == ISAM_SYNC_FULL ? 5 : level == ISAM_SYNC_NORMAL ? 4 : 0;
-        EXPECT_GE(made, least);
-        if (level == ISAM_SYNC_OFF) {
-            EXPECT_EQ(made, 0u);
-        }
+        // full: the journal (once for the record and its index blocks) and its
+        // directory entry before the overwrite, data file, index file, the
+        // directory after the removal; normal leaves the last one out.
+        uint64_t want = level == ISAM_SYNC_FULL ? 5 : level == ISAM_SYNC_NORMAL ? 4 : 0;
+        EXPECT_EQ(made, want) << "sync " << level;
     }
     isamsync = ISAM_SYNC_FULL;
+    // Writes that split leaves and grow the index file sync no more.
+    int64_t blocks = std::filesystem::file_size(base + ".IDX");
+    for (int i = 0; i < 40; ++i) {
+        uint64_t syncs = oscounters.syncs;
+        IsamDb* db = isamopen(base.c_str());
+        ASSERT_EQ(write(db, nullptr, {"g" + std::to_string(100 + i), std::string(60, 'g')}), 1);
+        ASSERT_EQ(isamclose(db), 1);
+        EXPECT_EQ(oscounters.syncs - syncs, 5u) << "write " << i;
+    }
+    EXPECT_GT(std::filesystem::file_size(base + ".IDX"), blocks);
     EXPECT_EQ(isamsynclevel("Full"), ISAM_SYNC_FULL);
     EXPECT_EQ(isamsynclevel("normal"), ISAM_SYNC_NORMAL);
     EXPECT_EQ(isamsynclevel("OFF"), ISAM_SYNC_OFF);
@@ -300,6 +309,34 @@ TEST_F(IsamJournal, AnIndexFileThatFailedToReadTakesNoChanges) {
         isamclose(db);
         EXPECT_EQ(contents().size(), 30u) << "damaged or changed";
     }
+}
+
+// A data file write inside a call waits for the journal's one sync at the call's
+// end; a read of its bytes before then sees them all the same.
+TEST_F(IsamJournal, AWriteHeldBackForTheJournalIsReadBackAndMadeAtTheCallsEnd) {
+    IsamDb* db = isamopen(base.c_str());
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(isamhold(db), 1);
+    int64_t size;
+    ASSERT_EQ(isamdatsize(db, &size), 1);
+    ASSERT_EQ(isamopbegin(db), 1);
+    const char bytes[] = "held back";
+    ASSERT_EQ(isamdatwrite(db, size, bytes, sizeof bytes), 1);
+    EXPECT_EQ(ossize(db->fd), size) << "written before the journal was synced";
+    char back[sizeof bytes] = {};
+    ASSERT_EQ(isamdatread(db, size, back, sizeof back), 1);
+    EXPECT_STREQ(back, bytes);
+    EXPECT_EQ(isamopend(db, 1), 1);
+    EXPECT_EQ(ossize(db->fd), size + static_cast<int64_t>(sizeof bytes));
+    // Undone, a held-back write never reaches the file.
+    ASSERT_EQ(isamopbegin(db), 1);
+    ASSERT_EQ(isamdatwrite(db, 0, "XX", 2), 1);
+    isamerrno = ISAM_EIO;
+    EXPECT_EQ(isamopend(db, -1), -1);
+    EXPECT_EQ(isamrollbackdb(db), 1);
+    ASSERT_EQ(isamrelease(db), 1);
+    ASSERT_EQ(isamclose(db), 1);
+    EXPECT_EQ(contents().size(), 30u);
 }
 
 TEST_F(IsamJournal, AJournalThatIsNotWholeIsNotPlayedBack) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,29 @@ TEST(OsFile, FaultHookFailsAndShortensTransfers) {
 
     EXPECT_EQ(osreadat(fd, buf, 6, 0), 3);  // only the short write reached the file
     EXPECT_EQ(std::string(buf, 3), "abc");
+    EXPECT_EQ(osclose(fd), 1);
+    EXPECT_EQ(osunlink(path.c_str()), 1);
+}
+
+// A hook that records where writes go (the crash test's power loss does) must be
+// told the offset of a positioned one: the file position does not say it.
+TEST(OsFile, FaultHookIsToldWhereAPositionedTransferGoes) {
+    std::string path = temppath();
+    int fd = oscreate(path.c_str());
+    ASSERT_GE(fd, 0);
+    static std::vector<int64_t> seen;
+    seen.clear();
+    ossetfaulthook([](OsOp op, int, size_t, void*) -> long {
+        if (op == OS_READ || op == OS_WRITE) seen.push_back(osfaultoffset);
+        return 0;
+    }, nullptr);
+    EXPECT_EQ(oswrite(fd, "abc", 3), 3);
+    EXPECT_EQ(oswriteat(fd, "XY", 2, 700), 2);
+    char buf[2];
+    EXPECT_EQ(osreadat(fd, buf, 2, 700), 2);
+    ossetfaulthook(nullptr, nullptr);
+    EXPECT_EQ(seen, (std::vector<int64_t>{-1, 700, 700}));
+    EXPECT_EQ(osfaultoffset, -1);
     EXPECT_EQ(osclose(fd), 1);
     EXPECT_EQ(osunlink(path.c_str()), 1);
 }
