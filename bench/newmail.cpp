@@ -6,9 +6,10 @@
 // engine's keys fold letters. One check is one action on both sides: open, lock, look, close.
 // The logon runs the real larkpost on the headless back end, from Continue until the program
 // waits for input again; the logon of a user without links, printed first, is what the logon
-// costs without the check (the password's hash is most of it). The same again on an AdrMsgDB made without "AdrNew" (as databases made
-// before it are until re-indexed), where the check reads every link in slices: the whole
-// check, the longest slice (how long AdrMsgDB is held at a time) and the logon. Times are
+// costs without the check (the password's hash is most of it). First with the optional index
+// "AdrNew" an office may add, then on AdrMsgDB as the programs make it, without it, where the
+// check reads every link in slices: the whole check, the longest slice (how long AdrMsgDB is
+// held at a time) and the logon. Times are
 // medians of --runs runs (a check with "AdrNew" is timed over 200 in a row).
 //
 //   bench_newmail [--links N,N,...] [--unread N] [--runs N]
@@ -77,21 +78,21 @@ void winini(const std::string& dir) {
     setenv("WININI", (dir + "win.ini").c_str(), 1);
 }
 
-// An AdrMsgDB with the indexes of the schema but "AdrNew".
-bool olderadrmsg(const std::string& dir) {
+// An AdrMsgDB with the named indexes, and with the optional "AdrNew" when asked.
+bool adrmsgdb(const std::string& dir, bool adrnew) {
     const MailDbDef* def = maildbdef(DB_ADRMSG);
     IsamDb* db = isamcreate((dir + def->name).c_str(), 512, def->fields);
     if (!db) return false;
     isamhold(db);
-    for (int i = 0; i < def->nindexes; ++i)
-        if (std::strcmp(def->indexes[i].name, "AdrNew")) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
+    for (int i = 0; i < def->nindexes; ++i) isamaddindex(db, def->indexes[i].name, def->indexes[i].fields);
+    for (int i = 0; i < def->noptional && adrnew; ++i) isamaddindex(db, def->optional[i].name, def->optional[i].fields);
     isamrelease(db);
     return isamclose(db) == 1;
 }
 
 bool engineload(const std::string& dir, const std::vector<Link>& links, bool adrnew) {
     MailCreate = TRUE;
-    if (dbdirset(dir.c_str()) != 1 || (!adrnew && !olderadrmsg(dir))) return false;
+    if (dbdirset(dir.c_str()) != 1 || !adrmsgdb(dir, adrnew)) return false;
     for (int n = DB_TOPIC; n <= DB_TOPMSG; n++) {
         if (maildbstart(n) != 1) return false;
         maildbclose(n);

@@ -23,6 +23,10 @@ static int basename(const MailDbDef* def, char* base) {
 static int attach(const MailDbDef* def, IsamDb* db) {
     *def->handle = db;
     for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = isamindex(db, def->indexes[i].name);
+    // An optional index that is not there is no failure to report.
+    int err = isamerrno;
+    for (int i = 0; i < def->noptional; ++i) *def->optional[i].handle = isamindex(db, def->optional[i].name);
+    isamerrno = err;
     return 1;
 }
 
@@ -140,6 +144,7 @@ void maildbclose(int number) {
     isamclose(*def->handle);
     *def->handle = nullptr;
     for (int i = 0; i < def->nindexes; ++i) *def->indexes[i].handle = nullptr;
+    for (int i = 0; i < def->noptional; ++i) *def->optional[i].handle = nullptr;
 }
 
 int maildbcheck(IsamDb* db) {

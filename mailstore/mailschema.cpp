@@ -29,8 +29,8 @@ static const MailIndexDef msgindexes[] = {
     {"MsgId", msgidkey, &ixMsgId}, {"MsgTitle", msgtitlekey, &ixMsgTitle}, {"MsgAuthor", msgauthorkey, &ixMsgAuthor}};
 static const MailIndexDef adrindexes[] = {{"AdrId", adridkey, &ixAdrId}, {"UsrPswrd", usrpswrdkey, &ixUsrPswrd}};
 static const MailIndexDef adrmsgindexes[] = {
-    {"AdrMsg", adrmsgkey, &ixAdrMsg}, {"MsgAdr", msgadrkey, &ixMsgAdr}, {"SntByMsg", sntbymsgkey, &ixSntByMsg},
-    {"AdrNew", adrnewkey, &ixAdrNew}};
+    {"AdrMsg", adrmsgkey, &ixAdrMsg}, {"MsgAdr", msgadrkey, &ixMsgAdr}, {"SntByMsg", sntbymsgkey, &ixSntByMsg}};
+static const MailIndexDef adrmsgoptional[] = {{"AdrNew", adrnewkey, &ixAdrNew}};
 static const MailIndexDef topmsgindexes[] = {{"TopMsg", topmsgkey, &ixTopMsg}, {"MsgTop", msgtopkey, &ixMsgTop}};
 
 IsamIndex *ixMsgTitle, *ixMsgAuthor, *ixUsrPswrd, *ixSntByMsg;
@@ -48,7 +48,8 @@ static const MailDbDef dbs[] = {
      STR_BULLETINLOCKED, STR_BULLETINDELETELOCKED},
     {"AddrssDB", adrfields, 5, adrindexes, count(adrindexes), &dbAddress, AdrHandles, AdrFields, ADRLOCKID,
      STR_ADDRESSLOCKED, STR_ADDRESSDELETELOCKED},
-    {"AdrMsgDB", adrmsgfields, 6, adrmsgindexes, count(adrmsgindexes), &dbAdrMsg, AdrMsgHandles, AdrMsgFields, -1, 0, 0},
+    {"AdrMsgDB", adrmsgfields, 6, adrmsgindexes, count(adrmsgindexes), &dbAdrMsg, AdrMsgHandles, AdrMsgFields, -1, 0, 0,
+     adrmsgoptional, count(adrmsgoptional)},
     {"TopMsgDB", topmsgfields, 2, topmsgindexes, count(topmsgindexes), &dbTopMsg, TopMsgHandles, TopMsgFields, -1, 0, 0},
 };
 

@@ -28,6 +28,10 @@ struct MailDbDef {
     int lockfield;              // -1: the records carry no lock
     int lockedmsg;              // shown when someone else holds the lock ("%s": who)
     int deletelockedmsg;        // the same, for Delete
+    // Indexes used when the files have them and never made by the programs, so that the files
+    // they make hold the named indexes alone; an office adds one with isamtool addindex.
+    const MailIndexDef* optional = nullptr;
+    int noptional = 0;
 };
 
 // The database with that number (1 to 5), or null.

@@ -138,7 +138,7 @@ TEST_F(MailNoticeTest, EachNoticeHasASettingThatTurnsItOff) {
     }
 }
 
-// A large in-tray on an AdrMsgDB made before "AdrNew" has every link read, in slices: the logon
+// A large in-tray on an AdrMsgDB without the optional "AdrNew" has every link read, in slices: the logon
 // ends and the main window takes commands while the count goes on.
 class LargeInTrayTest : public MailWatchTest {
 protected:
@@ -154,9 +154,7 @@ protected:
         ASSERT_NE(db, nullptr);
         isamhold(db);
         for (int i = 0; i < def->nindexes; ++i)
-            if (std::strcmp(def->indexes[i].name, "AdrNew")) {
-                ASSERT_EQ(isamaddindex(db, def->indexes[i].name, def->indexes[i].fields), 1);
-            }
+            ASSERT_EQ(isamaddindex(db, def->indexes[i].name, def->indexes[i].fields), 1);
         for (int id = 1; id <= links; ++id) {
             bool unread = id == 10 || id == 2000 || id == links;
             std::string m = msgid(id);

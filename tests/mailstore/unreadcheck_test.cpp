@@ -1,5 +1,5 @@
-// The new-mail check in slices: the same unread links whatever the slice size, with "AdrNew"
-// and on a database made before it, and a slice goes on from where the last one ended even when
+// The new-mail check in slices: the same unread links whatever the slice size, with the
+// optional "AdrNew" and without it, and a slice goes on from where the last one ended even when
 // the links changed in between.
 #include <cstring>
 
@@ -8,16 +8,16 @@
 
 namespace {
 
-// AdrMsgDB with every index of the schema, or (olderschema) all but "AdrNew".
-void makeadrmsg(const std::string& dir, bool olderschema) {
+// AdrMsgDB with the named indexes, and unless without, the optional "AdrNew" an office may add.
+void makeadrmsg(const std::string& dir, bool without) {
     const MailDbDef* def = maildbdef(DB_ADRMSG);
     IsamDb* db = isamcreate((dir + "/" + def->name).c_str(), 512, def->fields);
     ASSERT_NE(db, nullptr);
     isamhold(db);
     for (int i = 0; i < def->nindexes; ++i)
-        if (!olderschema || std::strcmp(def->indexes[i].name, "AdrNew")) {
-            ASSERT_EQ(isamaddindex(db, def->indexes[i].name, def->indexes[i].fields), 1);
-        }
+        ASSERT_EQ(isamaddindex(db, def->indexes[i].name, def->indexes[i].fields), 1);
+    for (int i = 0; i < def->noptional && !without; ++i)
+        ASSERT_EQ(isamaddindex(db, def->optional[i].name, def->optional[i].fields), 1);
     isamrelease(db);
     isamclose(db);
 }
