@@ -132,21 +132,8 @@ TEST_F(MailStoreTest, AdminLeavesADatabaseAloneThatIsInUseByAnotherProcess) {
         maildbclose(DB_ADDRESS);
         isamexit();
     });
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        IsamDb* db = isamopen(path("AddrssDB").c_str());
-        char c = db ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    std::optional<HeldElsewhere> other(std::in_place, path("AddrssDB"));
+    ASSERT_TRUE(other->held());
     auto before = std::filesystem::file_size(path("ADDRSSDB.DB"));
     int result = -9;
     run([&] { result = maildbstart(DB_ADDRESS); });
@@ -154,9 +141,7 @@ TEST_F(MailStoreTest, AdminLeavesADatabaseAloneThatIsInUseByAnotherProcess) {
     EXPECT_EQ(drvboxes().size(), 1u);  // one box says it all
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::filesystem::file_size(path("ADDRSSDB.DB")), before);
-    ASSERT_EQ(write(done[1], "x", 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    other.reset();
     run([&] { EXPECT_EQ(recordsin(path("AddrssDB")), 1); });
 }
 

@@ -1,7 +1,5 @@
 // The finders: a record by what it is known by, or a list along an index, as values with a named
 // result; a database in use elsewhere is "busy", told in a box only when the wait was not quiet.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "fieldset.h"
 #include "mailfind.h"
@@ -114,21 +112,8 @@ TEST_F(MailStoreTest, AFinderOnADatabaseInUseElsewhereSaysBusyAndTellsItOnlyWhen
         startall();
         isamexit();
     });
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        IsamDb* db = isamopen(path("AdrMsgDB").c_str());
-        char c = db ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    HeldElsewhere holder(path("AdrMsgDB"));
+    ASSERT_TRUE(holder.held());
     MailFind quiet = MAILFIND_FOUND, full = MAILFIND_FOUND, other = MAILFIND_FOUND;
     std::vector<MailLink> links;
     run([&] {
@@ -142,7 +127,4 @@ TEST_F(MailStoreTest, AFinderOnADatabaseInUseElsewhereSaysBusyAndTellsItOnlyWhen
     run([&] { full = intray("bob", &links); });
     EXPECT_EQ(answer(), "AdrMsgDB is in use on another workstation. Try again in a moment.");
     EXPECT_EQ(full, MAILFIND_BUSY);
-    ASSERT_EQ(write(done[1], "x", 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
 }

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +78,43 @@ inline int testprogram() {
     }
     return static_cast<int>(msg.wParam);
 }
+
+// Another process, holding the database of that base name open (and so locked) from its
+// construction, once the open is made, to its destruction.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const std::string& base) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(done_) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            char c = isamopen(base.c_str()) ? 'y' : 'n';
+            (void)!write(ready[1], &c, 1);
+            (void)!read(done_[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        held_ = child_ > 0 && read(ready[0], &c, 1) == 1 && c == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~HeldElsewhere() {
+        if (child_ <= 0) return;
+        (void)!write(done_[1], "x", 1);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        close(done_[0]);
+        close(done_[1]);
+    }
+    HeldElsewhere(const HeldElsewhere&) = delete;
+    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int done_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool held_ = false;
+};
 
 // Every database of the schema, as the tests walk them.
 inline const std::vector<int> alldbs = {DB_TOPIC, DB_MSG, DB_ADDRESS, DB_ADRMSG, DB_TOPMSG};
