@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfigures.h"
 #include "blk.h"
 #include "isam.h"
 #include "syscallcount.h"
@@ -416,11 +417,6 @@ std::vector<Row> actions(const std::string& dir, int n, int count, const Durabil
 
 // ---- the table -----------------------------------------------------------
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Times are the medians over the runs; calls and blocks are the first run's (they
 // do not change from run to run).
 void print(const std::vector<std::vector<Row>>& runs) {
@@ -438,17 +434,6 @@ void print(const std::vector<std::vector<Row>>& runs) {
                     r.sqliteheight);
     }
     std::fflush(stdout);
-}
-
-std::vector<int> numbers(const char* text) {
-    std::vector<int> out;
-    for (const char* p = text; *p;) {
-        out.push_back(std::atoi(p));
-        p = std::strchr(p, ',');
-        if (!p) break;
-        ++p;
-    }
-    return out;
 }
 
 }  // namespace

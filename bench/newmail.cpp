@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfigures.h"
 #include "mailcontrols.h"
 #include "mailhandles.h"
 #include "mailschema.h"
@@ -44,11 +45,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Link {
     std::string user, id, sender, date, time, mark;
@@ -233,17 +229,6 @@ Figures measure(const std::string& dir, int runs, int reps, int unread) {
     }
     for (int r = 0; r < runs; ++r) g.push_back(logontime());
     return {median(e) * 1e3, median(s) * 1e3, median(l) * 1e3, median(g) * 1e3};
-}
-
-std::vector<int> numbers(const char* text) {
-    std::vector<int> out;
-    for (const char* p = text; *p;) {
-        out.push_back(std::atoi(p));
-        p = std::strchr(p, ',');
-        if (!p) break;
-        ++p;
-    }
-    return out;
 }
 
 }  // namespace
