@@ -222,6 +222,8 @@ void csi(const std::string& params, int final, UINT extra) {
         if (n[0] == fkeys[k]) press(VK_F1 + k, mods);
 }
 
+void key(int rc, wint_t ch);
+
 // After an Escape: a sequence ncurses did not know, Alt with a key, or the Escape key itself.
 void escape(void) {
     wint_t ch;
@@ -232,7 +234,13 @@ void escape(void) {
     }
     if (rc == KEY_CODE_YES) {
         UINT vk, mods;
-        if (lookup((int)ch, &vk, &mods)) press(vk, mods | KM_ALT);
+        if (lookup((int)ch, &vk, &mods)) {
+            press(vk, mods | KM_ALT);
+        } else if (ch == KEY_RESIZE || ch == KEY_MOUSE) {
+            // No key Alt went with: the Escape came alone, read together with what came next.
+            press(VK_ESCAPE, 0);
+            key(rc, ch);
+        }
         return;
     }
     if (ch == 27) {

@@ -302,6 +302,38 @@ TEST_F(Demo, FollowsTheTerminalsSizeAndCopesWithASmallOne) {
     EXPECT_TRUE(wait("│ Controls: cancelled"));
 }
 
+// What comes while the program is busy reaches it all at once: an Escape just before a resize or
+// a click is still the Escape key, and the resize and the click still count. Stopping the
+// program makes it busy for as long as the test needs.
+TEST_F(Demo, AnEscapeJustBeforeAResizeOrAClickKeepsBoth) {
+    start();
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxkeys(&t, {"Escape"});
+    tmuxresize(&t, 100, 30);
+    ASSERT_TRUE(tmuxsignalpending(&t, SIGWINCH));  // tmux tells a resize late
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(tmuxwaitfor(
+        &t,
+        [](const std::vector<std::string>& rows, void*) {
+            return rows.size() == 30 && rows[29].find("│ Controls: cancelled") == 0;
+        },
+        nullptr))
+        << tmuxdump(&t);
+
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
+    int c, r;
+    ASSERT_TRUE(find("File", &c, &r)) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxkeys(&t, {"Escape"});
+    tmuxclick(&t, c, r);
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(wait("Controls...")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("Colours:")) << tmuxdump(&t);
+}
+
 TEST_F(Demo, PasteArrivesWholeAndCopyReachesTheTerminalClipboard) {
     start();
     tmuxkeys(&t, {"M-f", "f"});

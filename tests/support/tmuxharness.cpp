@@ -192,11 +192,11 @@ std::string tmuxformat(TMUX* t, const std::string& format) {
     return out;
 }
 
-// The pane runs sh, which runs timeout, which runs the program: the signal goes to the program,
-// or to all of them (as a shell's fg continues a whole job).
-bool tmuxsignal(TMUX* t, int sig, bool group) {
+namespace {
+
+// The pane runs sh, which runs timeout, which runs the program.
+long programpid(TMUX* t) {
     long pid = std::atol(tmuxformat(t, "#{pane_pid}").c_str());
-    if (group) return pid > 0 && kill((pid_t)-pid, sig) == 0;
     for (int level = 0; level < 2 && pid > 0; level++) {
         std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
         FILE* f = std::fopen(path.c_str(), "r");
@@ -205,7 +205,44 @@ bool tmuxsignal(TMUX* t, int sig, bool group) {
         if (f) std::fclose(f);
         pid = child;
     }
+    return pid;
+}
+
+// Whether sig waits for the process: in its own or its threads' shared pending set.
+bool pending(long pid, int sig) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return false;
+    bool found = false;
+    char line[256];
+    unsigned long long mask;
+    while (!found && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "SigPnd: %llx", &mask) == 1 || std::sscanf(line, "ShdPnd: %llx", &mask) == 1)
+            found = (mask >> (sig - 1)) & 1;
+    std::fclose(f);
+    return found;
+}
+
+}  // namespace
+
+// The signal goes to the program, or to all of the pane's processes (as a shell's fg continues
+// a whole job).
+bool tmuxsignal(TMUX* t, int sig, bool group) {
+    if (group) {
+        long pid = std::atol(tmuxformat(t, "#{pane_pid}").c_str());
+        return pid > 0 && kill((pid_t)-pid, sig) == 0;
+    }
+    long pid = programpid(t);
     return pid > 0 && kill((pid_t)pid, sig) == 0;
+}
+
+bool tmuxsignalpending(TMUX* t, int sig, int timeoutms) {
+    long pid = programpid(t);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutms);
+    for (;;) {
+        if (pid > 0 && pending(pid, sig)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::vector<std::string> tmuxscreen(TMUX* t) {

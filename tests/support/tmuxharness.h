@@ -37,6 +37,9 @@ bool tmuxclick(TMUX* t, int col, int row, int clicks = 1);
 bool tmuxwheel(TMUX* t, int col, int row, int lines);  // lines > 0: away from the user
 bool tmuxresize(TMUX* t, int cols, int rows);
 bool tmuxsignal(TMUX* t, int sig, bool group = false);  // to the program (or all) in the pane
+// Waits until sig is pending for the program (one stopped with SIGSTOP takes none); false on
+// timing out.
+bool tmuxsignalpending(TMUX* t, int sig, int timeoutms = 20000);
 std::string tmuxformat(TMUX* t, const std::string& format);  // a tmux format of the pane
 
 std::vector<std::string> tmuxscreen(TMUX* t);          // the rows as text
