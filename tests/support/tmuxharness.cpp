@@ -299,6 +299,30 @@ bool tmuxwait(TMUX* t, const std::string& text, int timeoutms, bool gone) {
         &want, timeoutms);
 }
 
+bool tmuxfind(TMUX* t, const std::string& text, int* col, int* row, int timeoutms) {
+    struct Want {
+        const std::string& text;
+        int col = 0, row = 0;
+    } want{text};
+    bool found = tmuxwaitfor(
+        t,
+        [](const std::vector<std::string>& rows, void* arg) {
+            Want* w = (Want*)arg;
+            for (size_t r = 0; r < rows.size(); r++) {
+                size_t at = rows[r].find(w->text);
+                if (at == std::string::npos) continue;
+                w->col = 0;
+                for (size_t i = 0; i < at; i++) w->col += ((unsigned char)rows[r][i] & 0xC0) != 0x80;
+                w->row = (int)r;
+                return true;
+            }
+            return false;
+        },
+        &want, timeoutms);
+    if (found) *col = want.col, *row = want.row;
+    return found;
+}
+
 std::string tmuxdump(TMUX* t) {
     std::string out = "\n";
     for (const std::string& r : tmuxscreen(t)) out += r + "\n";

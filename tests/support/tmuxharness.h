@@ -49,6 +49,10 @@ std::string tmuxbuffer(TMUX* t);                       // tmux's paste buffer (w
 // The default is generous: a wait ends as soon as the screen shows the text, and a loaded
 // machine (the whole suite running at once) can take seconds to draw.
 bool tmuxwait(TMUX* t, const std::string& text, int timeoutms = 20000, bool gone = false);
+// Waits until some row contains text, and tells where: the row and the cell column of its first
+// character (narrow text before it only). A frame reaches the terminal a piece at a time, so a
+// text drawn together with one already seen may still be on its way.
+bool tmuxfind(TMUX* t, const std::string& text, int* col, int* row, int timeoutms = 20000);
 // Waits until a predicate over the screen holds.
 bool tmuxwaitfor(TMUX* t, bool (*pred)(const std::vector<std::string>&, void*), void* arg,
                  int timeoutms = 20000);
