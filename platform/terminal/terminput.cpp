@@ -120,8 +120,12 @@ void button(int b, bool down, int col, int row, UINT mods) {
 }
 
 void cursesmouse(void) {
-    MEVENT ev;
-    while (getmouse(&ev) == OK) {
+    // ncurses hands out the events it holds newest first: a press and a release it did not
+    // merge into a click (keys came right behind them) would arrive the wrong way round.
+    std::vector<MEVENT> events;
+    for (MEVENT ev; getmouse(&ev) == OK;) events.push_back(ev);
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        const MEVENT& ev = *it;
         mmask_t b = ev.bstate;
         UINT mods = (b & BUTTON_SHIFT ? KM_SHIFT : 0) | (b & BUTTON_CTRL ? KM_CTRL : 0) | (b & BUTTON_ALT ? KM_ALT : 0);
         int c = ev.x, r = ev.y;

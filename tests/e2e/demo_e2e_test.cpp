@@ -289,11 +289,25 @@ TEST_F(Demo, FollowsTheTerminalsSizeAndCopesWithASmallOne) {
     EXPECT_TRUE(wait("│ Controls: cancelled"));
 }
 
-// What comes while the program is busy reaches it all at once: an Escape just before a resize or
-// a click is still the Escape key, and the resize and the click still count. Stopping the
-// program makes it busy for as long as the test needs.
-TEST_F(Demo, AnEscapeJustBeforeAResizeOrAClickKeepsBoth) {
+// What comes while the program is busy reaches it all at once, and keeps its order and kinds: a
+// click with typing right behind it is still a click, and an Escape just before a resize or a
+// click is still the Escape key, with the resize and the click. Stopping the program makes it
+// busy for as long as the test needs.
+TEST_F(Demo, WhatComesWhileTheProgramIsBusyKeepsItsOrder) {
     start();
+    int c, r;
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(find("Notes:", &c, &r)) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxclick(&t, c + 14, r);
+    tmuxtype(&t, "typed");
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(wait("Notes:      typed")) << tmuxdump(&t);
+    // The field let go of the mouse: a click on a button presses it.
+    ASSERT_TRUE(find("[ Cancel ]", &c, &r)) << tmuxdump(&t);
+    tmuxclick(&t, c + 3, r);
+    EXPECT_TRUE(wait("Controls: cancelled")) << tmuxdump(&t);
+
     tmuxkeys(&t, {"M-f", "c"});
     ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
     ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
@@ -311,7 +325,6 @@ TEST_F(Demo, AnEscapeJustBeforeAResizeOrAClickKeepsBoth) {
 
     tmuxkeys(&t, {"M-f", "c"});
     ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
-    int c, r;
     ASSERT_TRUE(find("File", &c, &r)) << tmuxdump(&t);
     ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
     tmuxkeys(&t, {"Escape"});
