@@ -87,6 +87,13 @@ bool sendhex(TMUX* t, const std::string& bytes) {
     return run(a);
 }
 
+// Microseconds each write of the program is held back: a slow terminal, on which a frame
+// arrives a piece at a time.
+long writedelay(void) {
+    const char* us = std::getenv("LARK_E2E_WRITEDELAY");
+    return us ? std::atol(us) : 0;
+}
+
 std::string x10(int button, int col, int row) {
     std::string s = "\033[M";
     s += (char)(32 + button);
@@ -124,6 +131,8 @@ std::string commandline(const std::vector<std::string>& argv, const std::vector<
     std::string line = "env TERM=tmux-256color";
     for (const std::string& e : env) line += " " + quote(e);
     if (guard) line += " timeout --foreground 60";
+    if (guard && writedelay() > 0)
+        line += " strace -f -qq -o /dev/null -e trace=write -e inject=write:delay_exit=" + std::to_string(writedelay());
     for (const std::string& a : argv) line += " " + quote(a);
     return line + "; printf '\\n[exited %d]' $?";
 }
@@ -194,10 +203,11 @@ std::string tmuxformat(TMUX* t, const std::string& format) {
 
 namespace {
 
-// The pane runs sh, which runs timeout, which runs the program.
+// The pane runs sh, which runs timeout, which runs the program (on a slow terminal, strace
+// runs it).
 long programpid(TMUX* t) {
     long pid = std::atol(tmuxformat(t, "#{pane_pid}").c_str());
-    for (int level = 0; level < 2 && pid > 0; level++) {
+    for (int level = writedelay() > 0 ? -1 : 0; level < 2 && pid > 0; level++) {
         std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
         FILE* f = std::fopen(path.c_str(), "r");
         long child = 0;
@@ -208,7 +218,7 @@ long programpid(TMUX* t) {
     return pid;
 }
 
-// Whether sig waits for the process: in its own or its threads' shared pending set.
+// Whether sig waits for the process: pending for its main thread or for all its threads.
 bool pending(long pid, int sig) {
     FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
     if (!f) return false;
@@ -236,13 +246,18 @@ bool tmuxsignal(TMUX* t, int sig, bool group) {
 }
 
 bool tmuxsignalpending(TMUX* t, int sig, int timeoutms) {
-    long pid = programpid(t);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutms);
-    for (;;) {
-        if (pid > 0 && pending(pid, sig)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    struct Want {
+        long pid;
+        int sig;
+    } want{programpid(t), sig};
+    if (want.pid <= 0) return false;
+    return tmuxwaitfor(
+        t,
+        [](const std::vector<std::string>&, void* arg) {
+            const Want* w = (const Want*)arg;
+            return pending(w->pid, w->sig);
+        },
+        &want, timeoutms);
 }
 
 std::vector<std::string> tmuxscreen(TMUX* t) {

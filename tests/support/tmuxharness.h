@@ -6,6 +6,10 @@
 // tmuxend() (also run by the destructor) kills the server on every path. A program started with
 // tmuxstart runs under `timeout`, so that even a test process that dies leaves no server behind
 // for long.
+//
+// LARK_E2E_WRITEDELAY=US in the environment holds every write of a program started with
+// tmuxstart back US microseconds (strace): a slow terminal, on which a frame arrives a row at a
+// time, for showing up tests that assume more of the terminal than it promises.
 #pragma once
 
 #include <string>
