@@ -313,7 +313,7 @@ TEST_F(Demo, WhatComesWhileTheProgramIsBusyKeepsItsOrder) {
     ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
     tmuxkeys(&t, {"Escape"});
     tmuxresize(&t, 100, 30);
-    ASSERT_TRUE(tmuxsignalpending(&t, SIGWINCH));  // tmux tells a resize late
+    EXPECT_TRUE(tmuxsignalpending(&t, SIGWINCH));  // tmux tells a resize late
     ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
     EXPECT_TRUE(tmuxwaitfor(
         &t,
