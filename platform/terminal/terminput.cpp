@@ -120,8 +120,12 @@ void button(int b, bool down, int col, int row, UINT mods) {
 }
 
 void cursesmouse(void) {
-    MEVENT ev;
-    while (getmouse(&ev) == OK) {
+    // ncurses hands out the events it holds newest first: a press and a release it did not
+    // merge into a click (keys came right behind them) would arrive the wrong way round.
+    std::vector<MEVENT> events;
+    for (MEVENT ev; getmouse(&ev) == OK;) events.push_back(ev);
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        const MEVENT& ev = *it;
         mmask_t b = ev.bstate;
         UINT mods = (b & BUTTON_SHIFT ? KM_SHIFT : 0) | (b & BUTTON_CTRL ? KM_CTRL : 0) | (b & BUTTON_ALT ? KM_ALT : 0);
         int c = ev.x, r = ev.y;
@@ -222,6 +226,8 @@ void csi(const std::string& params, int final, UINT extra) {
         if (n[0] == fkeys[k]) press(VK_F1 + k, mods);
 }
 
+void key(int rc, wint_t ch);
+
 // After an Escape: a sequence ncurses did not know, Alt with a key, or the Escape key itself.
 void escape(void) {
     wint_t ch;
@@ -232,7 +238,13 @@ void escape(void) {
     }
     if (rc == KEY_CODE_YES) {
         UINT vk, mods;
-        if (lookup((int)ch, &vk, &mods)) press(vk, mods | KM_ALT);
+        if (lookup((int)ch, &vk, &mods)) {
+            press(vk, mods | KM_ALT);
+        } else if (ch == KEY_RESIZE || ch == KEY_MOUSE) {
+            // No key Alt went with: the Escape came alone, read together with what came next.
+            press(VK_ESCAPE, 0);
+            key(rc, ch);
+        }
         return;
     }
     if (ch == 27) {

@@ -26,20 +26,7 @@ struct Demo : ::testing::Test {
     }
     bool wait(const std::string& text) { return tmuxwait(&t, text); }
     bool gone(const std::string& text) { return tmuxwait(&t, text, 20000, true); }
-    // Where a text is on the screen: its row and the cell column of its first character.
-    bool find(const std::string& text, int* col, int* row) {
-        std::vector<std::string> rows = tmuxscreen(&t);
-        for (size_t r = 0; r < rows.size(); r++) {
-            size_t at = rows[r].find(text);
-            if (at == std::string::npos) continue;
-            int c = 0;
-            for (size_t i = 0; i < at; i++) c += ((unsigned char)rows[r][i] & 0xC0) != 0x80;  // narrow text only
-            *col = c;
-            *row = (int)r;
-            return true;
-        }
-        return false;
-    }
+    bool find(const std::string& text, int* col, int* row) { return tmuxfind(&t, text, col, row); }
     std::string row(int r) { return tmuxscreen(&t).at((size_t)r); }
 };
 
@@ -125,15 +112,15 @@ TEST_F(Demo, DialogTakesUtf8TabsThroughControlsEnterAndEscape) {
 TEST_F(Demo, MouseClicksMenusListEntriesButtonsAndWheel) {
     start();
     int c, r;
-    ASSERT_TRUE(find("File", &c, &r));
+    ASSERT_TRUE(find("File", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c, r);
     ASSERT_TRUE(wait("Controls...")) << tmuxdump(&t);
-    ASSERT_TRUE(find("Controls...", &c, &r));
+    ASSERT_TRUE(find("Controls...", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c, r);
     ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
 
     // A click selects an entry (drawn highlighted); a double-click chooses it.
-    ASSERT_TRUE(find("Green", &c, &r));
+    ASSERT_TRUE(find("Green", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c, r);
     struct Lit {
         TMUX* t;
@@ -147,18 +134,18 @@ TEST_F(Demo, MouseClicksMenusListEntriesButtonsAndWheel) {
         },
         &lit))
         << tmuxrow(&t, r, true);
-    ASSERT_TRUE(find("Grey", &c, &r));
+    ASSERT_TRUE(find("Grey", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c, r, 2);
     EXPECT_TRUE(wait("You double-clicked Grey.")) << tmuxdump(&t);
     tmuxkeys(&t, {"Enter"});
     EXPECT_TRUE(gone("You double-clicked")) << tmuxdump(&t);
 
     // The wheel scrolls the list: the first entries go out of sight.
-    ASSERT_TRUE(find("Aqua", &c, &r));
+    ASSERT_TRUE(find("Aqua", &c, &r)) << tmuxdump(&t);
     tmuxwheel(&t, c, r + 2, -3);
     EXPECT_TRUE(gone("Aqua")) << tmuxdump(&t);
     // ... and a multi-line field, clicked into and filled beyond its rows.
-    ASSERT_TRUE(find("Notes:", &c, &r));
+    ASSERT_TRUE(find("Notes:", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c + 14, r);
     for (int k = 1; k <= 8; k++) {
         tmuxtype(&t, "line " + std::to_string(k));
@@ -169,15 +156,15 @@ TEST_F(Demo, MouseClicksMenusListEntriesButtonsAndWheel) {
     tmuxwheel(&t, c + 14, r + 1, 5);
     EXPECT_TRUE(wait("line 1 ")) << tmuxdump(&t);
     EXPECT_TRUE(gone("line 8"));
-    ASSERT_TRUE(find("[ Cancel ]", &c, &r));
+    ASSERT_TRUE(find("[ Cancel ]", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c + 3, r);
     EXPECT_TRUE(wait("Controls: cancelled")) << tmuxdump(&t);
 
     // The box at the caption's left opens the system menu.
-    ASSERT_TRUE(find("[─]", &c, &r));
+    ASSERT_TRUE(find("[─]", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, 2, r);
     EXPECT_TRUE(wait("About!")) << tmuxdump(&t);
-    ASSERT_TRUE(find("About!", &c, &r));
+    ASSERT_TRUE(find("About!", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c, r);
     EXPECT_TRUE(wait("Windows, menus, dialogs and")) << tmuxdump(&t);
     tmuxkeys(&t, {"Enter"});
@@ -222,7 +209,7 @@ TEST_F(Demo, MonochromeUsesAttributesOnly) {
     tmuxkeys(&t, {"M-f"});
     ASSERT_TRUE(wait("Print")) << tmuxdump(&t);
     int c, r;
-    ASSERT_TRUE(find("Controls...", &c, &r));
+    ASSERT_TRUE(find("Controls...", &c, &r)) << tmuxdump(&t);
     std::string hilite = tmuxrow(&t, r, true), greyed = tmuxrow(&t, r + 2, true);
     EXPECT_NE(hilite.find("\033[7m"), std::string::npos) << hilite;
     EXPECT_NE(greyed.find("\033[2m"), std::string::npos) << greyed;
@@ -302,6 +289,51 @@ TEST_F(Demo, FollowsTheTerminalsSizeAndCopesWithASmallOne) {
     EXPECT_TRUE(wait("│ Controls: cancelled"));
 }
 
+// What comes while the program is busy reaches it all at once, and keeps its order and kinds: a
+// click with typing right behind it is still a click, and an Escape just before a resize or a
+// click is still the Escape key, with the resize and the click. Stopping the program makes it
+// busy for as long as the test needs.
+TEST_F(Demo, WhatComesWhileTheProgramIsBusyKeepsItsOrder) {
+    start();
+    int c, r;
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(find("Notes:", &c, &r)) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxclick(&t, c + 14, r);
+    tmuxtype(&t, "typed");
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(wait("Notes:      typed")) << tmuxdump(&t);
+    // The field let go of the mouse: a click on a button presses it.
+    ASSERT_TRUE(find("[ Cancel ]", &c, &r)) << tmuxdump(&t);
+    tmuxclick(&t, c + 3, r);
+    EXPECT_TRUE(wait("Controls: cancelled")) << tmuxdump(&t);
+
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxkeys(&t, {"Escape"});
+    tmuxresize(&t, 100, 30);
+    EXPECT_TRUE(tmuxsignalpending(&t, SIGWINCH));  // tmux tells a resize late
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(tmuxwaitfor(
+        &t,
+        [](const std::vector<std::string>& rows, void*) {
+            return rows.size() == 30 && rows[29].find("│ Controls: cancelled") == 0;
+        },
+        nullptr))
+        << tmuxdump(&t);
+
+    tmuxkeys(&t, {"M-f", "c"});
+    ASSERT_TRUE(wait("Colours:")) << tmuxdump(&t);
+    ASSERT_TRUE(find("File", &c, &r)) << tmuxdump(&t);
+    ASSERT_TRUE(tmuxsignal(&t, SIGSTOP));
+    tmuxkeys(&t, {"Escape"});
+    tmuxclick(&t, c, r);
+    ASSERT_TRUE(tmuxsignal(&t, SIGCONT));
+    EXPECT_TRUE(wait("Controls...")) << tmuxdump(&t);
+    EXPECT_TRUE(gone("Colours:")) << tmuxdump(&t);
+}
+
 TEST_F(Demo, PasteArrivesWholeAndCopyReachesTheTerminalClipboard) {
     start();
     tmuxkeys(&t, {"M-f", "f"});
@@ -347,7 +379,7 @@ TEST_F(Demo, HelpViewerShowsTheIndexFollowsATopicAndScrolls) {
     tmuxkeys(&t, {"BSpace"});
     ASSERT_TRUE(wait("Using the mouse")) << tmuxdump(&t);
     int c, r;
-    ASSERT_TRUE(find("Using the mouse", &c, &r));
+    ASSERT_TRUE(find("Using the mouse", &c, &r)) << tmuxdump(&t);
     tmuxclick(&t, c + 2, r, 2);
     EXPECT_TRUE(wait("double-click a list entry to choose it.")) << tmuxdump(&t);
     // Escape goes back, and at the index closes the viewer.

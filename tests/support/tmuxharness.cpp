@@ -87,6 +87,13 @@ bool sendhex(TMUX* t, const std::string& bytes) {
     return run(a);
 }
 
+// Microseconds each write of the program is held back: a slow terminal, on which a frame
+// arrives a piece at a time.
+long writedelay(void) {
+    const char* us = std::getenv("LARK_E2E_WRITEDELAY");
+    return us ? std::atol(us) : 0;
+}
+
 std::string x10(int button, int col, int row) {
     std::string s = "\033[M";
     s += (char)(32 + button);
@@ -124,6 +131,8 @@ std::string commandline(const std::vector<std::string>& argv, const std::vector<
     std::string line = "env TERM=tmux-256color";
     for (const std::string& e : env) line += " " + quote(e);
     if (guard) line += " timeout --foreground 60";
+    if (guard && writedelay() > 0)
+        line += " strace -f -qq -o /dev/null -e trace=write -e inject=write:delay_exit=" + std::to_string(writedelay());
     for (const std::string& a : argv) line += " " + quote(a);
     return line + "; printf '\\n[exited %d]' $?";
 }
@@ -192,12 +201,13 @@ std::string tmuxformat(TMUX* t, const std::string& format) {
     return out;
 }
 
-// The pane runs sh, which runs timeout, which runs the program: the signal goes to the program,
-// or to all of them (as a shell's fg continues a whole job).
-bool tmuxsignal(TMUX* t, int sig, bool group) {
+namespace {
+
+// The pane runs sh, which runs timeout, which runs the program (on a slow terminal, strace
+// runs it).
+long programpid(TMUX* t) {
     long pid = std::atol(tmuxformat(t, "#{pane_pid}").c_str());
-    if (group) return pid > 0 && kill((pid_t)-pid, sig) == 0;
-    for (int level = 0; level < 2 && pid > 0; level++) {
+    for (int level = writedelay() > 0 ? -1 : 0; level < 2 && pid > 0; level++) {
         std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
         FILE* f = std::fopen(path.c_str(), "r");
         long child = 0;
@@ -205,7 +215,49 @@ bool tmuxsignal(TMUX* t, int sig, bool group) {
         if (f) std::fclose(f);
         pid = child;
     }
+    return pid;
+}
+
+// Whether sig waits for the process: pending for its main thread or for all its threads.
+bool pending(long pid, int sig) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return false;
+    bool found = false;
+    char line[256];
+    unsigned long long mask;
+    while (!found && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "SigPnd: %llx", &mask) == 1 || std::sscanf(line, "ShdPnd: %llx", &mask) == 1)
+            found = (mask >> (sig - 1)) & 1;
+    std::fclose(f);
+    return found;
+}
+
+}  // namespace
+
+// The signal goes to the program, or to all of the pane's processes (as a shell's fg continues
+// a whole job).
+bool tmuxsignal(TMUX* t, int sig, bool group) {
+    if (group) {
+        long pid = std::atol(tmuxformat(t, "#{pane_pid}").c_str());
+        return pid > 0 && kill((pid_t)-pid, sig) == 0;
+    }
+    long pid = programpid(t);
     return pid > 0 && kill((pid_t)pid, sig) == 0;
+}
+
+bool tmuxsignalpending(TMUX* t, int sig, int timeoutms) {
+    struct Want {
+        long pid;
+        int sig;
+    } want{programpid(t), sig};
+    if (want.pid <= 0) return false;
+    return tmuxwaitfor(
+        t,
+        [](const std::vector<std::string>&, void* arg) {
+            const Want* w = (const Want*)arg;
+            return pending(w->pid, w->sig);
+        },
+        &want, timeoutms);
 }
 
 std::vector<std::string> tmuxscreen(TMUX* t) {
@@ -260,6 +312,30 @@ bool tmuxwait(TMUX* t, const std::string& text, int timeoutms, bool gone) {
             return found != w->gone;
         },
         &want, timeoutms);
+}
+
+bool tmuxfind(TMUX* t, const std::string& text, int* col, int* row, int timeoutms) {
+    struct Want {
+        const std::string& text;
+        int col = 0, row = 0;
+    } want{text};
+    bool found = tmuxwaitfor(
+        t,
+        [](const std::vector<std::string>& rows, void* arg) {
+            Want* w = (Want*)arg;
+            for (size_t r = 0; r < rows.size(); r++) {
+                size_t at = rows[r].find(w->text);
+                if (at == std::string::npos) continue;
+                w->col = 0;
+                for (size_t i = 0; i < at; i++) w->col += ((unsigned char)rows[r][i] & 0xC0) != 0x80;
+                w->row = (int)r;
+                return true;
+            }
+            return false;
+        },
+        &want, timeoutms);
+    if (found) *col = want.col, *row = want.row;
+    return found;
 }
 
 std::string tmuxdump(TMUX* t) {

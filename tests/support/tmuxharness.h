@@ -6,6 +6,10 @@
 // tmuxend() (also run by the destructor) kills the server on every path. A program started with
 // tmuxstart runs under `timeout`, so that even a test process that dies leaves no server behind
 // for long.
+//
+// LARK_E2E_WRITEDELAY=US in the environment holds every write of a program started with
+// tmuxstart back US microseconds (strace): a slow terminal, on which a frame arrives a row at a
+// time, for showing up tests that assume more of the terminal than it promises.
 #pragma once
 
 #include <string>
@@ -37,6 +41,9 @@ bool tmuxclick(TMUX* t, int col, int row, int clicks = 1);
 bool tmuxwheel(TMUX* t, int col, int row, int lines);  // lines > 0: away from the user
 bool tmuxresize(TMUX* t, int cols, int rows);
 bool tmuxsignal(TMUX* t, int sig, bool group = false);  // to the program (or all) in the pane
+// Waits until sig is pending for the program (one stopped with SIGSTOP takes none); false on
+// timing out.
+bool tmuxsignalpending(TMUX* t, int sig, int timeoutms = 20000);
 std::string tmuxformat(TMUX* t, const std::string& format);  // a tmux format of the pane
 
 std::vector<std::string> tmuxscreen(TMUX* t);          // the rows as text
@@ -46,6 +53,10 @@ std::string tmuxbuffer(TMUX* t);                       // tmux's paste buffer (w
 // The default is generous: a wait ends as soon as the screen shows the text, and a loaded
 // machine (the whole suite running at once) can take seconds to draw.
 bool tmuxwait(TMUX* t, const std::string& text, int timeoutms = 20000, bool gone = false);
+// Waits until some row contains text, and tells where: the row and the cell column of its first
+// character (narrow text before it only). A frame reaches the terminal a piece at a time, so a
+// text drawn together with one already seen may still be on its way.
+bool tmuxfind(TMUX* t, const std::string& text, int* col, int* row, int timeoutms = 20000);
 // Waits until a predicate over the screen holds.
 bool tmuxwaitfor(TMUX* t, bool (*pred)(const std::vector<std::string>&, void*), void* arg,
                  int timeoutms = 20000);
