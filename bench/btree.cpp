@@ -21,30 +21,24 @@ namespace {
 
 std::string keyfor(long i) {
     char buf[64];
-    static const char* words[] = {"Meeting", "Lunch",  "Budget",  "Party",
-                                  "Report",  "Notice", "Holiday", "Staff"};
+    static const char* words[] = {"Meeting", "Lunch", "Budget", "Party", "Report", "Notice", "Holiday", "Staff"};
     switch (i % 3) {
-        case 0:  // the message ID index
-            std::snprintf(buf, sizeof buf, "\x01%8ld", i);
-            return std::string(buf, 9) + '\0';
-        case 1: {  // a user's mail: user ID, then message ID
-            int n = std::snprintf(buf, sizeof buf, "\x02USER%02ld%c%8ld", i % 47, 0, i);
-            return std::string(buf, static_cast<size_t>(n)) + '\0';
-        }
-        default: {  // bulletin titles
-            int n = std::snprintf(buf, sizeof buf, "\x03%s %s %ld", words[i % 8],
-                                  words[(i / 8) % 8], i % 1000);
-            return std::string(buf, static_cast<size_t>(n)) + '\0';
-        }
+    case 0:  // the message ID index
+        std::snprintf(buf, sizeof buf, "\x01%8ld", i);
+        return std::string(buf, 9) + '\0';
+    case 1: {  // a user's mail: user ID, then message ID
+        int n = std::snprintf(buf, sizeof buf, "\x02USER%02ld%c%8ld", i % 47, 0, i);
+        return std::string(buf, static_cast<size_t>(n)) + '\0';
+    }
+    default: {  // bulletin titles
+        int n = std::snprintf(buf, sizeof buf, "\x03%s %s %ld", words[i % 8], words[(i / 8) % 8], i % 1000);
+        return std::string(buf, static_cast<size_t>(n)) + '\0';
+    }
     }
 }
 
-const uint8_t* raw(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
-int16_t len(const std::string& s) {
-    return static_cast<int16_t>(s.size());
-}
+const uint8_t* raw(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+int16_t len(const std::string& s) { return static_cast<int16_t>(s.size()); }
 
 // The keys of n entries, in the order they are inserted (shuffled, fixed seed).
 const std::vector<std::string>& keys(long n) {
@@ -107,8 +101,7 @@ void shape(benchmark::State& state, CbtHandle* h) {
 void perop(benchmark::State& state, uint64_t reads, uint64_t writes, double ops) {
     state.counters["reads/op"] = static_cast<double>(blktotalreads - reads) / ops;
     state.counters["writes/op"] = static_cast<double>(blktotalwrites - writes) / ops;
-    state.counters["time/op"] =
-        benchmark::Counter(ops, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/op"] = benchmark::Counter(ops, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Inserting n entries into a new file, the final flush and close included.

@@ -23,9 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const Words[] = {"budget", "lunch", "meeting", "report", "holiday", "printer", "office", "coffee",
-                             "Straße", "Köln", "ΟΔΥΣΣΕΥΣ", "москва", "review", "draft", "minutes", "parking",
-                             "canteen", "schedule", "invoice", "training"};
+const char* const Words[] = {"budget",  "lunch",   "meeting", "report",   "holiday", "printer", "office",
+                             "coffee",  "Straße",  "Köln",    "ΟΔΥΣΣΕΥΣ", "москва",  "review",  "draft",
+                             "minutes", "parking", "canteen", "schedule", "invoice", "training"};
 
 bool make(long n, size_t size, unsigned seed) {
     MailCreate = TRUE;
@@ -63,11 +63,16 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     std::string dir;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--bulletins")) n = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--size")) size = static_cast<size_t>(std::atol(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atol(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
+        if (!std::strcmp(argv[i], "--bulletins"))
+            n = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--size"))
+            size = static_cast<size_t>(std::atol(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--seed"))
+            seed = static_cast<unsigned>(std::atol(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
     }
     bool own = dir.empty();
     if (own) {

@@ -210,7 +210,8 @@ const char* const sqlfind = "SELECT * FROM mail WHERE recipient = ? AND date = ?
 
 // The levels of the recipient index's b-tree.
 int sqlheight(sqlite3* db) {
-    Statement st(db, "SELECT max(length(path) - length(replace(path, '/', ''))) FROM dbstat WHERE name = 'byrecipient'");
+    Statement st(db,
+                 "SELECT max(length(path) - length(replace(path, '/', ''))) FROM dbstat WHERE name = 'byrecipient'");
     int h = sqlite3_step(st.st) == SQLITE_ROW ? sqlite3_column_int(st.st, 0) : 0;
     sqlite3_reset(st.st);
     return h;
@@ -262,7 +263,8 @@ std::vector<Row> bulk(const std::string& dir, int n, const Durability& d) {
     isamhold(db);
     et = {};
     for (size_t i : pick)
-        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
+        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient))
+            std::fprintf(stderr, "engine: look-up failed\n");
     e = et.done(ops);
     {
         EnvClock s(sq);
@@ -309,7 +311,8 @@ std::vector<Row> bulk(const std::string& dir, int n, const Durability& d) {
         EnvClock s(sq);
         exec(sq, "BEGIN");
         Statement update(sq, "UPDATE mail SET body = ? WHERE recipient = ? AND date = ?");
-        for (size_t k = 0; k < pick.size(); ++k) update.run({&bodies[k], &mail[pick[k]].recipient, &mail[pick[k]].date});
+        for (size_t k = 0; k < pick.size(); ++k)
+            update.run({&bodies[k], &mail[pick[k]].recipient, &mail[pick[k]].date});
         exec(sq, "COMMIT");
         add(newsize ? "bulk rewrite, new size" : "bulk rewrite in place", ops, e, s.done(ops), db, sq);
     }
@@ -358,7 +361,8 @@ std::vector<Row> actions(const std::string& dir, int n, int count, const Durabil
         IsamDb* db = isamopen(base.c_str());
         isamhold(db);
         IsamIndex* byrecipient = isamindex(db, "ByRecipient");
-        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient)) std::fprintf(stderr, "engine: look-up failed\n");
+        if (engfind(db, byrecipient, mail[i]) != ISAM_EXACT || !engread(db, byrecipient))
+            std::fprintf(stderr, "engine: look-up failed\n");
         isamrelease(db);
         isamclose(db);
     }
@@ -430,8 +434,7 @@ void print(const std::vector<std::vector<Row>>& runs) {
         const double eus = median(es) * 1e6 / r.ops, sus = median(ss) * 1e6 / r.ops;
         std::printf("%-26s %8d %6d %10.2f %10.2f %6.2f %7.1f/%-7.1f %6.2f/%-6.2f %6.2f/%-6.2f %3d/%-3d\n",
                     r.workload.c_str(), r.records, r.ops, eus, sus, eus / sus, r.engine.calls, r.sqlite.calls,
-                    r.engine.reads, r.engine.writes, r.sqlite.reads, r.sqlite.writes, r.engineheight,
-                    r.sqliteheight);
+                    r.engine.reads, r.engine.writes, r.sqlite.reads, r.sqlite.writes, r.engineheight, r.sqliteheight);
     }
     std::fflush(stdout);
 }
@@ -444,12 +447,18 @@ int main(int argc, char** argv) {
     std::string dir;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
-        if (opt == "--bulk") bulkn = std::atoi(argv[i + 1]);
-        else if (opt == "--actions") count = std::atoi(argv[i + 1]);
-        else if (opt == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (opt == "--dir") dir = argv[i + 1];
-        else if (opt == "--buffers") isambuffers = static_cast<int16_t>(std::atoi(argv[i + 1]));
-        else if (opt == "--sizes") sizes = numbers(argv[i + 1]);
+        if (opt == "--bulk")
+            bulkn = std::atoi(argv[i + 1]);
+        else if (opt == "--actions")
+            count = std::atoi(argv[i + 1]);
+        else if (opt == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (opt == "--dir")
+            dir = argv[i + 1];
+        else if (opt == "--buffers")
+            isambuffers = static_cast<int16_t>(std::atoi(argv[i + 1]));
+        else if (opt == "--sizes")
+            sizes = numbers(argv[i + 1]);
         else {
             std::fprintf(stderr, "bench_isam: unknown option %s\n", argv[i]);
             return 2;

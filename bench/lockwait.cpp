@@ -30,8 +30,7 @@ void worker(const std::string& base, double seconds, int hold, int out) {
         auto asked = Clock::now();
         IsamDb* db = isamopen(base.c_str());
         if (!db) _exit(1);
-        waits.push_back(
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count());
+        waits.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count());
         usleep(static_cast<useconds_t>(hold));
         isamclose(db);
     }
@@ -86,8 +85,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(dir);
     std::sort(medians.begin(), medians.end());
-    std::printf("processes %d, %.1f s, hold %d us: %ld opens, per process %ld to %ld\n", procs,
-                seconds, hold, opens, fewest, mostopens);
+    std::printf("processes %d, %.1f s, hold %d us: %ld opens, per process %ld to %ld\n", procs, seconds, hold, opens,
+                fewest, mostopens);
     std::printf("longest wait %.3f s, median wait %.3f ms, failed processes %d\n", most / 1e6,
                 medians.empty() ? 0.0 : medians[medians.size() / 2] / 1e3, failed);
     return failed ? 1 : 0;

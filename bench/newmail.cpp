@@ -104,7 +104,7 @@ bool engineload(const std::string& dir, const std::vector<Link>& links, bool adr
     if (!ok || maildbopen(DB_ADRMSG) != 1) return false;
     maildbhold(dbAdrMsg);
     for (const Link& l : links) {
-        const char* f[] = {l.user.c_str(), l.id.c_str(), l.sender.c_str(), l.date.c_str(),
+        const char* f[] = {l.user.c_str(), l.id.c_str(),   l.sender.c_str(), l.date.c_str(),
                            l.time.c_str(), l.mark.c_str(), nullptr};
         ok = ok && isamwrite(dbAdrMsg, nullptr, f) == 1;
     }
@@ -238,9 +238,12 @@ int main(int argc, char** argv) {
     int unread = 3, runs = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
-        if (opt == "--links") sizes = numbers(argv[i + 1]);
-        else if (opt == "--unread") unread = std::max(0, std::atoi(argv[i + 1]));
-        else if (opt == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (opt == "--links")
+            sizes = numbers(argv[i + 1]);
+        else if (opt == "--unread")
+            unread = std::max(0, std::atoi(argv[i + 1]));
+        else if (opt == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
         else {
             std::fprintf(stderr, "bench_newmail: unknown option %s\n", argv[i]);
             return 2;

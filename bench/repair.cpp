@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     double made = std::chrono::duration<double>(Clock::now() - t).count();
-    auto mb = [&](const char* ext) { return static_cast<double>(std::filesystem::file_size(dir + "/MSSGDB" + ext)) / 1e6; };
+    auto mb = [&](const char* ext) {
+        return static_cast<double>(std::filesystem::file_size(dir + "/MSSGDB" + ext)) / 1e6;
+    };
     std::printf("database: %ld records, data file %.1f MB, index file %.1f MB, written in %.2f s\n", n, mb(".DB"),
                 mb(".IDX"), made);
 

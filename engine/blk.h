@@ -14,15 +14,15 @@
 constexpr int16_t BLK_MINBUFFER = 26;
 
 struct CacheBuffer {
-    CacheBuffer* tomru;  // towards the MRU end; null at the MRU end
-    CacheBuffer* tolru;  // towards the LRU end; null at the LRU end
+    CacheBuffer* tomru;      // towards the MRU end; null at the MRU end
+    CacheBuffer* tolru;      // towards the LRU end; null at the LRU end
     CacheBuffer* hashnext;   // the next buffer of its bucket in the block map
     CacheBuffer** hashlink;  // what points at it in the block map; null while free
     int16_t pins;
-    int owner;      // OS file handle of the owning BlockFile; -1 when free
+    int owner;               // OS file handle of the owning BlockFile; -1 when free
     struct BlockFile* file;  // the owning BlockFile; null when free
-    int32_t block;  // -1 when free
-    int16_t length; // block size of the owner, recorded at load; write-back writes this many bytes
+    int32_t block;           // -1 when free
+    int16_t length;          // block size of the owner, recorded at load; write-back writes this many bytes
     bool dirty;
     bool checked;   // passed a blkgetchecked check since it was read or made
     uint8_t* data;  // the pool's buffer size bytes
@@ -32,11 +32,11 @@ struct BufferPool {
     BufferPool* next;  // the engine's list of pools
     CacheBuffer* lru;
     CacheBuffer* mru;
-    int16_t size;   // buffer size in bytes
-    int16_t count;  // buffers
-    CacheBuffer* buffers;    // count records
-    uint8_t* area;           // count x size bytes: buffer i's data at i x size
-    CacheBuffer** buckets;   // the block map: mask + 1 chains of owned buffers
+    int16_t size;           // buffer size in bytes
+    int16_t count;          // buffers
+    CacheBuffer* buffers;   // count records
+    uint8_t* area;          // count x size bytes: buffer i's data at i x size
+    CacheBuffer** buckets;  // the block map: mask + 1 chains of owned buffers
     uint32_t mask;
 };
 
@@ -44,9 +44,9 @@ struct BlockFile {
     BlockFile* next;  // the engine's list of open block files
     int fd;
     BufferPool* pool;
-    int16_t blocksize;    // first 16-bit word of the file
-    bool readonly;        // opened for reading only (the file or its mount may not be written)
-    uint64_t reads;       // blocks read from and written to this file
+    int16_t blocksize;  // first 16-bit word of the file
+    bool readonly;      // opened for reading only (the file or its mount may not be written)
+    uint64_t reads;     // blocks read from and written to this file
     uint64_t writes;
     int32_t held;   // buffers that hold its blocks, and how many of them are dirty:
     int32_t dirty;  // a flush or close visits no more buffers than it must

@@ -74,8 +74,8 @@ int cbtkeylen(CbtHandle* handle, int16_t* keylen);
 int16_t cbtmaxkey(int16_t blocksize);
 int cbtinsert(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr, int16_t dups);
 int cbtdelete(CbtHandle* handle, const uint8_t* key, int16_t keylen, int32_t recptr);
-int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
-               const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups);
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec, const uint8_t* newkey,
+               int16_t newlen, int32_t newrec, int16_t dups);
 
 // Building an index file whole. The progress is told now and then how many
 // entries are in.

@@ -41,9 +41,7 @@ struct Checker {
     }
 };
 
-std::string blk(int32_t b) {
-    return "block " + std::to_string(b);
-}
+std::string blk(int32_t b) { return "block " + std::to_string(b); }
 
 // Reads the block into c.copy; false (with the fault noted) when it cannot be.
 bool readblock(Checker& c, int32_t block) {
@@ -61,27 +59,20 @@ bool readblock(Checker& c, int32_t block) {
     return true;
 }
 
-CbtNode copynode(Checker& c, int32_t block) {
-    return {c.copy.data(), block, c.f->blocksize};
-}
+CbtNode copynode(Checker& c, int32_t block) { return {c.copy.data(), block, c.f->blocksize}; }
 
 int compareitem(const Checker& c, const uint8_t* key, int16_t len, int32_t rec, const Bound& b) {
-    int r = c.h->compare(key, len, reinterpret_cast<const uint8_t*>(b.key.data()),
-                         static_cast<int16_t>(b.key.size()));
+    int r = c.h->compare(key, len, reinterpret_cast<const uint8_t*>(b.key.data()), static_cast<int16_t>(b.key.size()));
     if (r != 0) return r < 0 ? -1 : 1;
     return rec < b.recptr ? -1 : rec > b.recptr ? 1 : 0;
 }
 
 Bound boundof(const CbtNode& n, int i) {
-    return {false,
-            std::string(reinterpret_cast<const char*>(entrykey(n, i)),
-                        static_cast<size_t>(entrykeylen(n, i))),
+    return {false, std::string(reinterpret_cast<const char*>(entrykey(n, i)), static_cast<size_t>(entrykeylen(n, i))),
             entryrecptr(n, i)};
 }
 
-bool linkok(const Checker& c, int32_t b) {
-    return b == 0 || (b >= 1 && b <= c.f->lastblock);
-}
+bool linkok(const Checker& c, int32_t b) { return b == 0 || (b >= 1 && b <= c.f->lastblock); }
 
 // The layout of one node; false when it cannot be looked into further.
 bool layout(Checker& c, const CbtNode& n) {
@@ -104,13 +95,11 @@ bool layout(Checker& c, const CbtNode& n) {
     const int size = n.size, slot = leaf ? CBT_LEAFSLOT : CBT_INNERSLOT;
     const int count = nodecount(n), keystart = nodekeystart(n);
     if (count < (leaf ? 1 : 0) || count > (size - CBT_NODEHEADER) / slot) {
-        c.fault(at + ": count " + std::to_string(count) + " is impossible for a " +
-                (leaf ? "leaf" : "internal node"));
+        c.fault(at + ": count " + std::to_string(count) + " is impossible for a " + (leaf ? "leaf" : "internal node"));
         return false;
     }
     if (keystart < CBT_NODEHEADER + slot * count || keystart > size) {
-        c.fault(at + ": keystart " + std::to_string(keystart) +
-                " overlaps the slots or lies outside the block");
+        c.fault(at + ": keystart " + std::to_string(keystart) + " overlaps the slots or lies outside the block");
         return false;
     }
     if (count == 0) {
@@ -127,12 +116,11 @@ bool layout(Checker& c, const CbtNode& n) {
         }
         if (i > 0) {
             const int poff = entrykeyoff(n, i - 1), plen = entrykeylen(n, i - 1);
-            const bool identical = keysame(n.data + poff, static_cast<int16_t>(plen), n.data + off,
-                                           static_cast<int16_t>(len));
+            const bool identical =
+                keysame(n.data + poff, static_cast<int16_t>(plen), n.data + off, static_cast<int16_t>(len));
             const bool shares = off == poff && len == plen;
             if (identical && !shares) {
-                c.fault(entry +
-                        ": repeats the key of the entry before instead of sharing its copy");
+                c.fault(entry + ": repeats the key of the entry before instead of sharing its copy");
                 ok = false;
             } else if (!shares)
                 expect = poff + plen;
@@ -140,8 +128,8 @@ bool layout(Checker& c, const CbtNode& n) {
                 expect = poff;
         }
         if (off != expect) {
-            c.fault(entry + ": key at offset " + std::to_string(off) + " where " +
-                    std::to_string(expect) + " was expected (keys must be packed in entry order)");
+            c.fault(entry + ": key at offset " + std::to_string(off) + " where " + std::to_string(expect) +
+                    " was expected (keys must be packed in entry order)");
             return false;
         }
         if (!leaf && !linkok(c, entrychild(n, i))) {
@@ -166,13 +154,11 @@ void order(Checker& c, const CbtNode& n, const Visit& v) {
         if (i > 0) {
             const Bound before = boundof(n, i - 1);
             if (compareitem(c, key, len, rec, before) <= 0)
-                c.fault(at + " entry " + std::to_string(i) +
-                        " does not sort after the entry before it");
+                c.fault(at + " entry " + std::to_string(i) + " does not sort after the entry before it");
         }
         if ((!v.lo.none && compareitem(c, key, len, rec, v.lo) < 0) ||
             (!v.hi.none && compareitem(c, key, len, rec, v.hi) >= 0))
-            c.fault(at + " entry " + std::to_string(i) +
-                    " lies outside the range its parent's separators give it");
+            c.fault(at + " entry " + std::to_string(i) + " lies outside the range its parent's separators give it");
     }
 }
 
@@ -222,16 +208,15 @@ void walktree(Checker& c) {
             const bool leaf = nodeisleaf(n);
             if (leaf != bottom) {
                 c.fault(at + (leaf ? " is a leaf at depth " : " is an internal node at depth ") +
-                        std::to_string(depth) + " but the leaves lie at depth " +
-                        std::to_string(f->height - 1));
+                        std::to_string(depth) + " but the leaves lie at depth " + std::to_string(f->height - 1));
                 continue;
             }
             order(c, n, v);
             const int count = nodecount(n);
             if (leaf) {
                 c.leafcount[static_cast<size_t>(v.block)] = count;
-                if (!lastentry.none && compareitem(c, entrykey(n, 0), entrykeylen(n, 0),
-                                                   entryrecptr(n, 0), lastentry) <= 0)
+                if (!lastentry.none &&
+                    compareitem(c, entrykey(n, 0), entrykeylen(n, 0), entryrecptr(n, 0), lastentry) <= 0)
                     c.fault(at +
                             ": its first entry does not sort after the last entry of the leaf "
                             "before it");
@@ -240,13 +225,11 @@ void walktree(Checker& c) {
             }
             below.push_back({nodefirstchild(n), v.lo, count > 0 ? boundof(n, 0) : v.hi});
             for (int i = 0; i < count; ++i)
-                below.push_back(
-                    {entrychild(n, i), boundof(n, i), i + 1 < count ? boundof(n, i + 1) : v.hi});
+                below.push_back({entrychild(n, i), boundof(n, i), i + 1 < count ? boundof(n, i + 1) : v.hi});
         }
         // The level's chain runs through its nodes in tree order, both ways.
         for (size_t i = 0; i < blocks.size(); ++i) {
-            const int32_t wantprev = i > 0 ? blocks[i - 1] : 0,
-                          wantnext = i + 1 < blocks.size() ? blocks[i + 1] : 0;
+            const int32_t wantprev = i > 0 ? blocks[i - 1] : 0, wantnext = i + 1 < blocks.size() ? blocks[i + 1] : 0;
             if (prevs[i] != wantprev)
                 c.fault(blk(blocks[i]) + ": prevnode is " + std::to_string(prevs[i]) + ", not " +
                         std::to_string(wantprev));
@@ -254,15 +237,13 @@ void walktree(Checker& c) {
                 c.fault(blk(blocks[i]) + ": nextnode is " + std::to_string(nexts[i]) + ", not " +
                         std::to_string(wantnext));
         }
-        if (bottom && !blocks.empty() &&
-            (f->firstleaf != blocks.front() || f->lastleaf != blocks.back()))
-            c.fault("firstleaf " + std::to_string(f->firstleaf) + " and lastleaf " +
-                    std::to_string(f->lastleaf) + " are not the ends of the leaf chain (" +
-                    std::to_string(blocks.front()) + ", " + std::to_string(blocks.back()) + ")");
+        if (bottom && !blocks.empty() && (f->firstleaf != blocks.front() || f->lastleaf != blocks.back()))
+            c.fault("firstleaf " + std::to_string(f->firstleaf) + " and lastleaf " + std::to_string(f->lastleaf) +
+                    " are not the ends of the leaf chain (" + std::to_string(blocks.front()) + ", " +
+                    std::to_string(blocks.back()) + ")");
         level = std::move(below);
     }
-    if (depth < f->height && c.faults == 0)
-        c.fault("the tree ends above its height " + std::to_string(f->height));
+    if (depth < f->height && c.faults == 0) c.fault("the tree ends above its height " + std::to_string(f->height));
 }
 
 // The free chain: free blocks only, none in the tree, no loop; then every block
@@ -290,8 +271,7 @@ void walkfreechain(Checker& c) {
         b = nodenextfree(n);
     }
     for (int32_t i = 1; i < c.known; ++i)
-        if (c.state[static_cast<size_t>(i)] == 0)
-            c.fault(blk(i) + " is neither in the tree nor on the free chain");
+        if (c.state[static_cast<size_t>(i)] == 0) c.fault(blk(i) + " is neither in the tree nor on the free chain");
 }
 
 // Cursors lie on entries of leaves in the tree, or at an end.
@@ -300,14 +280,13 @@ void checkcursors(Checker& c) {
     for (const CbtHandle* o = cbthandles; o; o = o->next) {
         if (o->file != f) continue;
         if (o->state == 1) {
-            const bool inleaf = o->block >= 1 && o->block < c.known &&
-                                c.leafcount[static_cast<size_t>(o->block)] >= 0;
+            const bool inleaf = o->block >= 1 && o->block < c.known && c.leafcount[static_cast<size_t>(o->block)] >= 0;
             if (!inleaf || o->index < 0 || o->index >= c.leafcount[static_cast<size_t>(o->block)])
                 c.fault("a cursor is on " + blk(o->block) + " index " + std::to_string(o->index) +
                         ", not an entry of a leaf");
         } else if ((o->state != -2 && o->state != -3) || o->block != -1 || o->index != -1)
-            c.fault("a cursor has state " + std::to_string(o->state) + " at " +
-                    std::to_string(o->block) + ", " + std::to_string(o->index));
+            c.fault("a cursor has state " + std::to_string(o->state) + " at " + std::to_string(o->block) + ", " +
+                    std::to_string(o->index));
     }
 }
 
@@ -319,14 +298,12 @@ int cbtcheck(CbtHandle* handle, std::vector<std::string>* problems, long* freebl
     Checker c{handle, handle->file, problems, 0, 0, 0, {}, {}, {}};
     CbtFile* f = c.f;
     const int64_t bytes = ossize(f->bf->fd);
-    c.blocks =
-        bytes < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(bytes / f->blocksize, INT32_MAX));
+    c.blocks = bytes < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(bytes / f->blocksize, INT32_MAX));
     if (f->lastblock < 0) c.fault("lastblock is negative");
     if (f->lastblock >= c.blocks)
         c.fault("lastblock " + std::to_string(f->lastblock) + " lies beyond the end of the file (" +
                 std::to_string(c.blocks) + " blocks)");
-    c.known = static_cast<int32_t>(
-        std::max<int64_t>(0, std::min<int64_t>(int64_t{f->lastblock} + 1, c.blocks)));
+    c.known = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(int64_t{f->lastblock} + 1, c.blocks)));
     c.state.assign(static_cast<size_t>(c.known), 0);
     c.leafcount.assign(static_cast<size_t>(c.known), -1);
 

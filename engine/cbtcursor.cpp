@@ -27,9 +27,7 @@ static int crossto(CbtHandle* h, int32_t block, int16_t index) {
     return 1;
 }
 
-static void setend(CbtHandle* h, int16_t state) {
-    setcursor(h, state, -1, -1);
-}
+static void setend(CbtHandle* h, int16_t state) { setcursor(h, state, -1, -1); }
 
 // Puts the cursor on the first entry not before the item: 1, -3 when there is
 // none, or -1. When the item sorts after the last entry of its leaf, the entry is
@@ -83,8 +81,7 @@ static int readmoved(CbtHandle* h, CbtNode& leaf, int32_t* recptr) {
 
 // Reads the entry under the cursor: its record pointer, key length and, when a
 // buffer is given, as much of its key as fits there.
-static int readentry(CbtHandle* h, int32_t* recptr, int16_t* keylen, uint8_t* buffer, int16_t size,
-                     bool release) {
+static int readentry(CbtHandle* h, int32_t* recptr, int16_t* keylen, uint8_t* buffer, int16_t size, bool release) {
     CbtNode leaf;
     const int r = pincursor(h, &leaf);
     if (r != 1) return r;
@@ -124,14 +121,12 @@ int cbtgetkey(CbtHandle* handle, uint8_t* buffer, int16_t size) {
 // After a locate: whether the entry under the cursor has the key (and, for
 // findrec, the record pointer); 2 or 3, or -1 when its leaf cannot be read: a
 // leaf that is not there must not pass for a key that is not there.
-static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr,
-                   bool matchrec) {
+static int located(CbtHandle* h, const uint8_t* key, int16_t keylen, int32_t* recptr, bool matchrec) {
     CbtNode leaf;
     if (pincursor(h, &leaf) != 1) return -1;
     const int32_t r = entryrecptr(leaf, h->index);
-    const bool equal =
-        h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
-        (!matchrec || r == *recptr);
+    const bool equal = h->compare(entrykey(leaf, h->index), entrykeylen(leaf, h->index), key, keylen) == 0 &&
+                       (!matchrec || r == *recptr);
     nodedrop(h->file, leaf, false);
     if (recptr) *recptr = r;
     return equal ? 2 : 3;

@@ -7,9 +7,7 @@
 
 // Below this used size a node is merged with a neighbour when the two fit into
 // three quarters of the room a node has for entries.
-static int mergethreshold(const CbtFile* f) {
-    return (3 * f->blocksize - 48) / 4;
-}
+static int mergethreshold(const CbtFile* f) { return (3 * f->blocksize - 48) / 4; }
 
 // Merges the right node b into its left neighbour a when they fit together below
 // the threshold (two internal nodes of one child each always do). LOSTCHILD when
@@ -24,8 +22,7 @@ static int mergepair(const CbtHandle* h, int32_t ablock, int32_t bblock) {
     }
     const bool leaf = nodeisleaf(a);
     const int ca = nodecount(a), cb = nodecount(b);
-    if (leaf != nodeisleaf(b) || nodenext(a) != bblock || nodeprev(b) != ablock || ca < 0 ||
-        cb < 0) {
+    if (leaf != nodeisleaf(b) || nodenext(a) != bblock || nodeprev(b) != ablock || ca < 0 || cb < 0) {
         nodedrop(f, a, false);
         nodedrop(f, b, false);
         cbterrno = CBT_EDAMAGED;
@@ -43,16 +40,12 @@ static int mergepair(const CbtHandle* h, int32_t ablock, int32_t bblock) {
     if (!merge) {
         int size = nodesize(a, 0, ca - 1) + nodesize(b, 0, cb - 1) + CBT_NODEHEADER;
         const bool lastsame =
-            ca > 0 && cb > 0 &&
-            keysame(entrykey(a, ca - 1), entrykeylen(a, ca - 1), entrykey(b, 0), entrykeylen(b, 0));
+            ca > 0 && cb > 0 && keysame(entrykey(a, ca - 1), entrykeylen(a, ca - 1), entrykey(b, 0), entrykeylen(b, 0));
         if (leaf) {
             if (lastsame) size -= entrykeylen(b, 0);
         } else {
-            const bool asame = ca > 0 && entrysame(a, ca - 1, sep),
-                       bsame = cb > 0 && entrysame(b, 0, sep);
-            size += CBT_INNERSLOT + (asame && bsame   ? -sep.keylen
-                                     : asame || bsame ? 0
-                                                      : sep.keylen);
+            const bool asame = ca > 0 && entrysame(a, ca - 1, sep), bsame = cb > 0 && entrysame(b, 0, sep);
+            size += CBT_INNERSLOT + (asame && bsame ? -sep.keylen : asame || bsame ? 0 : sep.keylen);
         }
         merge = size < mergethreshold(f);
     }

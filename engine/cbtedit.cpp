@@ -64,14 +64,11 @@ void nodetakeitem(CbtFile* f, CbtNode& n, int p) {
 }
 
 bool equalneighbour(const CbtHandle* h, const CbtNode& n, const CbtItem& item, int p) {
-    auto equal = [&](int i) {
-        return h->compare(item.key, item.keylen, entrykey(n, i), entrykeylen(n, i)) == 0;
-    };
+    auto equal = [&](int i) { return h->compare(item.key, item.keylen, entrykey(n, i), entrykeylen(n, i)) == 0; };
     return (p < nodecount(n) && equal(p)) || (p > 0 && equal(p - 1));
 }
 
-int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtItem& item,
-                   int* pos) {
+int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtItem& item, int* pos) {
     int p;
     if (nodesearch(h, item, n, &p) == 0) {
         cbterrno = CBT_EDUPENTRY;
@@ -83,9 +80,7 @@ int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtIt
         else {
             int32_t leafblock;
             CbtNode leaf;
-            if (leftmostleaf(f, nodefirstchild(n), &leafblock) < 0 ||
-                nodegetlive(f, leafblock, &leaf) < 0)
-                return -1;
+            if (leftmostleaf(f, nodefirstchild(n), &leafblock) < 0 || nodegetlive(f, leafblock, &leaf) < 0) return -1;
             if (nodecount(leaf) < 1) {
                 nodedrop(f, leaf, false);
                 cbterrno = CBT_EDAMAGED;

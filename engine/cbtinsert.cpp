@@ -5,15 +5,14 @@
 // Places the item at p into the pinned node n, which it takes over: in place when
 // it fits, else after entries moved into the right and then the left neighbour,
 // else by a split.
-static int nodeplace(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-                     int32_t* where) {
+static int nodeplace(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where) {
     CbtFile* f = h->file;
     bool moved = false;
     for (int side = -1; side < 2; ++side) {
         if (side >= 0) {
             if (parent == 0) break;  // the root's level has no parent to share
-            const int r = side == 0 ? shiftright(h, item, n, p, parent, where)
-                                    : shiftleft(h, item, n, p, parent, where);
+            const int r =
+                side == 0 ? shiftright(h, item, n, p, parent, where) : shiftleft(h, item, n, p, parent, where);
             if (r < 0) {
                 nodedrop(f, n, true);
                 return -1;
@@ -39,8 +38,7 @@ static int nodeplace(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p,
     return nodesplit(h, item, n, p, parent, where);
 }
 
-int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent,
-               int32_t* where) {
+int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent, int32_t* where) {
     CbtFile* f = h->file;
     CbtNode n;
     if (nodegetlive(f, block, &n) < 0) return -1;
@@ -98,8 +96,7 @@ static int parentupdate(const CbtHandle* h, int32_t pblock, int32_t changed, int
         }
     }
     std::vector<int32_t> missing;
-    for (int32_t steps = 0; ok > 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index);
-         ++steps) {
+    for (int32_t steps = 0; ok > 0 && blk != 0 && blk != stop && !nodechildindex(p, blk, &index); ++steps) {
         if (steps > f->lastblock) {
             cbterrno = CBT_EDAMAGED;
             ok = -1;

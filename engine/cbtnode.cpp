@@ -7,18 +7,13 @@
 #include <cstring>
 
 // Room for the node header and one internal slot beside the longest key.
-int16_t cbtmaxkey(int16_t blocksize) {
-    return static_cast<int16_t>(blocksize - CBT_KEYRESERVE);
-}
+int16_t cbtmaxkey(int16_t blocksize) { return static_cast<int16_t>(blocksize - CBT_KEYRESERVE); }
 
 CbtItem nodeitem(const CbtNode& n, int i) {
-    return {entrykey(n, i), entrykeylen(n, i), entryrecptr(n, i), 1,
-            nodeisleaf(n) ? 0 : entrychild(n, i)};
+    return {entrykey(n, i), entrykeylen(n, i), entryrecptr(n, i), 1, nodeisleaf(n) ? 0 : entrychild(n, i)};
 }
 
-static bool linkok(const CbtFile* f, int32_t block) {
-    return block == 0 || blockinfile(f, block);
-}
+static bool linkok(const CbtFile* f, int32_t block) { return block == 0 || blockinfile(f, block); }
 
 // Everything the tree code reads from a node is checked here once, so that no
 // offset, count or length taken from the file can lead outside the block.
@@ -40,9 +35,7 @@ static bool layoutok(const CbtFile* f, const uint8_t* data) {
     for (int i = 0; i < count; ++i) {
         const int off = entrykeyoff(n, i), len = entrykeylen(n, i);
         if (len < 0 || off + len > size) return false;
-        if (i == 0 ? off != keystart
-                   : !(off == prevoff + prevlen || (off == prevoff && len == prevlen)))
-            return false;
+        if (i == 0 ? off != keystart : !(off == prevoff + prevlen || (off == prevoff && len == prevlen))) return false;
         if (!leaf && !blockinfile(f, entrychild(n, i))) return false;
         prevoff = off;
         prevlen = len;
@@ -146,8 +139,7 @@ void nodestore(CbtNode& n, const std::vector<CbtItem>& entries) {
     const int oldslotend = CBT_NODEHEADER + slot * std::max<int>(nodecount(n), 0);
     const int oldstart = nodekeystart(n);
     if (oldslotend > slotend)
-        std::memset(n.data + slotend, 0,
-                    static_cast<size_t>(std::min(oldslotend, start) - slotend));
+        std::memset(n.data + slotend, 0, static_cast<size_t>(std::min(oldslotend, start) - slotend));
     if (oldstart < start) {
         const int from = std::max(oldstart, slotend);
         std::memset(n.data + from, 0, static_cast<size_t>(start - from));
@@ -169,13 +161,11 @@ void nodestore(CbtNode& n, const std::vector<CbtItem>& entries) {
 int nodesize(const CbtNode& n, int i, int j) {
     i = std::max(i, 0);
     if (j < i) return 0;
-    return (j - i + 1) * nodeslotsize(n) + entrykeyoff(n, j) + entrykeylen(n, j) -
-           entrykeyoff(n, i);
+    return (j - i + 1) * nodeslotsize(n) + entrykeyoff(n, j) + entrykeylen(n, j) - entrykeyoff(n, i);
 }
 
 int nodeused(const CbtNode& n) {
-    return std::max<int>(nodecount(n), 0) * nodeslotsize(n) + n.size - nodekeystart(n) +
-           CBT_NODEHEADER;
+    return std::max<int>(nodecount(n), 0) * nodeslotsize(n) + n.size - nodekeystart(n) + CBT_NODEHEADER;
 }
 
 int nodeaddcost(const CbtNode& n, const CbtItem& item, int p) {

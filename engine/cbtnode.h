@@ -59,9 +59,7 @@ inline int32_t nodechild(const CbtNode& n, int j) { return j < 0 ? nodefirstchil
 // Entry i as an item (dups 1; child 0 in a leaf).
 CbtItem nodeitem(const CbtNode& n, int i);
 
-inline bool blockinfile(const CbtFile* f, int32_t block) {
-    return block >= 1 && block <= f->lastblock;
-}
+inline bool blockinfile(const CbtFile* f, int32_t block) { return block >= 1 && block <= f->lastblock; }
 
 // Pins a node block and checks what the tree code relies on: a known kind, links and
 // children inside the file, count and slots inside the block, and keys packed as
@@ -90,12 +88,9 @@ void nodestore(CbtNode& n, const std::vector<CbtItem>& entries);
 void nodeentries(const CbtNode& n, int from, int to, std::vector<CbtItem>& out);
 
 inline bool keysame(const uint8_t* a, int16_t alen, const uint8_t* b, int16_t blen) {
-    return alen == blen &&
-           (alen == 0 || a == b || std::memcmp(a, b, static_cast<size_t>(alen)) == 0);
+    return alen == blen && (alen == 0 || a == b || std::memcmp(a, b, static_cast<size_t>(alen)) == 0);
 }
-inline bool itemsame(const CbtItem& a, const CbtItem& b) {
-    return keysame(a.key, a.keylen, b.key, b.keylen);
-}
+inline bool itemsame(const CbtItem& a, const CbtItem& b) { return keysame(a.key, a.keylen, b.key, b.keylen); }
 inline bool entrysame(const CbtNode& n, int i, const CbtItem& item) {
     return keysame(entrykey(n, i), entrykeylen(n, i), item.key, item.keylen);
 }

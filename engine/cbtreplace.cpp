@@ -16,9 +16,8 @@ static int replaceatcursor(const CbtHandle* h, const CbtItem& olditem, const Cbt
     if (nodegetlive(f, h->block, &leaf) < 0) return -1;
     const int i = h->index;
     // At position 0 only a move up stays above the separator that leads here.
-    const bool here = nodeisleaf(leaf) && i >= 0 && i + 1 < nodecount(leaf) &&
-                      nodecompare(h, olditem, leaf, i) == 0 && entrysame(leaf, i, newitem) &&
-                      nodecompare(h, newitem, leaf, i + 1) < 0 &&
+    const bool here = nodeisleaf(leaf) && i >= 0 && i + 1 < nodecount(leaf) && nodecompare(h, olditem, leaf, i) == 0 &&
+                      entrysame(leaf, i, newitem) && nodecompare(h, newitem, leaf, i + 1) < 0 &&
                       nodecompare(h, newitem, leaf, i > 0 ? i - 1 : i) > 0;
     if (!here) return noderelease(f, leaf) < 0 ? -1 : 0;
     nodetakeitem(f, leaf, i);
@@ -26,8 +25,8 @@ static int replaceatcursor(const CbtHandle* h, const CbtItem& olditem, const Cbt
     return nodeput(f, leaf) < 0 ? -1 : 1;
 }
 
-int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec,
-               const uint8_t* newkey, int16_t newlen, int32_t newrec, int16_t dups) {
+int cbtreplace(CbtHandle* handle, const uint8_t* oldkey, int16_t oldlen, int32_t oldrec, const uint8_t* newkey,
+               int16_t newlen, int32_t newrec, int16_t dups) {
     cbterrno = CBT_OK;
     if (cbtvalid(handle) < 0) return -1;
     CbtFile* f = handle->file;

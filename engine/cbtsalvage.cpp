@@ -31,8 +31,7 @@ int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* 
     if (fd < 0) return 0;
     int64_t size = ossize(fd);
     uint8_t header[CBT_HEADERSIZE];
-    if (size < 0 ||
-        (size >= CBT_HEADERSIZE && osreadat(fd, header, CBT_HEADERSIZE, 0) != CBT_HEADERSIZE))
+    if (size < 0 || (size >= CBT_HEADERSIZE && osreadat(fd, header, CBT_HEADERSIZE, 0) != CBT_HEADERSIZE))
         return readfailed(fd);
     int16_t blocksize = size >= CBT_HEADERSIZE ? getle16(header + HDR_BLOCKSIZE) : 0;
     found->headerok = size >= CBT_HEADERSIZE && blocksize >= CBT_MINBLOCKSIZE &&
@@ -43,8 +42,7 @@ int cbtsalvage(const char* name, CbtSalvage* found, CbtSalvageEntry each, void* 
     std::vector<uint8_t> block(static_cast<size_t>(blocksize));
     found->blocks = static_cast<long>(size / blocksize);
     for (long b = 1; b < found->blocks; ++b) {
-        if (osreadat(fd, block.data(), block.size(), b * blocksize) != blocksize)
-            return readfailed(fd);
+        if (osreadat(fd, block.data(), block.size(), b * blocksize) != blocksize) return readfailed(fd);
         if (!soundleaf(block.data(), blocksize)) continue;
         ++found->leaves;
         const uint8_t* leaf = block.data();

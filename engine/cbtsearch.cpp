@@ -20,8 +20,8 @@ int32_t nodechoose(const CbtNode& n, int result, int pos, int* index) {
     return nodechild(n, *index);
 }
 
-int treedescend(const CbtHandle* h, const CbtItem& item, std::vector<CbtStep>* path, CbtNode* leaf,
-                int* pos, int* result) {
+int treedescend(const CbtHandle* h, const CbtItem& item, std::vector<CbtStep>* path, CbtNode* leaf, int* pos,
+                int* result) {
     CbtFile* f = h->file;
     int32_t block = f->root, parent = 0;
     int index = 0;

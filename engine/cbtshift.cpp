@@ -49,8 +49,7 @@ static int finish(CbtFile* f, CbtNode& m, int moved, bool placed, int32_t parent
 }
 
 // Tries the item at p in n once more after a move.
-static int placehere(CbtFile* f, CbtNode& n, const CbtItem& item, int p, bool* placed,
-                     int32_t* where) {
+static int placehere(CbtFile* f, CbtNode& n, const CbtItem& item, int p, bool* placed, int32_t* where) {
     const int fit = nodefits(f, n, item, p);
     if (fit <= 0) return fit;
     if (nodeputitem(f, n, item, p) < 0) return -1;
@@ -59,8 +58,7 @@ static int placehere(CbtFile* f, CbtNode& n, const CbtItem& item, int p, bool* p
     return 1;
 }
 
-int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-               int32_t* where) {
+int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where) {
     CbtFile* f = h->file;
     const int32_t rblock = nodenext(n);
     if (rblock == 0) return PLACED;
@@ -99,8 +97,7 @@ int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32
     return finish(f, r, moved, placed, parent, rblock);
 }
 
-int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-              int32_t* where) {
+int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where) {
     CbtFile* f = h->file;
     const int32_t lblock = nodeprev(n);
     if (lblock == 0) return PLACED;

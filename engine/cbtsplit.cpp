@@ -15,15 +15,11 @@ struct Split {
     bool leaf;
 
     int len(int i) const { return entrykeylen(n, i); }
-    bool same(int i, int j) const {
-        return keysame(entrykey(n, i), len(i), entrykey(n, j), len(j));
-    }
+    bool same(int i, int j) const { return keysame(entrykey(n, i), len(i), entrykey(n, j), len(j)); }
     bool sameitem(int i) const { return entrysame(n, i, item); }
     // Size of the right part for split point s: entries s.. in a leaf, s+1.. in an
     // internal node, whose entry s loses its key and gives its child to firstchild.
-    int rightsize(int s) const {
-        return leaf ? nodesize(n, s, count - 1) : nodesize(n, s + 1, count - 1);
-    }
+    int rightsize(int s) const { return leaf ? nodesize(n, s, count - 1) : nodesize(n, s + 1, count - 1); }
 
     // Moving the split point from s to s - 1: entry s - 1 joins the right part.
     int costleft(int s) const {
@@ -67,8 +63,7 @@ static int makeright(CbtFile* f, CbtNode& n, int32_t firstchild, CbtNode* x) {
     return 1;
 }
 
-int nodesplit(const CbtHandle* h, const CbtItem& given, CbtNode& n, int p, int32_t parent,
-              int32_t* where) {
+int nodesplit(const CbtHandle* h, const CbtItem& given, CbtNode& n, int p, int32_t parent, int32_t* where) {
     CbtFile* f = h->file;
     const int count = nodecount(n);
     const bool leaf = nodeisleaf(n);
@@ -107,8 +102,7 @@ int nodesplit(const CbtHandle* h, const CbtItem& given, CbtNode& n, int p, int32
         if (leaf) right += sp.slot + (p < count && sp.sameitem(p) ? 0 : item.keylen);
         while (left > right && s > 1) {
             const int d = sp.costleft(s);
-            if (right + d >= capacity || std::abs(left - right - d) >= std::abs(left - right))
-                break;
+            if (right + d >= capacity || std::abs(left - right - d) >= std::abs(left - right)) break;
             --s;
             right += d;
             left = nodesize(n, 0, s - 1);

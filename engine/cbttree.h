@@ -40,8 +40,8 @@ int32_t nodechoose(const CbtNode& n, int result, int pos, int* index);
 // each block checked on the way. On success the leaf stays pinned in *leaf with the
 // node-search result and position in it; path, when given, gets one step per level.
 // REQUIRES: the tree is not empty.
-int treedescend(const CbtHandle* h, const CbtItem& item, std::vector<CbtStep>* path, CbtNode* leaf,
-                int* pos, int* result);
+int treedescend(const CbtHandle* h, const CbtItem& item, std::vector<CbtStep>* path, CbtNode* leaf, int* pos,
+                int* result);
 
 // The two halves of an insertion and a deletion after their descent, for callers
 // that descended already. treeput places the item along path (a fresh descent's,
@@ -84,18 +84,14 @@ int insertposition(const CbtHandle* h, CbtFile* f, const CbtNode& n, const CbtIt
 // Places the item into the node at block, which lies under parent (0: on the root's
 // level, where nothing shifts). Result PLACED, SPLIT, SHIFTED or SHIFTPLACED, or -1;
 // *where is the block that holds the item afterwards.
-int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent,
-               int32_t* where);
+int nodeinsert(const CbtHandle* h, const CbtItem& item, int32_t block, int32_t parent, int32_t* where);
 // Splits the pinned node n, whose overflow shifting did not cure, and places the
 // item. Takes over n: it is given back on every path.
-int nodesplit(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-              int32_t* where);
+int nodesplit(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
 // Shifting entries of the pinned node n into its right or left neighbour under the
 // same parent: PLACED (nothing moved), SHIFTED, SHIFTPLACED or -1. n stays pinned.
-int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-               int32_t* where);
-int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent,
-              int32_t* where);
+int shiftright(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
+int shiftleft(const CbtHandle* h, const CbtItem& item, CbtNode& n, int p, int32_t parent, int32_t* where);
 
 // The cursors of every handle on the file follow the entries of a leaf:
 // an entry inserted at p;

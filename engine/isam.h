@@ -36,22 +36,22 @@ struct IsamChange;
 // record, ISAM_BOF not positioned, ISAM_EOF past the end).
 enum IsamResult {
     ISAM_OK = 1,
-    ISAM_FAIL = -1,     // the reason in isamerrno
-    ISAM_EXACT = 2,     // on a record with the key sought
-    ISAM_GREATER = 3,   // on the first record with a greater key
-    ISAM_BOF = -2,      // no record before
-    ISAM_EOF = -3,      // no record after
+    ISAM_FAIL = -1,    // the reason in isamerrno
+    ISAM_EXACT = 2,    // on a record with the key sought
+    ISAM_GREATER = 3,  // on the first record with a greater key
+    ISAM_BOF = -2,     // no record before
+    ISAM_EOF = -3,     // no record after
 };
 
 struct IsamIndex {
     IsamIndex* next;
-    int16_t id;         // 0 = the Physical Index; user indexes 1 to 63
+    int16_t id;  // 0 = the Physical Index; user indexes 1 to 63
     std::string name;
     CbtHandle* handle;  // the index's own cursor; none for the Physical Index
     IsamDb* db;
     std::vector<int16_t> keyfields;  // field numbers in key order
-    int16_t state;      // 1 on a record, -2 not positioned, -3 past the end
-    int32_t position;   // Physical Index: offset of the current record
+    int16_t state;                   // 1 on a record, -2 not positioned, -3 past the end
+    int32_t position;                // Physical Index: offset of the current record
 };
 
 // Where an index is: its own state and position, and its tree cursor's.
@@ -65,32 +65,32 @@ struct IsamMark {
 
 struct IsamDb {
     IsamDb* next;
-    std::string datname;  // canonical name with ".DB"
-    int fd;               // the data file, open and locked from isamopen to isamclose
-    int16_t holds;        // data file accesses are made only inside a hold
+    std::string datname;          // canonical name with ".DB"
+    int fd;                       // the data file, open and locked from isamopen to isamclose
+    int16_t holds;                // data file accesses are made only inside a hold
     std::vector<uint8_t> window;  // bytes of the data file read at windowat (fewer: its end)
     int64_t windowat;
-    bool windowshort;     // the read that filled the window stopped at the file's end
+    bool windowshort;  // the read that filled the window stopped at the file's end
     int16_t nfields;
-    std::vector<char> fieldblock;          // the field names, each NUL-terminated
-    std::vector<const char*> fieldnames;   // into fieldblock, then a null
-    int32_t firstrecord;  // 4 + length of the field-name block
-    std::string idxname;  // empty when opened without a usable index file
-    CbtHandle* dir;       // index definitions and free space; null without index file
-    int16_t nindexes;     // the Physical Index included
-    IsamIndex* indexes;   // most recently added first
-    dev_t dev;            // identity of the data file, to refuse a second open (inode 0:
-    ino_t ino;            // not asked for yet)
-    Jnl journal;          // guards the data file and the index file
-    bool broken;          // a failed call could not be undone: the action can only be rolled back
-    bool keysonly;        // the call failed only on keys too long for the index's tree (9): not undone
-    bool readonly;        // a file may not be written, or its index file is there but could
-                          // not be read: no changes (7)
-    int16_t opdepth;      // changing calls in progress, one inside another
-    IsamIndex* opindexes;      // indexes when the outermost call began
-    IsamIndex* actionindexes;  // indexes when the action began
-    std::vector<IsamMark> opcursors;  // every index's place when the outermost call began
-    IsamChange* change;   // the change over several databases this one is part of
+    std::vector<char> fieldblock;         // the field names, each NUL-terminated
+    std::vector<const char*> fieldnames;  // into fieldblock, then a null
+    int32_t firstrecord;                  // 4 + length of the field-name block
+    std::string idxname;                  // empty when opened without a usable index file
+    CbtHandle* dir;                       // index definitions and free space; null without index file
+    int16_t nindexes;                     // the Physical Index included
+    IsamIndex* indexes;                   // most recently added first
+    dev_t dev;                            // identity of the data file, to refuse a second open (inode 0:
+    ino_t ino;                            // not asked for yet)
+    Jnl journal;                          // guards the data file and the index file
+    bool broken;                          // a failed call could not be undone: the action can only be rolled back
+    bool keysonly;                        // the call failed only on keys too long for the index's tree (9): not undone
+    bool readonly;                        // a file may not be written, or its index file is there but could
+                                          // not be read: no changes (7)
+    int16_t opdepth;                      // changing calls in progress, one inside another
+    IsamIndex* opindexes;                 // indexes when the outermost call began
+    IsamIndex* actionindexes;             // indexes when the action began
+    std::vector<IsamMark> opcursors;      // every index's place when the outermost call began
+    IsamChange* change;                   // the change over several databases this one is part of
 };
 
 // Last status: an IsamError (isamerr.h), texts by isamerrmsg.
@@ -174,5 +174,5 @@ int isamfindexact(IsamDb* db, IsamIndex* index, const char* const* values);
 // stay open. Its commit point is the removal of a super-journal naming the
 // databases' journals (jnl.h).
 IsamChange* isambegin(IsamDb* const* dbs, int count);  // null with 1, 3 (in a change already) or 5
-int isamcommit(IsamChange* change);    // 1; -1 with 7 or 9 when it was rolled back instead
-int isamrollback(IsamChange* change);  // 1; -1 with 7 when a journal was left for the next open
+int isamcommit(IsamChange* change);                    // 1; -1 with 7 or 9 when it was rolled back instead
+int isamrollback(IsamChange* change);                  // 1; -1 with 7 when a journal was left for the next open

@@ -43,8 +43,8 @@ void savecursors(IsamDb* db) {
     db->opcursors.clear();
     for (IsamIndex* x = db->indexes; x; x = x->next) {
         const CbtHandle* h = x->handle;
-        db->opcursors.push_back({x->state, x->position, h ? h->state : int16_t{0}, h ? h->block : 0,
-                                 h ? h->index : int16_t{0}});
+        db->opcursors.push_back(
+            {x->state, x->position, h ? h->state : int16_t{0}, h ? h->block : 0, h ? h->index : int16_t{0}});
     }
 }
 

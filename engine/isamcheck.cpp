@@ -12,7 +12,7 @@ namespace {
 
 struct Scan {
     std::map<int32_t, std::vector<std::string>> records;
-    std::map<int32_t, int16_t> spans;  // free spans: offset → size
+    std::map<int32_t, int16_t> spans;        // free spans: offset → size
     std::map<int32_t, int> byplace, bysize;  // entries seen per free span
 };
 
@@ -159,7 +159,8 @@ int scantree(IsamDb* db, Scan* s, std::vector<std::string>* problems, IsamStats*
             if (!x || x->id == 0) {
                 problems->push_back("index file: entry of index id " + std::to_string(kind) + ", which is not defined");
             } else if (record == s->records.end()) {
-                problems->push_back("index \"" + x->name + "\": entry points at " + at(rec) + ", where no record starts");
+                problems->push_back("index \"" + x->name + "\": entry points at " + at(rec) +
+                                    ", where no record starts");
             } else {
                 std::vector<const char*> values;
                 for (const std::string& v : record->second) values.push_back(v.c_str());

@@ -24,12 +24,12 @@ struct IsamUnkeyed {
 };
 
 struct IsamStats {
-    long records, recordbytes;  // bytes: spans with their length words
-    long freespans, freebytes;  // free spans recorded in the index file
-    long unusedspans, unusedbytes;  // free spans that could not be recorded
+    long records, recordbytes;                        // bytes: spans with their length words
+    long freespans, freebytes;                        // free spans recorded in the index file
+    long unusedspans, unusedbytes;                    // free spans that could not be recorded
     std::vector<std::pair<int32_t, int16_t>> unused;  // their offsets and sizes: unused, not damage
-    std::vector<IsamUnkeyed> unkeyed;  // not damage either
-    long longestkey;                   // the longest key the index file takes
+    std::vector<IsamUnkeyed> unkeyed;                 // not damage either
+    long longestkey;                                  // the longest key the index file takes
     std::vector<IsamIndexStats> indexes;
     int16_t height;
     long blocks, freeblocks;  // blocks of the index file after the header block

@@ -150,7 +150,8 @@ static int readindexes(IsamDb* db) {
         int r = cbtnext(db->dir, &id);
         if (r == -3) return 1;
         int16_t len;
-        if (r != 1 || cbtkeylen(db->dir, &len) != 1 || cbtgetkey(db->dir, isamkey.data(), static_cast<int16_t>(isamkey.size())) != 1) {
+        if (r != 1 || cbtkeylen(db->dir, &len) != 1 ||
+            cbtgetkey(db->dir, isamkey.data(), static_cast<int16_t>(isamkey.size())) != 1) {
             isamerrno = ISAM_ECBT;
             return -1;
         }
@@ -260,8 +261,7 @@ IsamDb* isamopen(const char* base) {
 static int writeheader(const std::string& datname, const char* const* fieldnames) {
     std::vector<uint8_t> header(DAT_NAMES);
     int16_t count = 0;
-    for (const char* const* f = fieldnames; *f; ++f, ++count)
-        header.insert(header.end(), *f, *f + std::strlen(*f) + 1);
+    for (const char* const* f = fieldnames; *f; ++f, ++count) header.insert(header.end(), *f, *f + std::strlen(*f) + 1);
     size_t n = header.size() - DAT_NAMES;
     if (n > static_cast<size_t>(isammaxspan)) return -1;
     putle16(header.data() + DAT_NAMESLENGTH, static_cast<int16_t>(n));

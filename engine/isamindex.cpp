@@ -6,7 +6,6 @@
 
 #include "isamint.h"
 
-
 // The next NUL-terminated name in [*at, end), or null when none ends there.
 static const char* nextname(const uint8_t** at, const uint8_t* end) {
     const uint8_t* p = *at;

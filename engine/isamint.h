@@ -108,7 +108,7 @@ int isamdatsize(IsamDb* db, int64_t* size);
 // A record read from the data file: its length word and contents.
 struct IsamRecord {
     int16_t length;
-    std::vector<char> body;         // length bytes and a NUL
+    std::vector<char> body;           // length bytes and a NUL
     std::vector<const char*> values;  // nfields pointers into body, then a null
 };
 // Reads the record at offset inside a hold: 4 when the span there is no record

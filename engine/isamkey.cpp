@@ -28,9 +28,7 @@ int isamrecordkey(const IsamIndex* index, const char* const* values, uint8_t* bu
     return build(index, values, true, buffer);
 }
 
-bool isamkeypasttree(const IsamIndex* index, int len) {
-    return len > cbtmaxkey(index->handle->file->blocksize);
-}
+bool isamkeypasttree(const IsamIndex* index, int len) { return len > cbtmaxkey(index->handle->file->blocksize); }
 
 int isamsearchkey(const IsamIndex* index, const char* const* keyvalues, uint8_t* buffer) {
     return build(index, keyvalues, false, buffer);

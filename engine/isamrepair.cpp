@@ -103,7 +103,7 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
             if (int err = givendef(given, static_cast<int16_t>(defs->size() + 1), fieldnames, longest, &def)) {
                 lines->push_back("index " + repairquoted(given.name) +
                                  (err == ISAM_ENOFIELD ? " names no field of the data file, or no field"
-                                            : ": its definition is longer than an index file can hold"));
+                                                       : ": its definition is longer than an index file can hold"));
                 isamerrno = err;
                 return -1;
             }
@@ -123,8 +123,9 @@ int choosedefs(const RepairOld& old, const IsamRepairOptions* opt, const std::ve
         *defs = old.defs;
     }
     if (opt && opt->required && opt->fields && *opt->fields != fieldnames) {
-        lines->push_back("the data file's fields are not those its owner defines; only the index definitions found "
-                         "are used");
+        lines->push_back(
+            "the data file's fields are not those its owner defines; only the index definitions found "
+            "are used");
     } else if (opt && opt->required) {
         for (const IsamRepairIndex& want : *opt->required) {
             RepairDef def;
@@ -188,8 +189,9 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     RepairOld old;
     if (repairreadold(idxname, d.fieldnames, &old) != 1) return fail("index file: cannot be read");
     // The new index file keeps the old one's block size where the cache can hold it.
-    const int16_t blocksize =
-        old.headerok && old.blocksize <= cbtblocksize() ? old.blocksize : std::min<int16_t>(CBT_USUALBLOCKSIZE, cbtblocksize());
+    const int16_t blocksize = old.headerok && old.blocksize <= cbtblocksize()
+                                  ? old.blocksize
+                                  : std::min<int16_t>(CBT_USUALBLOCKSIZE, cbtblocksize());
     const size_t longest = repairlongestkey(blocksize);
     std::vector<RepairDef> defs;
     if (choosedefs(old, opt, d.fieldnames, longest, &defs, &report->lines) != 1) return fail("");
@@ -220,8 +222,10 @@ int repairlocked(const char* base, const std::string& datname, const std::string
         return fail("index file: the new one cannot be written as " + fresh);
     if (old.present && keepbackup(idxname, backup, idxlike, &report->lines) != 1) {
         isamerrno = ISAM_EIO;
-        return fail("index file: the old one cannot be kept as " + backup + "; nothing was replaced, and the new one "
-                    "is left as " + fresh);
+        return fail("index file: the old one cannot be kept as " + backup +
+                    "; nothing was replaced, and the new one "
+                    "is left as " +
+                    fresh);
     }
     if (::rename(fresh.c_str(), idxname.c_str()) != 0) {
         isamerrno = ISAM_EIO;
@@ -229,16 +233,17 @@ int repairlocked(const char* base, const std::string& datname, const std::string
     }
     syncdirectory(idxname);
     for (const RepairDef& def : defs) report->indexes.push_back({def.name, def.fields});
-    report->lines.push_back("index file rebuilt: " + std::to_string(report->records) + " records, " +
-                            std::to_string(report->freespans) + " free spans" +
-                            (report->unusedspans ? " (" + std::to_string(report->unusedspans) +
-                                                       " more could not be recorded and stay unused)"
-                                                 : std::string()) +
-                            (report->unkeyed ? "; " + std::to_string(report->unkeyed) +
-                                                   " records have a key too long for an index and are found "
-                                                   "through the Physical Index only"
-                                             : std::string()) +
-                            "; indexes: " + (defs.empty() ? std::string("none besides the Physical Index") : names(defs)));
+    report->lines.push_back(
+        "index file rebuilt: " + std::to_string(report->records) + " records, " + std::to_string(report->freespans) +
+        " free spans" +
+        (report->unusedspans
+             ? " (" + std::to_string(report->unusedspans) + " more could not be recorded and stay unused)"
+             : std::string()) +
+        (report->unkeyed ? "; " + std::to_string(report->unkeyed) +
+                               " records have a key too long for an index and are found "
+                               "through the Physical Index only"
+                         : std::string()) +
+        "; indexes: " + (defs.empty() ? std::string("none besides the Physical Index") : names(defs)));
     osclose(lockfd);
 
     IsamDb* db = isamopen(base);
@@ -246,19 +251,21 @@ int repairlocked(const char* base, const std::string& datname, const std::string
         report->problems.push_back(std::string("the repaired database cannot be opened: ") + isamerrmsg(isamerrno));
     } else {
         if (isamcheck(db, &report->problems, nullptr) != 1)
-            report->problems.push_back(std::string("the repaired database cannot be checked: ") + isamerrmsg(isamerrno));
+            report->problems.push_back(std::string("the repaired database cannot be checked: ") +
+                                       isamerrmsg(isamerrno));
         if (isamclose(db) != 1) report->problems.push_back(std::string("closing it failed: ") + isamerrmsg(isamerrno));
     }
     if (!report->problems.empty()) {
-        report->lines.push_back(old.present ? "the repaired database still has problems; the old index file is kept as " + backup
-                                            : "the repaired database still has problems");
+        report->lines.push_back(
+            old.present ? "the repaired database still has problems; the old index file is kept as " + backup
+                        : "the repaired database still has problems");
         isamerrno = ISAM_ECORRUPT;
         return -1;
     }
     if (old.present) {
         ::unlink(backup.c_str());
-        report->lines.push_back("the repaired database checks clean; the old index file, kept until now as " +
-                                backup + ", is removed");
+        report->lines.push_back("the repaired database checks clean; the old index file, kept until now as " + backup +
+                                ", is removed");
     } else {
         report->lines.push_back("the repaired database checks clean");
     }

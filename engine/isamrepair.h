@@ -53,8 +53,8 @@ struct IsamRepairOptions {
 };
 
 struct IsamRepairReport {
-    std::vector<std::string> lines;     // what was found and done, in words, in order
-    std::vector<std::string> problems;  // what the check of the repaired database still finds
+    std::vector<std::string> lines;        // what was found and done, in words, in order
+    std::vector<std::string> problems;     // what the check of the repaired database still finds
     std::vector<IsamRepairIndex> indexes;  // the definitions the new index file holds
     long records = 0;
     long unkeyed = 0;      // records kept without the entry of an index their key is too long for
@@ -76,7 +76,7 @@ int isamrepair(const char* base, const IsamRepairOptions* options, IsamRepairRep
 // A database of a set, as its owner defines it.
 struct IsamRepairDb {
     std::string base;
-    std::vector<std::string> fields;      // in record order
+    std::vector<std::string> fields;       // in record order
     std::vector<IsamRepairIndex> indexes;  // required
 };
 

@@ -113,7 +113,9 @@ std::string repairkey(const RepairDef& def, const std::vector<std::string_view>&
     return key;
 }
 
-size_t repairlongestkey(int16_t blocksize) { return static_cast<size_t>(std::min<int>(cbtmaxkey(blocksize), cbtblocksize())); }
+size_t repairlongestkey(int16_t blocksize) {
+    return static_cast<size_t>(std::min<int>(cbtmaxkey(blocksize), cbtblocksize()));
+}
 
 int repairbuild(RepairData* d, const RepairPlan& plan, const std::vector<RepairDef>& defs, int16_t blocksize,
                 const std::string& name, IsamRepairReport* report) {

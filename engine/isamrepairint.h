@@ -49,12 +49,12 @@ struct RepairClaim {
 
 // What the old index file still holds.
 struct RepairOld {
-    bool present = false;     // the file exists
-    bool headerok = false;    // its header block checks
-    int16_t blocksize = 0;    // as its header gives it, when headerok
+    bool present = false;   // the file exists
+    bool headerok = false;  // its header block checks
+    int16_t blocksize = 0;  // as its header gives it, when headerok
     long blocks = 0, leaves = 0;
-    bool physical = false;    // a leaf holds the definition of the Physical Index
-    std::vector<RepairDef> defs;  // sound definitions; fieldnos filled
+    bool physical = false;                  // a leaf holds the definition of the Physical Index
+    std::vector<RepairDef> defs;            // sound definitions; fieldnos filled
     std::map<int32_t, RepairClaim> claims;  // by data file offset
     std::vector<std::string> lines;
 };
@@ -71,9 +71,9 @@ struct RepairSpan {
 
 struct RepairPlan {
     std::vector<RepairSpan> spans;
-    std::map<int64_t, int16_t> words;  // length words to write, by offset
+    std::map<int64_t, int16_t> words;                // length words to write, by offset
     std::vector<std::pair<int64_t, int64_t>> saved;  // pieces for the side file: offset, count
-    int64_t end;                       // the data file's length afterwards
+    int64_t end;                                     // the data file's length afterwards
     std::vector<std::string> lines;
 };
 // Walks the data file's chain of spans and plans its mending, with what the old

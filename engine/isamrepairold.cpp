@@ -44,7 +44,9 @@ RepairDef parsedef(const uint8_t* key, int16_t len, int32_t id, const std::vecto
     return def;
 }
 
-bool samedef(const RepairDef& a, const RepairDef& b) { return a.id == b.id && a.name == b.name && a.fields == b.fields; }
+bool samedef(const RepairDef& a, const RepairDef& b) {
+    return a.id == b.id && a.name == b.name && a.fields == b.fields;
+}
 
 void adddef(RepairOld* old, const RepairDef& def) {
     for (const RepairDef& d : old->defs) {

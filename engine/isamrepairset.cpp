@@ -23,9 +23,10 @@ int isamrepairall(const std::vector<IsamRepairDb>& dbs, IsamRepairProgress progr
             continue;
         }
         if (refused == 0 || isamerrno == ISAM_EBUSY) refused = isamerrno;
-        (*reports)[i].lines.push_back(isamerrno == ISAM_EBUSY ? "in use by another program; nothing is repaired while a "
-                                                       "database is in use"
-                                                     : std::string("cannot be locked: ") + isamerrmsg(isamerrno));
+        (*reports)[i].lines.push_back(isamerrno == ISAM_EBUSY
+                                          ? "in use by another program; nothing is repaired while a "
+                                            "database is in use"
+                                          : std::string("cannot be locked: ") + isamerrmsg(isamerrno));
     }
     if (refused) {
         for (int fd : fds)

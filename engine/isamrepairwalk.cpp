@@ -196,8 +196,7 @@ void merge(RepairPlan* plan) {
     std::vector<RepairSpan> out;
     long merged = 0;
     for (const RepairSpan& s : plan->spans) {
-        if (s.length < 0 && !out.empty() && out.back().length < 0 &&
-            -out.back().length - s.length + 2 <= isammaxspan) {
+        if (s.length < 0 && !out.empty() && out.back().length < 0 && -out.back().length - s.length + 2 <= isammaxspan) {
             out.back().length = static_cast<int16_t>(out.back().length + s.length - 2);
             plan->words[out.back().offset] = out.back().length;
             ++merged;
@@ -235,8 +234,8 @@ int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan) {
                     save(plan, off, 2 + n);
                     plan->lines.push_back("data file: the free span at " + at(off) + " covers the span at " + at(q) +
                                           ", which the index file still names (it was deleted after the index "
-                                          "file was last written); the span stays free, and its " + bytes(2 + n) +
-                                          " are saved to the side file");
+                                          "file was last written); the span stays free, and its " +
+                                          bytes(2 + n) + " are saved to the side file");
                     q = -1;
                 }
             }
@@ -248,8 +247,7 @@ int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan) {
             if (q >= 0) f.kind = BROKEN;
         }
         switch (f.kind) {
-        case READFAIL:
-            return -1;
+        case READFAIL: return -1;
         case FREE:
         case RECORD:
             plan->spans.push_back({static_cast<int32_t>(off), f.length});  // as it is
@@ -276,8 +274,8 @@ int repairwalk(RepairData* d, const RepairOld& old, RepairPlan* plan) {
                 plan->end = off;
                 plan->lines.push_back("data file: the chain of spans breaks at offset " + at(off) +
                                       " and does not start again (a write torn off at the end of the file): "
-                                      "the file is cut there and its last " + bytes(d->size - off) +
-                                      " are saved to the side file");
+                                      "the file is cut there and its last " +
+                                      bytes(d->size - off) + " are saved to the side file");
                 off = d->size;
             } else {
                 save(plan, off, q - off);

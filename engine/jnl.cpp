@@ -219,8 +219,7 @@ int jnldefer(Jnl* j, int file, int64_t offset, const void* bytes, int64_t count)
 
 bool jnldeferred(const Jnl* j, int file, int64_t offset, int64_t count) {
     for (const Jnl::Deferred& d : j->deferred)
-        if (d.file == file && d.offset < offset + count &&
-            offset < d.offset + static_cast<int64_t>(d.bytes.size()))
+        if (d.file == file && d.offset < offset + count && offset < d.offset + static_cast<int64_t>(d.bytes.size()))
             return true;
     return false;
 }
@@ -261,13 +260,10 @@ void jnlopbegin(Jnl* j) {
     j->opkept[JNL_INDEX].clear();
 }
 
-void jnlopend(Jnl* j) {
-    jnlopbegin(j);
-}
+void jnlopend(Jnl* j) { jnlopbegin(j); }
 
 // Puts back what the files held: sectors as kept, then their sizes.
-static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t>>* sectors,
-                   const int64_t sizes[2]) {
+static int putback(const int fds[2], const std::map<int64_t, std::vector<uint8_t>>* sectors, const int64_t sizes[2]) {
     for (int f : {JNL_DATA, JNL_INDEX}) {
         if (fds[f] < 0) continue;
         for (const auto& [s, b] : sectors[f]) {

@@ -32,10 +32,10 @@ enum JnlFile { JNL_DATA = 0, JNL_INDEX = 1 };
 constexpr int64_t JNL_SECTOR = 512;
 
 struct Jnl {
-    Jnl* next = nullptr;      // the list of guarding journals
-    std::string path;         // BASE.JNL
-    int fd = -1;              // the journal file, open from the first write on
-    int files[2] = {-1, -1};  // the guarded files' descriptors (-1: none)
+    Jnl* next = nullptr;         // the list of guarding journals
+    std::string path;            // BASE.JNL
+    int fd = -1;                 // the journal file, open from the first write on
+    int files[2] = {-1, -1};     // the guarded files' descriptors (-1: none)
     int64_t size[2] = {-1, -1};  // their sizes as the lock holder knows them (-1: to be measured)
     int sync = JNL_SYNC_FULL;
     bool active = false;             // the action in progress has written

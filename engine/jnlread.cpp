@@ -14,9 +14,7 @@ int jnlread(int fd, JnlImage* image) {
     int64_t size = ossize(fd);
     if (size < 0) return -1;
     std::vector<uint8_t> all(static_cast<size_t>(size));
-    if (size > 0 &&
-        osreadat(fd, all.data(), all.size(), 0) != static_cast<long>(size))
-        return -1;
+    if (size > 0 && osreadat(fd, all.data(), all.size(), 0) != static_cast<long>(size)) return -1;
     const uint8_t* p = all.data();
     if (size < JNL_HEADERSIZE || std::memcmp(p, JNL_MAGIC, 4) != 0 ||
         jnlcrc(0, p, JNL_HEADERSIZE - JNL_CHECKSUM) != static_cast<uint32_t>(getle32(p + 24)))

@@ -113,19 +113,21 @@ std::vector<std::string> mountproblems(const MountEntry& m, const std::vector<st
         if (has(o, "nolock") || (option(o, "local_lock", &v) && v != "none"))
             out.push_back("NFS mounted with nolock (or local_lock): locks stay on this workstation; mount without it");
         if (has(o, "nocto"))
-            out.push_back("NFS mounted with nocto: an open may see another workstation's writes late; mount without it");
+            out.push_back(
+                "NFS mounted with nocto: an open may see another workstation's writes late; mount without it");
         if (has(o, "soft"))
             out.push_back("NFS mounted soft: a write may fail half done when the server is slow; mount hard");
     } else if (m.fstype == "cifs" || m.fstype == "smb3") {
-        if (has(o, "nobrl"))
-            out.push_back("SMB mounted with nobrl: locks stay on this workstation; mount without it");
+        if (has(o, "nobrl")) out.push_back("SMB mounted with nobrl: locks stay on this workstation; mount without it");
         if (option(o, "cache", &v) && v != "strict")
-            out.push_back("SMB mounted with cache=" + v + ": data may be cached past other workstations' locks; "
+            out.push_back("SMB mounted with cache=" + v +
+                          ": data may be cached past other workstations' locks; "
                           "mount with cache=strict");
     } else if (m.fstype == "fuse.glusterfs") {
         if (client.empty()) {
-            out.push_back("GlusterFS mount whose client options cannot be read here; run isamtool fscheck on the "
-                          "directory");
+            out.push_back(
+                "GlusterFS mount whose client options cannot be read here; run isamtool fscheck on the "
+                "directory");
             return out;
         }
         const struct {
@@ -138,8 +140,9 @@ std::vector<std::string> mountproblems(const MountEntry& m, const std::vector<st
             if (!clientarg(client, t.arg, &v) || !zero(v))
                 out.push_back(std::string("GlusterFS mounted without ") + (t.arg + 2) + "=0: " + t.late + " seen late");
         if (!clientarg(client, "--fopen-keep-cache", &v) || !off(v))
-            out.push_back("GlusterFS mounted without fopen-keep-cache=off: data cached from an earlier open hides "
-                          "other workstations' writes");
+            out.push_back(
+                "GlusterFS mounted without fopen-keep-cache=off: data cached from an earlier open hides "
+                "other workstations' writes");
     }
     return out;
 }

@@ -12,7 +12,7 @@ struct MountEntry {
     std::string mountpoint;  // unescaped
     std::string fstype;      // "ext4", "nfs4", "cifs", "fuse.glusterfs", ...
     std::string source;
-    std::string options;     // the mount's own options and the file system's, comma-separated
+    std::string options;  // the mount's own options and the file system's, comma-separated
 };
 
 // One line of /proc/self/mountinfo; false when it is not one.

@@ -30,7 +30,8 @@ static long consult(OsOp op, int fd, size_t count, const char* path = nullptr) {
         errno = r == -1 ? EIO : static_cast<int>(-r);
         return -1;
     }
-    if (op == OS_READ || op == OS_WRITE) return (r > 0 && static_cast<size_t>(r) < count) ? r : static_cast<long>(count);
+    if (op == OS_READ || op == OS_WRITE)
+        return (r > 0 && static_cast<size_t>(r) < count) ? r : static_cast<long>(count);
     return static_cast<long>(count);
 }
 

@@ -21,14 +21,14 @@ extern const char* osfaultpath;
 // truncation the new size; -1 otherwise (a transfer at the file position).
 extern int64_t osfaultoffset;
 
-int osopen(const char* path);    // existing file, read and write; -1 on failure
+int osopen(const char* path);  // existing file, read and write; -1 on failure
 // As osopen; a file that may not be written (EACCES, EROFS) is opened read-only
 // instead, and *readonly says which it was.
 int osopenany(const char* path, bool* readonly);
-int oscreate(const char* path);  // create or truncate, read and write; -1 on failure
+int oscreate(const char* path);        // create or truncate, read and write; -1 on failure
 int osopenorcreate(const char* path);  // create when missing, never truncate; -1 on failure
-int osclose(int fd);             // 1 or -1
-int osunlink(const char* path);  // 1 or -1
+int osclose(int fd);                   // 1 or -1
+int osunlink(const char* path);        // 1 or -1
 
 int64_t ossize(int fd);
 

@@ -12,11 +12,11 @@
 int passwordreset(const char* user);
 
 struct RecordLockItem {
-    int number;         // DB_TOPIC, DB_MSG or DB_ADDRESS
-    std::string id;     // TOPICID, MSGMESSAGEID or ADRUSERID
-    std::string what;   // the topic's TOPIC, the message's TITLE or the address's NAME
-    std::string type;   // MssgDB: "B" or "M"
-    std::string holder; // the lock field: who has it open for update
+    int number;          // DB_TOPIC, DB_MSG or DB_ADDRESS
+    std::string id;      // TOPICID, MSGMESSAGEID or ADRUSERID
+    std::string what;    // the topic's TOPIC, the message's TITLE or the address's NAME
+    std::string type;    // MssgDB: "B" or "M"
+    std::string holder;  // the lock field: who has it open for update
 };
 // Every record of TopicDB, MssgDB and AddrssDB whose lock field is not empty, database by
 // database in ID order. 1, or -1 when a database could not be opened.

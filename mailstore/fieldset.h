@@ -28,7 +28,7 @@ int blockset(HLOCAL* block, const char* text);
 // unlocked again on every way out; ptrs (the set's own, or a global list) hold the texts
 // meanwhile. fieldsread and the like need the set unlocked: end the scope first.
 class FieldTexts {
-public:
+   public:
     FieldTexts(IsamDb* db, HLOCAL* handles, char** ptrs);
     explicit FieldTexts(FieldSet& set) : FieldTexts(set.db, set.handles.data(), set.ptrs.data()) {}
     ~FieldTexts();
@@ -39,7 +39,7 @@ public:
     // The texts as isamwrite and isamrewrite take them, ending with a null.
     char** values() const { return ptrs; }
 
-private:
+   private:
     IsamDb* setdb;
     HLOCAL* handles;
     char** ptrs;

@@ -24,8 +24,8 @@ MailAction::MailAction(std::initializer_list<int> list, MailWait wait) {
     for (int i = 0; i < count && failure == MAILOPEN_OK; ++i) {
         const MailDbDef* def = maildbdef(numbers[i]);
         if (!*def->handle) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             isamlockwait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
             failure = maildbtry(numbers[i]);
             opened[i] = failure == MAILOPEN_OK;

@@ -48,7 +48,8 @@ template <typename V, typename InRange>
 MailFind walk(IsamIndex* const* index, std::vector<const char*> key, InRange inrange, std::vector<V>* out,
               MailWait wait = MAILWAIT_FULL) {
     out->clear();
-    return walkeach<V>(index, std::move(key), inrange, [&](const V& v) { out->push_back(v); }, wait);
+    return walkeach<V>(
+        index, std::move(key), inrange, [&](const V& v) { out->push_back(v); }, wait);
 }
 
 }  // namespace
@@ -79,36 +80,41 @@ MailFind linkfind(const char* user, const char* message, MailLink* out) {
 
 MailFind intray(const char* user, std::vector<MailLink>* out, MailWait wait) {
     // The empty message ID sorts before every other: the walk starts on the user's first link.
-    return walk(&ixAdrMsg, {user, ""}, [&](const MailLink& l) { return foldequal(l.user.c_str(), user); }, out,
-                wait);
+    return walk(
+        &ixAdrMsg, {user, ""}, [&](const MailLink& l) { return foldequal(l.user.c_str(), user); }, out, wait);
 }
 
 MailFind messagelinks(const char* message, std::vector<MailLink>* out) {
-    return walk(&ixMsgAdr, {message, ""}, [&](const MailLink& l) { return foldequal(l.message.c_str(), message); },
-                out);
+    return walk(
+        &ixMsgAdr, {message, ""}, [&](const MailLink& l) { return foldequal(l.message.c_str(), message); }, out);
 }
 
 MailFind authored(const char* user, std::vector<MailMessage>* out) {
-    return walk(&ixMsgAuthor, {user}, [&](const MailMessage& m) { return foldequal(m.author.c_str(), user); }, out);
+    return walk(
+        &ixMsgAuthor, {user}, [&](const MailMessage& m) { return foldequal(m.author.c_str(), user); }, out);
 }
 
 MailFind messageseach(const std::function<void(const MailMessage&)>& each) {
-    return walkeach<MailMessage>(&ixMsgId, {}, [](const MailMessage&) { return true; }, each);
+    return walkeach<MailMessage>(
+        &ixMsgId, {}, [](const MailMessage&) { return true; }, each);
 }
 
 MailFind topicsall(std::vector<MailTopic>* out) {
-    return walk(&ixTopId, {}, [](const MailTopic&) { return true; }, out);
+    return walk(
+        &ixTopId, {}, [](const MailTopic&) { return true; }, out);
 }
 
 MailFind addressesall(std::vector<MailAddress>* out) {
-    return walk(&ixAdrId, {}, [](const MailAddress&) { return true; }, out);
+    return walk(
+        &ixAdrId, {}, [](const MailAddress&) { return true; }, out);
 }
 
 MailFind topicmessages(const char* topic, std::vector<TopicLink>* out) {
-    return walk(&ixTopMsg, {topic, ""}, [&](const TopicLink& l) { return foldequal(l.topic.c_str(), topic); }, out);
+    return walk(
+        &ixTopMsg, {topic, ""}, [&](const TopicLink& l) { return foldequal(l.topic.c_str(), topic); }, out);
 }
 
 MailFind bulletintopics(const char* message, std::vector<TopicLink>* out) {
-    return walk(&ixMsgTop, {message, ""}, [&](const TopicLink& l) { return foldequal(l.message.c_str(), message); },
-                out);
+    return walk(
+        &ixMsgTop, {message, ""}, [&](const TopicLink& l) { return foldequal(l.message.c_str(), message); }, out);
 }

@@ -12,7 +12,7 @@ namespace {
 
 // The NAME of each user ID asked for, looked up once.
 class Names {
-public:
+   public:
     const std::string& of(const std::string& user) {
         auto at = names_.find(user);
         if (at != names_.end()) return at->second;
@@ -20,7 +20,7 @@ public:
         return names_[user] = addressfind(user.c_str(), &a) == MAILFIND_FOUND ? a.name : "";
     }
 
-private:
+   private:
     std::map<std::string, std::string> names_;
 };
 

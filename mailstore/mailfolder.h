@@ -6,15 +6,15 @@
 #include <vector>
 
 struct MailItem {
-    std::string id;                  // MSGMESSAGEID, "%8ld"
+    std::string id;  // MSGMESSAGEID, "%8ld"
     std::string title, text;
     std::string author, authorname;  // AUTHORID and that address's NAME ("" when it is gone)
     // The sending date and time ("MM/DD/YY", "HH:MM:SS") of the user's link, or of the first
     // recipient's for mail the user sent; empty when no link is left.
     std::string date, time;
     std::vector<std::string> to, tonames;  // the recipients, with their NAMEs
-    bool received = false;  // in the user's in-tray
-    bool unread = false;    // the user's link is marked "*"
+    bool received = false;                 // in the user's in-tray
+    bool unread = false;                   // the user's link is marked "*"
 };
 
 struct BulletinItem {

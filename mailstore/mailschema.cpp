@@ -4,11 +4,10 @@
 #include "mailstore.h"
 
 static const char* const topicfields[] = {"TOPICID", "TOPIC", "DESCRIPTION", "TOPICLOCKID", nullptr};
-static const char* const msgfields[] = {"MSGMESSAGEID", "TITLE", "MESSAGE",
-                                        "TYPE",         "MSGLOCKID", "AUTHORID", nullptr};
+static const char* const msgfields[] = {"MSGMESSAGEID", "TITLE", "MESSAGE", "TYPE", "MSGLOCKID", "AUTHORID", nullptr};
 static const char* const adrfields[] = {"ADRUSERID", "NAME", "MISCINFO", "PASSWORD", "ADRLOCKID", nullptr};
-static const char* const adrmsgfields[] = {"ADRMSGUSERID", "ADRMSGMESSAGEID", "SENTBYID",
-                                           "DATE",         "TIME",            "NEWMAIL", nullptr};
+static const char* const adrmsgfields[] = {"ADRMSGUSERID", "ADRMSGMESSAGEID", "SENTBYID", "DATE",
+                                           "TIME",         "NEWMAIL",         nullptr};
 static const char* const topmsgfields[] = {"TOPICID", "TOPMSGMESSAGEID", nullptr};
 
 static const char* const topidkey[] = {"TOPICID", nullptr};
@@ -50,7 +49,8 @@ static const MailDbDef dbs[] = {
      STR_ADDRESSLOCKED, STR_ADDRESSDELETELOCKED},
     {"AdrMsgDB", adrmsgfields, 6, adrmsgindexes, count(adrmsgindexes), &dbAdrMsg, AdrMsgHandles, AdrMsgFields, -1, 0, 0,
      adrmsgoptional, count(adrmsgoptional)},
-    {"TopMsgDB", topmsgfields, 2, topmsgindexes, count(topmsgindexes), &dbTopMsg, TopMsgHandles, TopMsgFields, -1, 0, 0},
+    {"TopMsgDB", topmsgfields, 2, topmsgindexes, count(topmsgindexes), &dbTopMsg, TopMsgHandles, TopMsgFields, -1, 0,
+     0},
 };
 
 const MailDbDef* maildbdef(int number) {

@@ -23,11 +23,11 @@ struct MailDbDef {
     const MailIndexDef* indexes;  // in the order they are added
     int nindexes;
     IsamDb** handle;
-    HLOCAL* handles;            // the global field set
+    HLOCAL* handles;  // the global field set
     char** ptrs;
-    int lockfield;              // -1: the records carry no lock
-    int lockedmsg;              // shown when someone else holds the lock ("%s": who)
-    int deletelockedmsg;        // the same, for Delete
+    int lockfield;        // -1: the records carry no lock
+    int lockedmsg;        // shown when someone else holds the lock ("%s": who)
+    int deletelockedmsg;  // the same, for Delete
     // Indexes used when the files have them and never made by the programs, so that the files
     // they make hold the named indexes alone; an office adds one with isamtool addindex.
     const MailIndexDef* optional = nullptr;

@@ -18,15 +18,15 @@
 enum { DB_TOPIC = 1, DB_MSG = 2, DB_ADDRESS = 3, DB_ADRMSG = 4, DB_TOPMSG = 5 };
 
 // Field numbers, in record order.
-enum { TOPICID, TOPIC, DESCRIPTION, TOPICLOCKID };                       // TopicDB
-enum { MSGMESSAGEID, TITLE, MESSAGE, TYPE, MSGLOCKID, AUTHORID };        // MssgDB
-enum { ADRUSERID, NAME, MISCINFO, PASSWORD, ADRLOCKID };                 // AddrssDB
-enum { ADRMSGUSERID, ADRMSGMESSAGEID, SENTBYID, DATE, TIME, NEWMAIL };   // AdrMsgDB
-enum { TOPMSGMESSAGEID = 1 };                                            // TopMsgDB, after TOPICID
+enum { TOPICID, TOPIC, DESCRIPTION, TOPICLOCKID };                      // TopicDB
+enum { MSGMESSAGEID, TITLE, MESSAGE, TYPE, MSGLOCKID, AUTHORID };       // MssgDB
+enum { ADRUSERID, NAME, MISCINFO, PASSWORD, ADRLOCKID };                // AddrssDB
+enum { ADRMSGUSERID, ADRMSGMESSAGEID, SENTBYID, DATE, TIME, NEWMAIL };  // AdrMsgDB
+enum { TOPMSGMESSAGEID = 1 };                                           // TopMsgDB, after TOPICID
 
 // What the program tells the mail store before start-up.
-extern HINSTANCE MailInstance;    // whose string table the error box reads
-extern BOOL MailCreate;           // missing databases are created at start-up
+extern HINSTANCE MailInstance;  // whose string table the error box reads
+extern BOOL MailCreate;         // missing databases are created at start-up
 // Ends the program with the code; must not return. The default is std::exit,
 // whose clean-up closes what the engine still has open.
 extern void (*MailExit)(int code);

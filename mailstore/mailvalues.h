@@ -21,8 +21,8 @@ struct MailTopic {  // TopicDB
 struct MailMessage {  // MssgDB: a mail ("M") or a bulletin ("B")
     std::string id, title, text, type, lockid, author;
     static constexpr int database = DB_MSG;
-    static constexpr std::string MailMessage::*fields[] = {&MailMessage::id,   &MailMessage::title,
-                                                           &MailMessage::text, &MailMessage::type,
+    static constexpr std::string MailMessage::*fields[] = {&MailMessage::id,     &MailMessage::title,
+                                                           &MailMessage::text,   &MailMessage::type,
                                                            &MailMessage::lockid, &MailMessage::author};
     bool ismail() const { return type == "M"; }
     bool isbulletin() const { return type == "B"; }
@@ -31,9 +31,8 @@ struct MailMessage {  // MssgDB: a mail ("M") or a bulletin ("B")
 struct MailAddress {  // AddrssDB: a user
     std::string userid, name, miscinfo, password, lockid;
     static constexpr int database = DB_ADDRESS;
-    static constexpr std::string MailAddress::*fields[] = {&MailAddress::userid, &MailAddress::name,
-                                                           &MailAddress::miscinfo, &MailAddress::password,
-                                                           &MailAddress::lockid};
+    static constexpr std::string MailAddress::*fields[] = {
+        &MailAddress::userid, &MailAddress::name, &MailAddress::miscinfo, &MailAddress::password, &MailAddress::lockid};
 };
 
 struct MailLink {  // AdrMsgDB: one recipient of one mail

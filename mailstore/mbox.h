@@ -23,8 +23,8 @@ std::string mboxaddress(const std::string& user, const std::string& name, const 
 std::string mboxmessage(const MailItem& item, const std::string& domain);
 
 struct MboxResult {
-    int result = -1;  // 1 written; -1 nothing written
-    int count = 0;    // mails written
+    int result = -1;    // 1 written; -1 nothing written
+    int count = 0;      // mails written
     std::string error;  // why not, for the user
 };
 // Writes the user's in-tray and sent mail (mailfolderread) to path: a new file readable by its

@@ -92,8 +92,8 @@ std::string localpart(const std::string& user) {
     bool plain = !user.empty() && user.front() != '.' && user.back() != '.';
     for (size_t i = 0; plain && i < user.size(); i++) {
         char c = user[i];
-        plain = static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                atom.find(c) != std::string::npos || (c == '.' && user[i + 1] != '.');
+        plain = static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || atom.find(c) != std::string::npos || (c == '.' && user[i + 1] != '.');
     }
     if (plain) return validutf8(user);
     std::string q = "\"";
@@ -156,8 +156,8 @@ std::string mboxmessage(const MailItem& item, const std::string& domain) {
     bool known;
     struct tm t = maildate(item, &known);
     char stamp[64];
-    snprintf(stamp, sizeof stamp, "%s %s %2d %02d:%02d:%02d %d", Days[t.tm_wday % 7], Months[t.tm_mon % 12],
-             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+    snprintf(stamp, sizeof stamp, "%s %s %2d %02d:%02d:%02d %d", Days[t.tm_wday % 7], Months[t.tm_mon % 12], t.tm_mday,
+             t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
     long zone = known ? t.tm_gmtoff / 60 : 0;
     char date[80];
     snprintf(date, sizeof date, "%s, %d %s %d %02d:%02d:%02d %c%02ld%02ld", Days[t.tm_wday % 7], t.tm_mday,

@@ -15,8 +15,8 @@ struct UnreadMail {
 
 struct UnreadCheck {
     std::string user;
-    std::string after;  // the message ID of the last link looked at; "" before the first
-    bool done = false;  // every link of the user has been looked at
+    std::string after;               // the message ID of the last link looked at; "" before the first
+    bool done = false;               // every link of the user has been looked at
     std::vector<UnreadMail> unread;  // found so far, in message ID order
 };
 

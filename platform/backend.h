@@ -27,7 +27,7 @@ struct BKFONT {
     int avgwidth;
     int weight;
     BYTE italic, underline, strikeout, pitchandfamily;
-    int id;      // the back end's own number for it; 0 for the default mapper's fonts
+    int id;  // the back end's own number for it; 0 for the default mapper's fonts
 };
 
 struct BKTARGET {
@@ -37,13 +37,13 @@ struct BKTARGET {
 };
 
 struct BKTEXT {
-    int x, y;            // top-left of the text cell, surface coordinates
-    LPCSTR text;         // UTF-8
-    int len;             // bytes
+    int x, y;     // top-left of the text cell, surface coordinates
+    LPCSTR text;  // UTF-8
+    int len;      // bytes
     const BKFONT* font;
     COLORREF fg, bg;
-    BOOL opaque;         // fill the cells behind the text with bg
-    int underline;       // byte offset of a character to underline (a mnemonic), -1 none
+    BOOL opaque;    // fill the cells behind the text with bg
+    int underline;  // byte offset of a character to underline (a mnemonic), -1 none
 };
 
 struct BKSURFACE {
@@ -99,10 +99,10 @@ void platformshutdown(void);
 #define KM_SHIFT 0x0001
 #define KM_CTRL 0x0002
 #define KM_ALT 0x0004
-void platformkey(UINT vk, UINT mods, BOOL down);  // a key without a character of its own
-void platformkeypress(UINT vk, UINT mods);        // down and up
-void platformchar(uint32_t codepoint, UINT mods); // a typed character (press and release)
-void platformtext(LPCSTR utf8);                   // platformchar for each character
+void platformkey(UINT vk, UINT mods, BOOL down);   // a key without a character of its own
+void platformkeypress(UINT vk, UINT mods);         // down and up
+void platformchar(uint32_t codepoint, UINT mods);  // a typed character (press and release)
+void platformtext(LPCSTR utf8);                    // platformchar for each character
 enum BkMouse { BKM_MOVE, BKM_LDOWN, BKM_LUP, BKM_RDOWN, BKM_RUP, BKM_WHEEL };
 void platformmouse(int event, int x, int y, UINT mods, int wheel);  // screen coordinates
 void platformresize(int cx, int cy);

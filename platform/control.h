@@ -105,4 +105,3 @@ int scrollhit(const RECT* bar, BOOL vertical, int pos, int min, int max, POINT p
 void scrollthumb(const RECT* bar, BOOL vertical, int pos, int min, int max, RECT* thumb);
 // The position a thumb dragged to p stands for.
 int scrollvalueat(const RECT* bar, BOOL vertical, int min, int max, POINT p);
-

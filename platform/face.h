@@ -61,12 +61,12 @@ constexpr UINT FS_DISABLED = 0x8000;
 constexpr UINT FS_VERT = 0x10000;
 
 struct FACE {
-    int kind;      // FaceKind
-    UINT state;    // FS_* bits
+    int kind;    // FaceKind
+    UINT state;  // FS_* bits
     RECT rc;
-    RECT inner;    // FACE_BORDER only
-    LPCSTR text;   // UTF-8, "&" markers already removed; may be 0
+    RECT inner;   // FACE_BORDER only
+    LPCSTR text;  // UTF-8, "&" markers already removed; may be 0
     int len;
-    int underline; // byte offset of the mnemonic character in text, -1 none
+    int underline;              // byte offset of the mnemonic character in text, -1 none
     int value, min, max, page;  // scroll bars: position and range; icons: the kind
 };

@@ -70,11 +70,11 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
 typedef BOOL (*ABORTPROCTYPE)(HDC, int);  // the program names its own procedure ABORTPROC
-typedef void (*FARPROC)(void);  // any procedure; cast to its real type before calling
+typedef void (*FARPROC)(void);            // any procedure; cast to its real type before calling
 
-#define LOWORD(l) ((WORD)((UINT_PTR)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((UINT_PTR)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((UINT_PTR)(l) >> 16) & 0xFFFF))
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
 #define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
@@ -189,62 +189,62 @@ struct TEXTMETRIC {
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
-#define WM_SIZE 0x0004            // wParam SIZE_*, lParam MAKELPARAM(client cx, cy)
-#define WM_ACTIVATE 0x0005        // wParam WA_*, LOWORD(lParam) the other window
-#define WM_SETFOCUS 0x0006        // wParam the window that lost the focus
-#define WM_KILLFOCUS 0x0007       // wParam the window that gains the focus
-#define WM_ENABLE 0x0008          // wParam TRUE when enabled
-#define WM_SETTEXT 0x0009         // lParam LPCSTR
-#define WM_GETTEXT 0x000A         // wParam buffer size, lParam LPSTR; result: characters copied
+#define WM_SIZE 0x0004       // wParam SIZE_*, lParam MAKELPARAM(client cx, cy)
+#define WM_ACTIVATE 0x0005   // wParam WA_*, LOWORD(lParam) the other window
+#define WM_SETFOCUS 0x0006   // wParam the window that lost the focus
+#define WM_KILLFOCUS 0x0007  // wParam the window that gains the focus
+#define WM_ENABLE 0x0008     // wParam TRUE when enabled
+#define WM_SETTEXT 0x0009    // lParam LPCSTR
+#define WM_GETTEXT 0x000A    // wParam buffer size, lParam LPSTR; result: characters copied
 #define WM_GETTEXTLENGTH 0x000B
 #define WM_PAINT 0x000C
 #define WM_CLOSE 0x000D
-#define WM_QUERYENDSESSION 0x000E // result FALSE refuses the end of the session
+#define WM_QUERYENDSESSION 0x000E  // result FALSE refuses the end of the session
 #define WM_QUIT 0x000F
-#define WM_ERASEBKGND 0x0010      // wParam HDC
-#define WM_ENDSESSION 0x0011      // wParam TRUE when the session really ends
-#define WM_SHOWWINDOW 0x0012      // wParam TRUE when shown
-#define WM_SETCURSOR 0x0013       // wParam window under the pointer, LOWORD(lParam) hit code
+#define WM_ERASEBKGND 0x0010  // wParam HDC
+#define WM_ENDSESSION 0x0011  // wParam TRUE when the session really ends
+#define WM_SHOWWINDOW 0x0012  // wParam TRUE when shown
+#define WM_SETCURSOR 0x0013   // wParam window under the pointer, LOWORD(lParam) hit code
 #define WM_MOUSEACTIVATE 0x0014
-#define WM_SETFONT 0x0015         // wParam HFONT, LOWORD(lParam) redraw
+#define WM_SETFONT 0x0015  // wParam HFONT, LOWORD(lParam) redraw
 #define WM_GETFONT 0x0016
-#define WM_NEXTDLGCTL 0x0017      // wParam control or direction, LOWORD(lParam) TRUE: wParam is a control
+#define WM_NEXTDLGCTL 0x0017  // wParam control or direction, LOWORD(lParam) TRUE: wParam is a control
 #define WM_NCCREATE 0x0020
 #define WM_NCDESTROY 0x0021
-#define WM_NCHITTEST 0x0022       // lParam MAKELPARAM(screen x, y); result HT*
+#define WM_NCHITTEST 0x0022  // lParam MAKELPARAM(screen x, y); result HT*
 #define WM_NCPAINT 0x0023
-#define WM_NCACTIVATE 0x0024      // wParam TRUE: draw the caption active
-#define WM_GETDLGCODE 0x0025      // lParam MSG* of the key, or 0; result DLGC_* bits
+#define WM_NCACTIVATE 0x0024  // wParam TRUE: draw the caption active
+#define WM_GETDLGCODE 0x0025  // lParam MSG* of the key, or 0; result DLGC_* bits
 #define WM_NCMOUSEMOVE 0x0030
-#define WM_NCLBUTTONDOWN 0x0031   // wParam hit code, lParam screen point
+#define WM_NCLBUTTONDOWN 0x0031  // wParam hit code, lParam screen point
 #define WM_NCLBUTTONUP 0x0032
 #define WM_NCLBUTTONDBLCLK 0x0033
-#define WM_KEYDOWN 0x0040         // wParam VK_*, lParam repeat count in the low word
+#define WM_KEYDOWN 0x0040  // wParam VK_*, lParam repeat count in the low word
 #define WM_KEYUP 0x0041
-#define WM_CHAR 0x0042            // wParam a Unicode character (control codes for Enter, Tab, ...)
-#define WM_SYSKEYDOWN 0x0043      // keys pressed with Alt, and F10
+#define WM_CHAR 0x0042        // wParam a Unicode character (control codes for Enter, Tab, ...)
+#define WM_SYSKEYDOWN 0x0043  // keys pressed with Alt, and F10
 #define WM_SYSKEYUP 0x0044
-#define WM_SYSCHAR 0x0045         // the character of an Alt+key
-#define WM_INITDIALOG 0x0050      // wParam the control to get the focus, lParam the init value
-#define WM_COMMAND 0x0051         // wParam id; lParam MAKELPARAM(control, notification) or 0
-#define WM_SYSCOMMAND 0x0052      // wParam SC_* or a command added to the system menu
-#define WM_TIMER 0x0053           // wParam timer id, lParam TIMERPROC or 0
-#define WM_HSCROLL 0x0054         // wParam SB_*, LOWORD(lParam) thumb position, HIWORD scroll bar
+#define WM_SYSCHAR 0x0045     // the character of an Alt+key
+#define WM_INITDIALOG 0x0050  // wParam the control to get the focus, lParam the init value
+#define WM_COMMAND 0x0051     // wParam id; lParam MAKELPARAM(control, notification) or 0
+#define WM_SYSCOMMAND 0x0052  // wParam SC_* or a command added to the system menu
+#define WM_TIMER 0x0053       // wParam timer id, lParam TIMERPROC or 0
+#define WM_HSCROLL 0x0054     // wParam SB_*, LOWORD(lParam) thumb position, HIWORD scroll bar
 #define WM_VSCROLL 0x0055
-#define WM_INITMENU 0x0056        // wParam HMENU of the bar or system menu
-#define WM_INITMENUPOPUP 0x0057   // wParam HMENU, LOWORD(lParam) index, HIWORD(lParam) system menu
+#define WM_INITMENU 0x0056       // wParam HMENU of the bar or system menu
+#define WM_INITMENUPOPUP 0x0057  // wParam HMENU, LOWORD(lParam) index, HIWORD(lParam) system menu
 // WM_MENUSELECT: wParam id or HMENU, LOWORD(lParam) MF_* flags, HIWORD(lParam) menu; flags 0xFFFF
 // with menu 0: the menu was closed.
 #define WM_MENUSELECT 0x0058
 #define WM_ENTERIDLE 0x0059
-#define WM_MOUSEMOVE 0x0060       // wParam MK_*, lParam MAKELPARAM(client x, y)
+#define WM_MOUSEMOVE 0x0060  // wParam MK_*, lParam MAKELPARAM(client x, y)
 #define WM_LBUTTONDOWN 0x0061
 #define WM_LBUTTONUP 0x0062
-#define WM_LBUTTONDBLCLK 0x0063   // only for classes with CS_DBLCLKS
+#define WM_LBUTTONDBLCLK 0x0063  // only for classes with CS_DBLCLKS
 #define WM_RBUTTONDOWN 0x0064
 #define WM_RBUTTONUP 0x0065
 #define WM_RBUTTONDBLCLK 0x0066
-#define WM_MOUSEWHEEL 0x0067      // wParam MAKEWPARAM(MK_*, signed lines, + away from the user)
+#define WM_MOUSEWHEEL 0x0067  // wParam MAKEWPARAM(MK_*, signed lines, + away from the user)
 #define WM_CUT 0x0070
 #define WM_COPY 0x0071
 #define WM_PASTE 0x0072
@@ -308,7 +308,7 @@ struct TEXTMETRIC {
 #define SC_MINIMIZE 0xE003
 #define SC_MAXIMIZE 0xE004
 #define SC_CLOSE 0xE005
-#define SC_KEYMENU 0xE006    // lParam: the character of Alt+key, 0 for F10, ' ' for the system menu
+#define SC_KEYMENU 0xE006  // lParam: the character of Alt+key, 0 for F10, ' ' for the system menu
 #define SC_MOUSEMENU 0xE007
 #define SC_NEXTWINDOW 0xE008
 #define SC_PREVWINDOW 0xE009
@@ -367,12 +367,11 @@ struct TEXTMETRIC {
 #define WS_HSCROLL 0x00100000L
 #define WS_SYSMENU 0x00080000L
 #define WS_THICKFRAME 0x00040000L
-#define WS_GROUP 0x00020000L     // children
-#define WS_TABSTOP 0x00010000L   // children
+#define WS_GROUP 0x00020000L        // children
+#define WS_TABSTOP 0x00010000L      // children
 #define WS_MINIMIZEBOX 0x00020000L  // top-level windows
 #define WS_MAXIMIZEBOX 0x00010000L  // top-level windows
-#define WS_OVERLAPPEDWINDOW \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 
 #define CW_USEDEFAULT ((int)0x80000000)
@@ -452,19 +451,19 @@ struct TEXTMETRIC {
 // Control messages and notifications
 // ---------------------------------------------------------------------------------------------
 // Edit controls. Positions are byte offsets into the UTF-8 text.
-#define EM_GETSEL 0x0140           // result MAKELONG(start, end)
-#define EM_SETSEL 0x0141           // lParam MAKELPARAM(start, end); end 0xFFFF or past the text: to its end
+#define EM_GETSEL 0x0140  // result MAKELONG(start, end)
+#define EM_SETSEL 0x0141  // lParam MAKELPARAM(start, end); end 0xFFFF or past the text: to its end
 #define EM_GETRECT 0x0142
 #define EM_SETRECT 0x0143
-#define EM_LINESCROLL 0x0144       // lParam MAKELPARAM(lines, columns)
+#define EM_LINESCROLL 0x0144  // lParam MAKELPARAM(lines, columns)
 #define EM_GETMODIFY 0x0145
 #define EM_SETMODIFY 0x0146
 #define EM_GETLINECOUNT 0x0147
-#define EM_LINEINDEX 0x0148        // wParam line, -1 the caret's; result offset of its first character
-#define EM_LINELENGTH 0x0149       // wParam an offset within the line
-#define EM_REPLACESEL 0x014A       // lParam LPCSTR
-#define EM_GETLINE 0x014B          // wParam line, lParam buffer whose first WORD holds its size
-#define EM_LIMITTEXT 0x014C        // wParam bytes, 0 no limit
+#define EM_LINEINDEX 0x0148   // wParam line, -1 the caret's; result offset of its first character
+#define EM_LINELENGTH 0x0149  // wParam an offset within the line
+#define EM_REPLACESEL 0x014A  // lParam LPCSTR
+#define EM_GETLINE 0x014B     // wParam line, lParam buffer whose first WORD holds its size
+#define EM_LIMITTEXT 0x014C   // wParam bytes, 0 no limit
 #define EM_CANUNDO 0x014D
 #define EM_UNDO 0x014E
 #define EM_EMPTYUNDOBUFFER 0x014F
@@ -494,25 +493,25 @@ struct TEXTMETRIC {
 #define BN_DOUBLECLICKED 1
 
 // List boxes
-#define LB_ADDSTRING 0x0180        // lParam LPCSTR; result index or LB_ERR / LB_ERRSPACE
-#define LB_INSERTSTRING 0x0181     // wParam index (-1 at the end)
-#define LB_DELETESTRING 0x0182     // result count left or LB_ERR
+#define LB_ADDSTRING 0x0180     // lParam LPCSTR; result index or LB_ERR / LB_ERRSPACE
+#define LB_INSERTSTRING 0x0181  // wParam index (-1 at the end)
+#define LB_DELETESTRING 0x0182  // result count left or LB_ERR
 #define LB_RESETCONTENT 0x0183
 #define LB_SETSEL 0x0184
-#define LB_SETCURSEL 0x0185        // wParam index, -1 none
+#define LB_SETCURSEL 0x0185  // wParam index, -1 none
 #define LB_GETSEL 0x0186
-#define LB_GETCURSEL 0x0187        // result index or LB_ERR
-#define LB_GETTEXT 0x0188          // wParam index, lParam LPSTR
+#define LB_GETCURSEL 0x0187  // result index or LB_ERR
+#define LB_GETTEXT 0x0188    // wParam index, lParam LPSTR
 #define LB_GETTEXTLEN 0x0189
 #define LB_GETCOUNT 0x018A
-#define LB_SELECTSTRING 0x018B     // wParam start after (-1 from the first), lParam prefix
+#define LB_SELECTSTRING 0x018B  // wParam start after (-1 from the first), lParam prefix
 #define LB_FINDSTRING 0x018C
 #define LB_GETTOPINDEX 0x018D
 #define LB_SETTOPINDEX 0x018E
 #define LB_GETITEMDATA 0x018F
-#define LB_SETITEMDATA 0x0190      // lParam the item data
-#define LB_SETTABSTOPS 0x0191      // wParam count, lParam const int* in dialog units
-#define LB_GETITEMRECT 0x0192      // wParam index, lParam RECT* in client coordinates
+#define LB_SETITEMDATA 0x0190  // lParam the item data
+#define LB_SETTABSTOPS 0x0191  // wParam count, lParam const int* in dialog units
+#define LB_GETITEMRECT 0x0192  // wParam index, lParam RECT* in client coordinates
 
 #define LB_OKAY 0
 #define LB_ERR (-1)
@@ -525,7 +524,7 @@ struct TEXTMETRIC {
 #define LBN_ERRSPACE 5
 
 // Dialogs
-#define DM_GETDEFID 0x03E0         // result MAKELONG(id, DC_HASDEFID)
+#define DM_GETDEFID 0x03E0  // result MAKELONG(id, DC_HASDEFID)
 #define DM_SETDEFID 0x03E1
 #define DC_HASDEFID 0x534B
 
@@ -558,14 +557,14 @@ ATOM RegisterClass(const WNDCLASS* wc);
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS* out);
 int GetClassName(HWND hwnd, LPSTR buf, int max);
 
-HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int cx, int cy,
-                  HWND parent, HMENU menuOrId, HINSTANCE inst, LPVOID param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                    int cx, int cy, HWND parent, HMENU menuOrId, HINSTANCE inst, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menuOrId, HINSTANCE inst, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU menuOrId, HINSTANCE inst, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);  // its children and the windows it owns go first
 BOOL IsWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
-HWND GetParent(HWND hwnd);      // the parent of a child, the owner of a top-level window
+HWND GetParent(HWND hwnd);  // the parent of a child, the owner of a top-level window
 HWND SetParent(HWND hwnd, HWND parent);
 HWND GetWindow(HWND hwnd, UINT rel);
 #define GW_HWNDFIRST 0
@@ -673,14 +672,14 @@ LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
-#define GWL_WNDPROC (-4)   // LONG_PTR forms only
+#define GWL_WNDPROC (-4)  // LONG_PTR forms only
 #define GWW_HINSTANCE (-6)
 #define GWW_HWNDPARENT (-8)
 #define GWW_ID (-12)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_USERDATA (-21)
-#define DWL_MSGRESULT 0    // dialogs: the slots of the dialog manager come before the extra bytes
+#define DWL_MSGRESULT 0  // dialogs: the slots of the dialog manager come before the extra bytes
 #define DWL_DLGPROC 8
 #define DWL_USER 16
 WORD GetClassWord(HWND hwnd, int index);
@@ -781,7 +780,7 @@ BOOL RemoveMenu(HMENU menu, UINT pos, UINT flags);
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);  // result the previous state, -1 no item
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);
-UINT GetMenuItemID(HMENU menu, int pos);  // -1 for a pop-up
+UINT GetMenuItemID(HMENU menu, int pos);               // -1 for a pop-up
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // 0xFFFFFFFF no item
 int GetMenuString(HMENU menu, UINT item, LPSTR buf, int max, UINT flags);
 
@@ -870,7 +869,7 @@ struct RESOURCES {
 HINSTANCE CreateProgramInstance(LPCSTR moduleName, const RESOURCES* resources);
 
 int LoadString(HINSTANCE inst, UINT id, LPSTR buf, int max);  // cut to max - 1; 0: no string
-HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);  // inst 0 with IDC_*: the standard pointers
+HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);              // inst 0 with IDC_*: the standard pointers
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 #define IDC_ARROW MAKEINTRESOURCE(0x7F01)
 #define IDC_IBEAM MAKEINTRESOURCE(0x7F02)
@@ -975,9 +974,9 @@ int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* init);  // printers
 BOOL DeleteDC(HDC dc);
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                 LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT* lf);
 HBRUSH CreateSolidBrush(COLORREF color);
 // A pen draws one pixel wide; PS_NULL draws nothing, every other style draws solid.
@@ -1049,7 +1048,7 @@ int DrawText(HDC dc, LPCSTR s, int len, RECT* r, UINT format);  // result the te
 #define DT_EXPANDTABS 0x0040
 #define DT_NOCLIP 0x0100
 #define DT_CALCRECT 0x0400
-#define DT_NOPREFIX 0x0800  // without it "&x" underlines x and "&&" shows "&"
+#define DT_NOPREFIX 0x0800           // without it "&x" underlines x and "&&" shows "&"
 DWORD MoveTo(HDC dc, int x, int y);  // result the previous position, MAKELONG(x, y)
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
@@ -1088,7 +1087,7 @@ int GetDeviceCaps(HDC dc, int index);
 #define TECHNOLOGY 1
 #define HORZSIZE 2  // millimetres
 #define VERTSIZE 3
-#define HORZRES 4   // pixels of the printable area
+#define HORZRES 4  // pixels of the printable area
 #define VERTRES 5
 #define BITSPIXEL 6
 #define PLANES 7
@@ -1101,10 +1100,10 @@ int GetDeviceCaps(HDC dc, int index);
 #define DT_RASDISPLAY 1
 #define DT_RASPRINTER 2
 int Escape(HDC dc, int escape, int inCount, LPCSTR inData, void* outData);
-#define NEWFRAME 1         // ends the page; result > 0, or an SP_* error
+#define NEWFRAME 1  // ends the page; result > 0, or an SP_* error
 #define ABORTDOC 2
-#define SETABORTPROC 3     // inData: the abort procedure, cast to LPCSTR
-#define STARTDOC 4         // inData: the document name
+#define SETABORTPROC 3  // inData: the abort procedure, cast to LPCSTR
+#define STARTDOC 4      // inData: the document name
 #define ENDDOC 5
 #define GETPHYSPAGESIZE 6  // outData: POINT, the page in device pixels
 #define GETPRINTINGOFFSET 7
@@ -1130,8 +1129,8 @@ void localheapchecking(BOOL on);    // unlocked movable blocks move; old bytes a
 int localheapcheck(void);           // poisoned bytes found written since the last call
 size_t localheapused(void);
 int localheapblocks(void);
-int procinstancecount(void);        // procedure instances made and not freed
-int moduleloadcount(void);          // LoadLibrary calls not matched by FreeLibrary
+int procinstancecount(void);  // procedure instances made and not freed
+int moduleloadcount(void);    // LoadLibrary calls not matched by FreeLibrary
 
 struct PRINTERDRIVER;  // printdrv.h
 struct MODULEEXPORT {

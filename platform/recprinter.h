@@ -10,7 +10,7 @@
 #include "platform.h"
 
 struct RECITEM {
-    bool line;       // a line from x,y to x2,y2; else a text run at x,y
+    bool line;  // a line from x,y to x2,y2; else a text run at x,y
     int x, y, x2, y2;
     std::string text;
     std::string face;

@@ -12,5 +12,5 @@ int utf8prev(LPCSTR s, int i);           // offset of the character before i
 // *i moves past the bytes that were looked at, so decoding always makes progress.
 // REQUIRES: *i < len.
 uint32_t utf8read(LPCSTR s, int len, int* i);
-uint32_t utf8decode(LPCSTR s, int len, int i);  // the character at i; 0 at or past len
+uint32_t utf8decode(LPCSTR s, int len, int i);    // the character at i; 0 at or past len
 int utf8encode(uint32_t codepoint, char out[4]);  // bytes written

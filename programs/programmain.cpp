@@ -10,11 +10,10 @@ static void usage(const PROGRAMDEF* program, FILE* out) {
     fprintf(out, "Usage: %s [--window | --terminal] [--help] [--version]%s\n\n", program->name,
             program->admin ? " [--reindex PID] [--repair]\n       [--export-mbox USER FILE]" : " [--export-mbox FILE]");
     fprintf(out, "%s\n\n",
-            program->admin
-                ? "The administrator program of Larkpost, the office mail and bulletin board:\n"
-                  "mail, bulletins and topics, the user accounts (Address menu), and the\n"
-                  "databases, which it creates when they are missing."
-                : "Larkpost, the office mail and bulletin board: mail, bulletins and topics.");
+            program->admin ? "The administrator program of Larkpost, the office mail and bulletin board:\n"
+                             "mail, bulletins and topics, the user accounts (Address menu), and the\n"
+                             "databases, which it creates when they are missing."
+                           : "Larkpost, the office mail and bulletin board: mail, bulletins and topics.");
     fprintf(out,
             "The databases are in the directory named by DBPath in section [LARKPOST] of\n"
             "WIN.INI, else in the current directory. WIN.INI is $WININI, else\n"
@@ -53,15 +52,15 @@ int programmain(const PROGRAMDEF* program, int argc, char** argv) {
         return 0;
     }
     if (program->admin && argc == 2 && strcmp(argv[1], "--repair") == 0) return repairrun(program->name);
-    if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0)
-        return reindexsend(program->name, argv[2]);
+    if (program->admin && argc == 3 && strcmp(argv[1], "--reindex") == 0) return reindexsend(program->name, argv[2]);
     if (!program->admin && argc == 3 && strcmp(argv[1], "--export-mbox") == 0)
         return mboxrun(program, nullptr, argv[2]);
-    if (program->admin && argc == 4 && strcmp(argv[1], "--export-mbox") == 0)
-        return mboxrun(program, argv[2], argv[3]);
+    if (program->admin && argc == 4 && strcmp(argv[1], "--export-mbox") == 0) return mboxrun(program, argv[2], argv[3]);
     int where = RUN_DEFAULT;
-    if (argc == 2 && strcmp(argv[1], "--window") == 0) where = RUN_WINDOW;
-    else if (argc == 2 && strcmp(argv[1], "--terminal") == 0) where = RUN_TERMINAL;
+    if (argc == 2 && strcmp(argv[1], "--window") == 0)
+        where = RUN_WINDOW;
+    else if (argc == 2 && strcmp(argv[1], "--terminal") == 0)
+        where = RUN_TERMINAL;
     else if (argc > 1) {
         fprintf(stderr, "%s: unknown argument '%s'\n", program->name, argv[1]);
         usage(program, stderr);

@@ -66,7 +66,9 @@ int programrun(const PROGRAMDEF* program, int where) {
     HINSTANCE inst = CreateProgramInstance(program->module, program->resources);
     int code = WinMain(inst, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
     platformshutdown();
-    if (where == RUN_WINDOW) gtkclose();
-    else terminalclose();
+    if (where == RUN_WINDOW)
+        gtkclose();
+    else
+        terminalclose();
     return code;
 }

@@ -12,7 +12,7 @@
 #define LIST_HIDE 108      // CMD_PICK_BULLETIN: hide it
 #define CLOSE_DELETED 105  // CMD_CLOSE: the record was deleted, there is no lock to release
 
-#define CMD_FIRST_USER 106     // the logon let the bootstrap user in
+#define CMD_FIRST_USER 106  // the logon let the bootstrap user in
 #define CMD_CLEAR_VIEW 111
 #define CMD_RECORD_CLOSED 112  // a record window reports that it closes
 
@@ -92,10 +92,10 @@
 #define CMD_READ 1012
 
 // Controls the shell addresses
-#define ID_LIST 1000            // the main list of every list-bearing dialog
-#define ID_USERID 1013          // logon: user ID
-#define ID_PASSWORD 1016        // logon: password
-#define ID_NEWPASSWORD 1017     // logon and confirmation: new password
-#define ID_LOCKRECORDLABEL 2030 // record locks: the column headings
+#define ID_LIST 1000             // the main list of every list-bearing dialog
+#define ID_USERID 1013           // logon: user ID
+#define ID_PASSWORD 1016         // logon: password
+#define ID_NEWPASSWORD 1017      // logon and confirmation: new password
+#define ID_LOCKRECORDLABEL 2030  // record locks: the column headings
 #define ID_LOCKHOLDERLABEL 2031
 #define ID_ABOUTOK IDOK

@@ -9,10 +9,10 @@
 #include "dialogstyle.h"
 #include "mailcontrols.h"
 
-#define ID_FINDWORDS 1030       // find: the words
-#define ID_FINDTO 1031          // found record: the recipients
-#define ID_FINDCOUNT 1032       // found list: how many
-#define ID_FINDDATEHEAD 2033    // found list: the column headings, for the tab stops
+#define ID_FINDWORDS 1030     // find: the words
+#define ID_FINDTO 1031        // found record: the recipients
+#define ID_FINDCOUNT 1032     // found list: how many
+#define ID_FINDDATEHEAD 2033  // found list: the column headings, for the tab stops
 #define ID_FINDFROMHEAD 2034
 #define ID_FINDSUBJECTHEAD 2035
 

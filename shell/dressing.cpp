@@ -22,8 +22,8 @@ void centerwindow(HWND window) {
     int cx = r.right - r.left;
     int cy = r.bottom - r.top;
     int width = GetSystemMetrics(SM_CXFULLSCREEN);
-    int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION) +
-                 GetSystemMetrics(SM_CYMENU) + 2 * GetSystemMetrics(SM_CYFRAME);
+    int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) +
+                 2 * GetSystemMetrics(SM_CYFRAME);
     MoveWindow(window, half(width - cx), half(height - cy), cx, cy, FALSE);
 }
 

@@ -10,8 +10,8 @@ void editfilterset(HWND dialog, int controlId) {
     HWND control = GetDlgItem(dialog, controlId);
     if (!control) return;
     WNDPROC filter = wndproc(lpEditFilter);
-    WNDPROC previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(filter)));
+    WNDPROC previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(filter)));
     // A control filtered twice must not call the filter as its own previous procedure.
     if (previous && previous != filter) editproc = previous;
     SetClassWord(control, GCW_HCURSOR, 0);

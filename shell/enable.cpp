@@ -16,7 +16,6 @@ void menuenable(HWND window, BOOL enable, ...) {
 void controlsenable(HWND dialog, BOOL enable, ...) {
     va_list ids;
     va_start(ids, enable);
-    for (int id = va_arg(ids, int); id != 0; id = va_arg(ids, int))
-        EnableWindow(GetDlgItem(dialog, id), enable);
+    for (int id = va_arg(ids, int); id != 0; id = va_arg(ids, int)) EnableWindow(GetDlgItem(dialog, id), enable);
     va_end(ids);
 }

@@ -47,9 +47,7 @@ static int valueof(const char* userid, std::vector<char>& password, char* value)
     return r;
 }
 
-static BOOL isbootstrap(const char* id) {
-    return BootstrapUserId[0] != 0 && foldequal(id, BootstrapUserId);
-}
+static BOOL isbootstrap(const char* id) { return BootstrapUserId[0] != 0 && foldequal(id, BootstrapUserId); }
 
 enum Logon { LOGON_IN, LOGON_REFUSED, LOGON_NOTHING };
 
@@ -99,13 +97,9 @@ static void logoncontinue(HWND dialog) {
 
 BOOL LOGONWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        centerwindow(dialog);
-        return TRUE;
+    case WM_INITDIALOG: centerwindow(dialog); return TRUE;
     case WM_ENABLE:
-    case WM_SHOWWINDOW:
-        captionshow(dialog, wParam);
-        return FALSE;
+    case WM_SHOWWINDOW: captionshow(dialog, wParam); return FALSE;
     case WM_COMMAND:
         switch (wParam) {
         case CMD_CONTINUE: logoncontinue(dialog); return TRUE;

@@ -35,8 +35,8 @@ struct FileStamp {
     }
 };
 
-FileStamp Stamp[2];             // AdrMsgDB's data and index file, when last counted
-UnreadCheck Check;              // the check under way, while Checking
+FileStamp Stamp[2];  // AdrMsgDB's data and index file, when last counted
+UnreadCheck Check;   // the check under way, while Checking
 bool Checking;
 bool CheckFlashes;              // until the in-tray is opened while the check goes on
 std::set<std::string> Noticed;  // unread mails already told

@@ -8,8 +8,7 @@
 #include "shell.h"
 
 static HFONT titlefont(int height) {
-    return CreateFont(height, 0, 0, 0, FW_BOLD, 1, 1, 0, 0, 0, 0, PROOF_QUALITY,
-                      VARIABLE_PITCH | FF_ROMAN, "Tms Rmn");
+    return CreateFont(height, 0, 0, 0, FW_BOLD, 1, 1, 0, 0, 0, 0, PROOF_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Tms Rmn");
 }
 
 // The title font for this paint: 20 times the system font's height, or as much smaller as the
@@ -40,8 +39,8 @@ static HFONT fittedtitlefont(HWND hwnd, HDC dc, int systemheight) {
 }
 
 static HFONT creditfont(int titleheight) {
-    return CreateFont(titleheight / 5, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, PROOF_QUALITY,
-                      DEFAULT_PITCH | FF_ROMAN, "Tms Rmn");
+    return CreateFont(titleheight / 5, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, PROOF_QUALITY, DEFAULT_PITCH | FF_ROMAN,
+                      "Tms Rmn");
 }
 
 void painttitle(HWND hwnd, HDC dc) {

@@ -148,8 +148,7 @@ static std::string printjob(HWND dialog, const PRINTLAYOUT& c) {
     }
     PRINTPAGE p{dc, geometry(dc), 0, false};
     FARPROC abort = MakeProcInstance(reinterpret_cast<FARPROC>(ABORTPROC), hInst);
-    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(reinterpret_cast<const void*>(abort)),
-           nullptr);
+    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(reinterpret_cast<const void*>(abort)), nullptr);
     std::string why;
     if (Escape(dc, STARTDOC, 0, "", nullptr) > 0) {
         printbody(&p, dialog, c);
@@ -172,6 +171,5 @@ void printrecord(HWND dialog, const PRINTLAYOUT& layout) {
     EnableWindow(hwndMain, TRUE);
     EnableWindow(dialog, TRUE);
     if (why.empty()) return;
-    MessageBox(hwndMain, (words(STR_PRINTFAILED) + " " + why).c_str(), words(STR_ERROR).c_str(),
-               MB_OK | MB_ICONSTOP);
+    MessageBox(hwndMain, (words(STR_PRINTFAILED) + " " + why).c_str(), words(STR_ERROR).c_str(), MB_OK | MB_ICONSTOP);
 }

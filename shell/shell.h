@@ -11,10 +11,10 @@
 
 #define PROGRAM_TITLE "Larkpost"
 
-#define TIMER_FLASH 102  // every second while unread mail waits
-#define TIMER_WATCH 103  // every minute; every fifth tick looks for new mail
+#define TIMER_FLASH 102     // every second while unread mail waits
+#define TIMER_WATCH 103     // every minute; every fifth tick looks for new mail
 #define TIMER_MAILSTAT 104  // every few seconds: have AdrMsgDB's files changed?
-#define TIMER_CHECK 105  // while the new-mail check goes on: its next slice
+#define TIMER_CHECK 105     // while the new-mail check goes on: its next slice
 
 #define LOGONID_SIZE 20  // LogonId: at most 19 characters
 #define NEWPASSWORD_MAX 24
@@ -42,23 +42,23 @@ struct WINDOWDEF {
 
 // What differs between the two programs.
 struct PROGRAMDEF {
-    LPCSTR name;        // "larkadmin": command name, in messages
-    LPCSTR module;      // "LARKADMIN": the instance's module name
-    LPCSTR classname;   // the main window class
+    LPCSTR name;       // "larkadmin": command name, in messages
+    LPCSTR module;     // "LARKADMIN": the instance's module name
+    LPCSTR classname;  // the main window class
     const RESOURCES* resources;
-    BOOL admin;         // creates missing databases and the help file; has the Address menu
+    BOOL admin;                       // creates missing databases and the help file; has the Address menu
     const WINDOWDEF* const* windows;  // ends with a null entry; windows missing open nothing
 };
 
 // Program-wide state
 extern const PROGRAMDEF* Program;
 extern HINSTANCE hInst;
-extern HWND hwndMain;     // none before creation and after the message loop
+extern HWND hwndMain;  // none before creation and after the message loop
 extern HWND RecordWindow;
 extern HWND ListWindow;
 extern FARPROC RecordProc;  // procedure instances, freed by the dialogs themselves
 extern FARPROC ListProc;
-extern BOOL DbReady;        // every database opened and its field set allocated
+extern BOOL DbReady;  // every database opened and its field set allocated
 extern FARPROC lpEditFilter;
 extern char LogonId[LOGONID_SIZE];
 extern char BootstrapUserId[LOGONID_SIZE];
@@ -130,7 +130,7 @@ BOOL ABOUTBOXWINDOWPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 void watchstart(void);
 void watchrestart(void);
 void watchtimer(UINT id);
-void watchnow(void);  // the look-up at once, which counts as well
+void watchnow(void);    // the look-up at once, which counts as well
 void watchfound(void);  // the look-up found unread mail: flashing, unless it is already
 void watchbusy(void);   // the look-up found AdrMsgDB in use: the next tick looks again
 
@@ -163,7 +163,7 @@ HLOCAL handleset(HLOCAL block, const char* text);  // the new block, holding a c
 void listselid(HWND dialog, char* out);  // REQUIRES: out holds LISTID_SIZE bytes
 // The list's tab stops under the headings (controls above it), from the list's left edge.
 void listtabstops(HWND dialog, int listId, std::initializer_list<int> headings);
-int firstblank(HWND dialog, ...);          // control ids, then 0
+int firstblank(HWND dialog, ...);  // control ids, then 0
 void menuenable(HWND window, BOOL enable, ...);
 void controlsenable(HWND dialog, BOOL enable, ...);
 int msgbox(int textId, int captionId, UINT style);
@@ -183,7 +183,7 @@ BOOL findkey(const MSG* msg);
 // Typed text: the end of the program (Exit, the close box, the end of the session) asks before it
 // loses what was typed into the record window and not saved, and so does the close of a record
 // window (its Close, Escape, another window taking its place). typedsaved: all of it is saved.
-BOOL endconfirmed(void);  // TRUE: nothing typed is lost, or the user chose to lose it
+BOOL endconfirmed(void);           // TRUE: nothing typed is lost, or the user chose to lose it
 BOOL closeconfirmed(HWND dialog);  // the same for closing it; on TRUE its text counts as given up
 void typedsaved(HWND dialog);
 

@@ -15,8 +15,7 @@ static void editsof(HWND dialog, F each) {
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         char cls[16] = "";
         GetClassName(c, cls, sizeof cls);
-        if (strcasecmp(cls, "EDIT") == 0 && !(GetWindowLong(c, GWL_STYLE) & ES_READONLY) && IsWindowEnabled(c))
-            each(c);
+        if (strcasecmp(cls, "EDIT") == 0 && !(GetWindowLong(c, GWL_STYLE) & ES_READONLY) && IsWindowEnabled(c)) each(c);
     }
 }
 

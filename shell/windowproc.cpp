@@ -18,12 +18,8 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!endconfirmed()) return 0;
         recordwindowsclose();
         break;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_SETFOCUS:
-        focustargetset(reinterpret_cast<HWND>(wParam));
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SETFOCUS: focustargetset(reinterpret_cast<HWND>(wParam)); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -48,15 +44,12 @@ LRESULT WINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_TIMER:
-        watchtimer(static_cast<UINT>(wParam));
-        return 1;
+    case WM_TIMER: watchtimer(static_cast<UINT>(wParam)); return 1;
     case WM_INITMENUPOPUP:
         if (LOWORD(lParam) == MENUPOS_EDIT && !HIWORD(lParam)) editmenuopen();
         break;
     case WM_MENUSELECT:
-        if (LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0 && IsWindow(FocusTarget))
-            SetFocus(FocusTarget);
+        if (LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0 && IsWindow(FocusTarget)) SetFocus(FocusTarget);
         break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);

@@ -99,8 +99,8 @@ void syncread(void) {
 int WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR, int show) {
     startvalues(inst);
     if (!prev && !registerclass(inst)) return 1;
-    HWND hwnd = CreateWindow(Program->classname, PROGRAM_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             2, 2, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, inst, 0);
+    HWND hwnd = CreateWindow(Program->classname, PROGRAM_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 2, 2,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, inst, 0);
     if (!hwnd) return 1;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);

@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
     if (command == "fscheck") {
         Strings dirs(argv + at + 1, argv + argc);
         int r = toolfscheck(dirs);
-        return r == TOOL_USAGE ? usageerror("fscheck takes a directory, and perhaps the same one through another mount") : r;
+        return r == TOOL_USAGE ? usageerror("fscheck takes a directory, and perhaps the same one through another mount")
+                               : r;
     }
     if (command == "check") {
         int status = TOOL_DONE;
@@ -271,7 +272,8 @@ int main(int argc, char** argv) {
     int status;
     if (command == "addindex") {
         Strings fields(args.begin() + 1, args.end());
-        status = isamaddindex(db, args[0].c_str(), toolpointers(fields, 0, fields.size()).data()) == 1 ? TOOL_DONE : dberror(base);
+        status = isamaddindex(db, args[0].c_str(), toolpointers(fields, 0, fields.size()).data()) == 1 ? TOOL_DONE
+                                                                                                       : dberror(base);
     } else if (command == "batch") {
         status = batch(db);
     } else {

@@ -100,7 +100,7 @@ struct Checker {
         holder.reset();
         double freed = lockafter(other.fd);
         report(refused && freed >= 0, "lock seen by another open",
-               !refused ? "a second open was given the lock that the first holds"
+               !refused    ? "a second open was given the lock that the first holds"
                : freed < 0 ? "not freed within 10 s of the holder's close"
                            : "freed " + ms(freed) + " after close");
         other.reset();
@@ -125,8 +125,8 @@ struct Checker {
         waitpid(pid, nullptr, 0);
         freed = lockafter(other.fd);
         report(refused && freed >= 0, "lock seen by another process",
-               !held ? "the other process could not take the lock"
-               : !refused ? "given to this process while another holds it"
+               !held       ? "the other process could not take the lock"
+               : !refused  ? "given to this process while another holds it"
                : freed < 0 ? "not freed within 10 s of the holder's death"
                            : "freed " + ms(freed) + " after the holder was killed");
     }
@@ -237,8 +237,8 @@ int toolfscheck(const Strings& dirs) {
         return TOOL_FAILED;
     }
     if (!isdir(c.b)) {
-        std::fprintf(stderr, "isamtool: %s does not show what %s holds: not the same directory\n",
-                     dirs.back().c_str(), dirs[0].c_str());
+        std::fprintf(stderr, "isamtool: %s does not show what %s holds: not the same directory\n", dirs.back().c_str(),
+                     dirs[0].c_str());
         ::rmdir(c.a.c_str());
         return TOOL_FAILED;
     }

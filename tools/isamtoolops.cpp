@@ -14,7 +14,8 @@ int dbfailed(ToolOutput* o) {
 // A change that a database open for reading only refused says so.
 int changefailed(IsamDb* db, ToolOutput* o) {
     dbfailed(o);
-    if (db->readonly) o->error += " (the database is open for reading only: its files or their mount may not be written)";
+    if (db->readonly)
+        o->error += " (the database is open for reading only: its files or their mount may not be written)";
     return TOOL_FAILED;
 }
 
@@ -139,8 +140,10 @@ static std::string shapeof(const std::string& line) {
     std::string s;
     for (size_t i = 0; i < line.size(); ++i) {
         bool digit = line[i] >= '0' && line[i] <= '9';
-        if (!digit) s += line[i];
-        else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9') s += '#';
+        if (!digit)
+            s += line[i];
+        else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9')
+            s += '#';
     }
     return s;
 }
@@ -185,7 +188,8 @@ int toolcheck(IsamDb* db, const std::string& base, FILE* out) {
         std::fprintf(out, "%s: check failed: %s\n", base.c_str(), isamerrmsg(isamerrno));
         return TOOL_FAILED;
     }
-    if (n == 0) std::fprintf(out, "%s: ok\n", base.c_str());
+    if (n == 0)
+        std::fprintf(out, "%s: ok\n", base.c_str());
     else
         std::fprintf(out, "%s: %ld problem%s; \"isamtool repair %s\" rebuilds the index file from the data file\n",
                      base.c_str(), n, n == 1 ? "" : "s", base.c_str());
@@ -220,9 +224,9 @@ int toolrun(IsamDb* db, const std::string& command, const Strings& args, ToolOut
     if (command == "stats") return args.empty() ? stats(db, o) : usage(o, "stats takes no arguments");
     if (command == "check") {
         if (!args.empty()) return usage(o, "check takes no arguments here");
-        const CheckPrefixes prefix = o->batch ? CheckPrefixes{"problem\t", "unused\t", "unkeyed\t"}
-                                              : CheckPrefixes{"", "unused space (not damage): ",
-                                                              "no index entry (not damage): "};
+        const CheckPrefixes prefix =
+            o->batch ? CheckPrefixes{"problem\t", "unused\t", "unkeyed\t"}
+                     : CheckPrefixes{"", "unused space (not damage): ", "no index entry (not damage): "};
         long n = report(db, prefix, !o->batch, o->out);
         if (n < 0) return dbfailed(o);
         return n == 0 ? TOOL_DONE : failed(o, std::to_string(n) + " problem(s) found");

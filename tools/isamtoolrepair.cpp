@@ -78,7 +78,8 @@ int toolrepair(const std::string& base, const Strings& args) {
     int r = isamrepair(base.c_str(), &opt, &report);
     int err = isamerrno;
     for (const std::string& line : report.lines) std::printf("%s: %s\n", base.c_str(), line.c_str());
-    for (const std::string& problem : report.problems) std::printf("%s: still wrong: %s\n", base.c_str(), problem.c_str());
+    for (const std::string& problem : report.problems)
+        std::printf("%s: still wrong: %s\n", base.c_str(), problem.c_str());
     if (!report.sidefile.empty())
         std::printf("%s: %ld bytes taken out of the data file are saved in %s\n", base.c_str(), report.savedbytes,
                     report.sidefile.c_str());

@@ -9,8 +9,8 @@ static void addresschoose(HWND dialog) {
     LRESULT i = SendDlgItemMessage(dialog, ID_LIST, LB_GETCURSEL, 0, 0);
     std::string id;
     if (i >= 0)
-        id = blocktext(reinterpret_cast<HLOCAL>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA,
-                                                                   static_cast<WPARAM>(i), 0)));
+        id = blocktext(
+            reinterpret_cast<HLOCAL>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     // A lock that cannot be written ends the program: nothing else could ever release it.
     if (listchoose(dialog, DB_ADDRESS, id.c_str(), TRUE) != 1) return;
     PostMessage(hwndMain, UM_COMMAND, CMD_SHOW_ADDRESS, 0);

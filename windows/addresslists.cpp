@@ -68,10 +68,10 @@ void listmove(HWND fromList, HWND toList, int i) {
     std::string text = itemtext(fromList, i);
     // The find selects what it finds. An entry of the same length that begins with the text is
     // the same text: the other list has it already, and nothing moves.
-    LRESULT found = SendMessage(toList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                reinterpret_cast<LPARAM>(text.c_str()));
-    if (found >= 0 && SendMessage(toList, LB_GETTEXTLEN, static_cast<WPARAM>(found), 0) ==
-                          static_cast<LRESULT>(text.size()))
+    LRESULT found =
+        SendMessage(toList, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    if (found >= 0 &&
+        SendMessage(toList, LB_GETTEXTLEN, static_cast<WPARAM>(found), 0) == static_cast<LRESULT>(text.size()))
         return;
     // The new entry is made before the old one goes: when the other list has no room, the entry
     // stays where it was with its item data, and nothing is freed. The item data is not always a

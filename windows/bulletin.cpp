@@ -117,7 +117,8 @@ static int linkswrite(HWND dialog) {
     int n = static_cast<int>(SendMessage(related, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; i++) {
         char id[24];
-        snprintf(id, sizeof id, "%8ld", static_cast<long>(SendMessage(related, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+        snprintf(id, sizeof id, "%8ld",
+                 static_cast<long>(SendMessage(related, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
         link.topic = id;
         if (linkwrite(link) != MAILWRITE_DONE) return STR_ASSOCFAILED;
     }

@@ -53,8 +53,8 @@ void listfill(HWND dialog) {
     }
     SendMessage(list, LB_SETCURSEL, 0, 0);
     std::string what = loaded(Results.kind == CMD_KIND_MAIL ? STR_FINDMAIL : STR_FINDBULLETINS);
-    std::string count = what + ": " + std::to_string(Results.count()) +
-                        loaded(Results.count() == 1 ? STR_FOUNDONE : STR_FOUNDMANY);
+    std::string count =
+        what + ": " + std::to_string(Results.count()) + loaded(Results.count() == 1 ? STR_FOUNDONE : STR_FOUNDMANY);
     SetDlgItemText(dialog, ID_FINDCOUNT, count.c_str());
 }
 
@@ -147,7 +147,8 @@ BOOL FINDLISTDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
                 errorbox(STR_NOSELECTION, FALSE);
                 return TRUE;
             }
-            Shown = static_cast<size_t>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+            Shown =
+                static_cast<size_t>(SendDlgItemMessage(dialog, ID_LIST, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
             if (Shown < Results.count()) modal("SC_FINDSHOW", dialog, FINDSHOWDIALOGPROC);
             return TRUE;
         }

@@ -23,7 +23,8 @@ static void fill(HWND dialog) {
             for (const MailMessage& m : mine) {
                 if (!usersmail(m)) continue;
                 LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m.title.c_str()));
-                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
+                if (i >= 0)
+                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
             }
             SendMessage(list, LB_SETCURSEL, 0, 0);
             return;

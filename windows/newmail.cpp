@@ -47,7 +47,8 @@ static void fill(HWND dialog) {
                 wsprintf(entry, "%-8s\t%-5s\t%s\t%-60s", link.date.c_str(), link.sender.c_str(), link.mark.c_str(),
                          m.title.c_str());
                 LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
+                if (i >= 0)
+                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(m.id.c_str(), nullptr, 10));
             }
         }
     }

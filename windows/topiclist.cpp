@@ -19,7 +19,8 @@ void topiclistfill(HWND dialog) {
             HWND list = GetDlgItem(dialog, ID_LIST);
             for (const MailTopic& t : topics) {
                 LRESULT i = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.topic.c_str()));
-                if (i >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(t.id.c_str(), nullptr, 10));
+                if (i >= 0)
+                    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), strtol(t.id.c_str(), nullptr, 10));
             }
             SendMessage(list, LB_SETCURSEL, 0, 0);
             return;

@@ -125,10 +125,14 @@ void buttonpaint(BUTTONSTATE* st) {
     FACE f = ctlface(FACE_BUTTON, rc, 0);
     f.len = stripmnemonic(st->text.c_str(), shown.data(), (int)shown.size(), &f.underline);
     f.text = shown.data();
-    if (type == BS_GROUPBOX) f.kind = FACE_GROUPBOX;
-    else if (isradio(type)) f.kind = FACE_RADIO;
-    else if (ispush(type)) f.kind = FACE_BUTTON;
-    else f.kind = FACE_CHECKBOX;
+    if (type == BS_GROUPBOX)
+        f.kind = FACE_GROUPBOX;
+    else if (isradio(type))
+        f.kind = FACE_RADIO;
+    else if (ispush(type))
+        f.kind = FACE_BUTTON;
+    else
+        f.kind = FACE_CHECKBOX;
     if (type == BS_DEFPUSHBUTTON) f.state |= FS_DEFAULT;
     if (st->pushed) f.state |= FS_PUSHED;
     if (st->focus) f.state |= FS_FOCUS;

@@ -15,7 +15,7 @@ struct BUTTONSTATE {
     BOOL tracking;  // the left button went down here and is still held
     BOOL spacedown;
     BOOL focus;
-    int check;      // check boxes and radio buttons: 0, 1, or 2 (three-state)
+    int check;  // check boxes and radio buttons: 0, 1, or 2 (three-state)
 };
 
 #define BST_PUSHED 0x0004  // BM_GETSTATE

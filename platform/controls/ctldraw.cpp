@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-HFONT ctlselectfont(HDC dc, HFONT font) {
-    return SelectObject(dc, font ? font : (HFONT)GetStockObject(SYSTEM_FONT));
-}
+HFONT ctlselectfont(HDC dc, HFONT font) { return SelectObject(dc, font ? font : (HFONT)GetStockObject(SYSTEM_FONT)); }
 
 void ctlfontmetrics(HWND hwnd, HFONT font, int* height, int* avgwidth) {
     HDC dc = GetDC(hwnd);
@@ -30,8 +28,10 @@ FACE ctlface(int kind, const RECT& rc, UINT state) {
 
 void ctlfill(HDC dc, const RECT& r, int color, BOOL frame) {
     HBRUSH b = CreateSolidBrush(GetSysColor(color));
-    if (frame) FrameRect(dc, &r, b);
-    else FillRect(dc, &r, b);
+    if (frame)
+        FrameRect(dc, &r, b);
+    else
+        FillRect(dc, &r, b);
     DeleteObject(b);
 }
 

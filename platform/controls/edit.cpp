@@ -75,8 +75,7 @@ static int charwidth(EDITSTATE* st, uint32_t cp) {
 // field.
 static int advance(EDITSTATE* st, const EDITTEXT& t, int i, int x) {
     uint32_t cp = utf8decode(t.data(), (int)t.size(), i);
-    if (cp == '\t' && multiline(st) && !(st->style & ES_PASSWORD))
-        return ctlnexttab(st->tabstops, x, st->avgwidth) - x;
+    if (cp == '\t' && multiline(st) && !(st->style & ES_PASSWORD)) return ctlnexttab(st->tabstops, x, st->avgwidth) - x;
     return charwidth(st, cp);
 }
 
@@ -138,8 +137,10 @@ static int findline(const std::vector<EDITLINE>& lines, int offset) {
     int lo = 0, hi = (int)lines.size() - 1;
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        if (lines[mid].start <= offset) lo = mid;
-        else hi = mid - 1;
+        if (lines[mid].start <= offset)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -215,8 +216,10 @@ static void showcaret(EDITSTATE* st) {
     st->topline = top;
     if (st->style & ES_AUTOHSCROLL) {
         int x = xofoffset(st, line, st->caret), w = fmtwidth(st);
-        if (x < st->xoffset) st->xoffset = std::max(0, x - w / 4);
-        else if (x >= st->xoffset + w) st->xoffset = x - w + w / 4 + 1;
+        if (x < st->xoffset)
+            st->xoffset = std::max(0, x - w / 4);
+        else if (x >= st->xoffset + w)
+            st->xoffset = x - w + w / 4 + 1;
     } else {
         st->xoffset = 0;
     }
@@ -246,8 +249,7 @@ static void recordundo(EDITSTATE* st, int pos, int dellen, int inslen, int kind)
         u.inslen -= dellen;  // taking back what this run typed
         return;
     }
-    if (kind == UNDO_BACKSPACE && inslen == 0 && u.kind == UNDO_BACKSPACE && u.inslen == 0 &&
-        pos + dellen == u.pos) {
+    if (kind == UNDO_BACKSPACE && inslen == 0 && u.kind == UNDO_BACKSPACE && u.inslen == 0 && pos + dellen == u.pos) {
         u.deleted.insert(0, deleted);
         u.pos = pos;
         return;
@@ -338,8 +340,10 @@ int editreplacesel(EDITSTATE* st, LPCSTR text, int len, int kind, BOOL whole) {
         int lo = 0, hi = k;
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;
-            if (fits(st, candidate(mid))) lo = mid;
-            else hi = mid - 1;
+            if (fits(st, candidate(mid)))
+                lo = mid;
+            else
+                hi = mid - 1;
         }
         k = lo;
     }
@@ -423,9 +427,7 @@ static BOOL mayread(const EDITSTATE* st) {
     return from && toplevelof(from) == toplevelof(st->hwnd);
 }
 
-int editgettext(const EDITSTATE* st, LPSTR buf, int max) {
-    return ctlcopytext(st->text.data(), textlen(st), buf, max);
-}
+int editgettext(const EDITSTATE* st, LPSTR buf, int max) { return ctlcopytext(st->text.data(), textlen(st), buf, max); }
 
 int editselstart(const EDITSTATE* st) { return std::min(st->anchor, st->caret); }
 int editselend(const EDITSTATE* st) { return std::max(st->anchor, st->caret); }
@@ -627,12 +629,16 @@ void editkey(EDITSTATE* st, UINT vk, int mods) {
     const EDITLINE& line = st->lines[caretline(st)];
     switch (vk) {
     case VK_LEFT:
-        if (hassel && !shift) moveto(st, editselstart(st), FALSE);
-        else moveto(st, ctrl ? wordleft(st, st->caret) : prevpos(st, st->caret), shift);
+        if (hassel && !shift)
+            moveto(st, editselstart(st), FALSE);
+        else
+            moveto(st, ctrl ? wordleft(st, st->caret) : prevpos(st, st->caret), shift);
         break;
     case VK_RIGHT:
-        if (hassel && !shift) moveto(st, editselend(st), FALSE);
-        else moveto(st, ctrl ? wordright(st, st->caret) : nextpos(st, st->caret), shift);
+        if (hassel && !shift)
+            moveto(st, editselend(st), FALSE);
+        else
+            moveto(st, ctrl ? wordright(st, st->caret) : nextpos(st, st->caret), shift);
         break;
     case VK_UP: verticalmove(st, -1, shift); break;
     case VK_DOWN: verticalmove(st, 1, shift); break;
@@ -647,13 +653,18 @@ void editkey(EDITSTATE* st, UINT vk, int mods) {
     case VK_HOME: moveto(st, ctrl ? 0 : line.start, shift); break;
     case VK_END: moveto(st, ctrl ? textlen(st) : line.end, shift); break;
     case VK_DELETE:
-        if (readonly(st)) MessageBeep(0);
-        else if (shift) editcut(st);
-        else deletekey(st);
+        if (readonly(st))
+            MessageBeep(0);
+        else if (shift)
+            editcut(st);
+        else
+            deletekey(st);
         break;
     case VK_INSERT:
-        if (ctrl) editcopy(st);
-        else if (shift) editpaste(st);
+        if (ctrl)
+            editcopy(st);
+        else if (shift)
+            editpaste(st);
         break;
     default: break;
     }
@@ -734,8 +745,10 @@ void editdblclick(EDITSTATE* st, int x, int y) {
     const char* s = st->text.data();
     int n = textlen(st);
     if (at >= n || isbreak(s[at])) {
-        if (at > 0 && iswordchar(utf8decode(s, n, prevpos(st, at)))) at = prevpos(st, at);
-        else return;
+        if (at > 0 && iswordchar(utf8decode(s, n, prevpos(st, at))))
+            at = prevpos(st, at);
+        else
+            return;
     }
     BOOL word = iswordchar(utf8decode(s, n, at));
     int start = at, end = at;
@@ -800,8 +813,7 @@ LRESULT editdlgcode(const EDITSTATE* st, const MSG* msg) {
     // Enter makes a new line in a multi-line field; the default button stays reachable by its
     // mnemonic.
     if (multiline(st) && !readonly(st) && msg &&
-        ((msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
-         (msg->message == WM_CHAR && msg->wParam == '\r')))
+        ((msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) || (msg->message == WM_CHAR && msg->wParam == '\r')))
         code |= DLGC_WANTALLKEYS;
     return code;
 }
@@ -929,8 +941,7 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == '\b') return 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
-        editbuttondown(st, (short)LOWORD(lParam), (short)HIWORD(lParam),
-                       (wParam & MK_SHIFT) ? EK_SHIFT : 0);
+        editbuttondown(st, (short)LOWORD(lParam), (short)HIWORD(lParam), (wParam & MK_SHIFT) ? EK_SHIFT : 0);
         return 0;
     case WM_MOUSEMOVE:
         editmousemove(st, (short)LOWORD(lParam), (short)HIWORD(lParam));
@@ -948,8 +959,10 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETSEL: return (LRESULT)(DWORD)MAKELONG(editselstart(st), editselend(st));
     case EM_SETSEL:
         // lParam -1 (no MAKELPARAM gives it) selects everything, as 0 to 0xFFFF does.
-        if (lParam == -1) editsetsel(st, 0, textlen(st));
-        else editsetsel(st, LOWORD(lParam), HIWORD(lParam));
+        if (lParam == -1)
+            editsetsel(st, 0, textlen(st));
+        else
+            editsetsel(st, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case EM_GETRECT:
         if (lParam) *(RECT*)lParam = st->fmt;
@@ -977,11 +990,13 @@ LRESULT editwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_LIMITTEXT: editsetlimit(st, (int)wParam); return 0;
     case EM_CANUNDO: return editcanundo(st);
-    case EM_EMPTYUNDOBUFFER: st->undo.kind = UNDO_NONE; st->undo.deleted.clear(); return 0;
+    case EM_EMPTYUNDOBUFFER:
+        st->undo.kind = UNDO_NONE;
+        st->undo.deleted.clear();
+        return 0;
     case EM_SETPASSWORDCHAR: editsetpasswordchar(st, (uint32_t)wParam); return 0;
     case EM_SETTABSTOPS: editsettabstops(st, (int)wParam, (const int*)lParam); return TRUE;
-    case EM_GETFIRSTVISIBLELINE:
-        return multiline(st) ? st->topline : editpointtooffset(st, st->fmt.left, st->fmt.top);
+    case EM_GETFIRSTVISIBLELINE: return multiline(st) ? st->topline : editpointtooffset(st, st->fmt.left, st->fmt.top);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }

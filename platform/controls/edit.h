@@ -39,19 +39,19 @@ struct EDITSTATE {
     BOOL modified;
     EDITUNDO undo;
     std::vector<EDITLINE> lines;
-    int topline;        // first line shown (multi-line)
-    int xoffset;        // pixels scrolled sideways (ES_AUTOHSCROLL)
-    int desiredx;       // column kept by Up and Down, -1 none
-    RECT fmt;           // the formatting rectangle, client coordinates
-    BOOL ownfmt;        // set by EM_SETRECT: keep it when the control is resized
+    int topline;   // first line shown (multi-line)
+    int xoffset;   // pixels scrolled sideways (ES_AUTOHSCROLL)
+    int desiredx;  // column kept by Up and Down, -1 none
+    RECT fmt;      // the formatting rectangle, client coordinates
+    BOOL ownfmt;   // set by EM_SETRECT: keep it when the control is resized
     HFONT font;
     int lineheight, avgwidth;
-    uint32_t passwordchar;  // ES_PASSWORD: shown instead of each character; 0 shows the text
+    uint32_t passwordchar;      // ES_PASSWORD: shown instead of each character; 0 shows the text
     std::vector<int> tabstops;  // pixels
-    BOOL focus;         // WM_SETFOCUS arrived (the caret is ours and keys are taken)
-    BOOL tracking;      // the left button is held in the control
+    BOOL focus;                 // WM_SETFOCUS arrived (the caret is ours and keys are taken)
+    BOOL tracking;              // the left button is held in the control
     CTLVSCROLL shownscroll;
-    int asciiwidth[128];        // character widths in the current font, -1 not yet measured
+    int asciiwidth[128];  // character widths in the current font, -1 not yet measured
     std::unordered_map<uint32_t, int> widths;
 };
 
@@ -85,12 +85,12 @@ void editclear(EDITSTATE* st);
 
 // Lines (a one-line field has one line holding the whole text).
 int editlinecount(const EDITSTATE* st);
-int editlineindex(const EDITSTATE* st, int line);      // -1: the caret's line; -1 when none
-int editlinelength(const EDITSTATE* st, int offset);   // -1: the unselected parts of the selected lines
-int editlinefromchar(const EDITSTATE* st, int offset); // -1: the line of the selection's start
+int editlineindex(const EDITSTATE* st, int line);                    // -1: the caret's line; -1 when none
+int editlinelength(const EDITSTATE* st, int offset);                 // -1: the unselected parts of the selected lines
+int editlinefromchar(const EDITSTATE* st, int offset);               // -1: the line of the selection's start
 int editgetline(const EDITSTATE* st, int line, LPSTR buf, int max);  // no terminating zero
 void editlinescroll(EDITSTATE* st, int lines, int columns);
-void editsetlimit(EDITSTATE* st, int bytes);  // 0: the default
+void editsetlimit(EDITSTATE* st, int bytes);     // 0: the default
 void editsetrect(EDITSTATE* st, const RECT* r);  // 0: the client area
 void editsettabstops(EDITSTATE* st, int count, const int* units);
 void editsetpasswordchar(EDITSTATE* st, uint32_t ch);

@@ -55,11 +55,9 @@ void lbdestroy(LISTBOXSTATE* st) { delete st; }
 
 // Where a text goes in a sorted list: after every entry that does not sort after it.
 static int sortedplace(const LISTBOXSTATE* st, const std::string& text) {
-    auto it = std::upper_bound(st->items.begin(), st->items.end(), text,
-                               [](const std::string& t, const LBITEM& item) {
-                                   return ctlfoldcmp(t.data(), (int)t.size(), item.text.data(),
-                                                     (int)item.text.size()) < 0;
-                               });
+    auto it = std::upper_bound(st->items.begin(), st->items.end(), text, [](const std::string& t, const LBITEM& item) {
+        return ctlfoldcmp(t.data(), (int)t.size(), item.text.data(), (int)item.text.size()) < 0;
+    });
     return (int)(it - st->items.begin());
 }
 
@@ -91,8 +89,10 @@ int lbinsertstring(LISTBOXSTATE* st, int index, LPCSTR text) {
 int lbdeletestring(LISTBOXSTATE* st, int index) {
     if (!valid(st, index)) return LB_ERR;
     st->items.erase(st->items.begin() + index);
-    if (st->cursel == index) st->cursel = -1;
-    else if (st->cursel > index) st->cursel--;
+    if (st->cursel == index)
+        st->cursel = -1;
+    else if (st->cursel > index)
+        st->cursel--;
     if (st->caretitem > index || st->caretitem >= count(st)) st->caretitem = std::max(0, st->caretitem - 1);
     settop(st, st->top);
     redraw(st);
@@ -325,9 +325,12 @@ void lbbuttondown(LISTBOXSTATE* st, int y) {
 void lbmousemove(LISTBOXSTATE* st, int y) {
     if (!st->tracking) return;
     int i;
-    if (y < 0) i = st->top - 1;  // dragging past an edge scrolls
-    else if (y >= visibleitems(st) * st->itemheight) i = st->top + visibleitems(st);
-    else i = lbitemfrompoint(st, y);
+    if (y < 0)
+        i = st->top - 1;  // dragging past an edge scrolls
+    else if (y >= visibleitems(st) * st->itemheight)
+        i = st->top + visibleitems(st);
+    else
+        i = lbitemfrompoint(st, y);
     if (i >= 0 && i < count(st)) userselect(st, i);
 }
 
@@ -442,7 +445,10 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: lbpaint(st); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE: settop(st, st->top); redraw(st); return 0;
+    case WM_SIZE:
+        settop(st, st->top);
+        redraw(st);
+        return 0;
     case WM_SETFONT: lbsetfont(st, (HFONT)wParam, LOWORD(lParam)); return 0;
     case WM_GETFONT: return (LRESULT)st->font;
     case WM_SETFOCUS: lbsetfocus(st, TRUE); return 0;
@@ -452,9 +458,7 @@ LRESULT listboxwndproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: lbkey(st, (UINT)wParam); return 0;
     case WM_CHAR: lbchar(st, (uint32_t)wParam, (DWORD)GetMessageTime()); return 0;
     case WM_LBUTTONDOWN: lbbuttondown(st, (short)HIWORD(lParam)); return 0;
-    case WM_MOUSEMOVE:
-        lbmousemove(st, (short)HIWORD(lParam));
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_MOUSEMOVE: lbmousemove(st, (short)HIWORD(lParam)); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONUP: lbbuttonup(st); return 0;
     case WM_LBUTTONDBLCLK: lbdblclick(st, (short)HIWORD(lParam)); return 0;
     case WM_MOUSEWHEEL: settop(st, st->top - (short)HIWORD(wParam)); return 0;

@@ -31,20 +31,20 @@ struct LISTBOXSTATE {
     CTLVSCROLL shownscroll;
 };
 
-#define LB_MAXITEMS 32767     // indexes stay within a signed 16-bit number
-#define LB_TYPEAHEADMS 1000   // characters typed closer together than this extend the prefix
+#define LB_MAXITEMS 32767    // indexes stay within a signed 16-bit number
+#define LB_TYPEAHEADMS 1000  // characters typed closer together than this extend the prefix
 
 LISTBOXSTATE* lbcreate(HWND hwnd, DWORD style);
 void lbdestroy(LISTBOXSTATE* st);
 
 // The operations of the LB_ messages, with their results.
-int lbaddstring(LISTBOXSTATE* st, LPCSTR text);             // index, LB_ERR when not added
+int lbaddstring(LISTBOXSTATE* st, LPCSTR text);                // index, LB_ERR when not added
 int lbinsertstring(LISTBOXSTATE* st, int index, LPCSTR text);  // index -1: at the end
-int lbdeletestring(LISTBOXSTATE* st, int index);            // entries left, LB_ERR
+int lbdeletestring(LISTBOXSTATE* st, int index);               // entries left, LB_ERR
 void lbresetcontent(LISTBOXSTATE* st);
 int lbgetcount(const LISTBOXSTATE* st);
 int lbgetcursel(const LISTBOXSTATE* st);
-int lbsetcursel(LISTBOXSTATE* st, int index);               // -1 selects none (result LB_ERR)
+int lbsetcursel(LISTBOXSTATE* st, int index);                 // -1 selects none (result LB_ERR)
 int lbgettext(const LISTBOXSTATE* st, int index, LPSTR buf);  // copies text and zero; its length
 int lbgettextlen(const LISTBOXSTATE* st, int index);
 // The first entry after start (from the first when start is -1 or past the end), wrapping round

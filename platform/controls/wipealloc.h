@@ -18,5 +18,7 @@ struct WIPEALLOC {
         std::allocator<T>().deallocate(p, n);
     }
     template <class U>
-    bool operator==(const WIPEALLOC<U>&) const { return true; }
+    bool operator==(const WIPEALLOC<U>&) const {
+        return true;
+    }
 };

@@ -1,7 +1,6 @@
 // The caret: one per program, owned by a window, shown by the back end in surface coordinates.
 #include "core.h"
 
-
 BOOL CreateCaret(HWND hwnd, HBITMAP, int cx, int cy) {
     if (!wnd(hwnd)) return FALSE;
     DestroyCaret();

@@ -23,7 +23,9 @@ void* handleget(const HandleSpace& space, const void* handle);
 void handledrop(HandleSpace& space, const void* handle);
 inline WORD handleword(const void* h) { return (WORD)(UINT_PTR)h; }
 template <typename H>
-inline H handlemake(WORD w) { return (H)(UINT_PTR)w; }
+inline H handlemake(WORD w) {
+    return (H)(UINT_PTR)w;
+}
 
 // ---- instances and resources -----------------------------------------------------------------
 struct InstRec {
@@ -51,14 +53,14 @@ struct DialogRec {
     DLGPROC proc;
     std::string templ;  // the template's name, "#n" for a number
     int defid;
-    HWND lastfocus;     // the control to give the focus back to on activation
-    HWND savedfocus;    // the focus as the dialog was last deactivated or hidden, for WM_SETFOCUS
-    HWND lookdefault;   // the button currently drawn as default
+    HWND lastfocus;    // the control to give the focus back to on activation
+    HWND savedfocus;   // the focus as the dialog was last deactivated or hidden, for WM_SETFOCUS
+    HWND lookdefault;  // the button currently drawn as default
     bool modal, ended;
-    bool live;          // made: the dialog procedure gets messages from here on
-    bool holdfocus;     // the dialog itself takes the focus: it does not pass it on
+    bool live;       // made: the dialog procedure gets messages from here on
+    bool holdfocus;  // the dialog itself takes the focus: it does not pass it on
     int result;
-    int* modalresult;   // DialogBox's copy of the result, which outlives the window
+    int* modalresult;  // DialogBox's copy of the result, which outlives the window
 };
 
 enum WindowKind { WK_APP, WK_DIALOG, WK_MENUPOPUP, WK_MSGBOX, WK_HELP, WK_MENUSINK };
@@ -68,8 +70,8 @@ struct WndRec {
     ClassRec* cls;
     WNDPROC proc;
     HINSTANCE inst;
-    HWND parent;  // children
-    HWND owner;   // top-level windows
+    HWND parent;                 // children
+    HWND owner;                  // top-level windows
     std::vector<HWND> children;  // top of the z-order first, which is also the tab order
     DWORD style, exstyle;
     RECT rc;  // window rect: screen coordinates for top-level windows, parent client for children
@@ -81,21 +83,21 @@ struct WndRec {
     LONG_PTR userdata;
     RECT invalid;  // client coordinates
     bool hasinvalid, erase, ncdirty;
-    bool active;       // the caption state from WM_NCACTIVATE
-    bool flashed;      // FlashWindow has inverted it
-    bool flashing;     // FlashWindow(TRUE) since the last FlashWindow(FALSE) or activation
+    bool active;    // the caption state from WM_NCACTIVATE
+    bool flashed;   // FlashWindow has inverted it
+    bool flashing;  // FlashWindow(TRUE) since the last FlashWindow(FALSE) or activation
     int flashcount;
     bool destroying;
-    bool followscreen; // made with the default size: follows the screen size
-    bool needsize;     // a top-level window not yet shown: WM_SIZE and WM_MOVE wait for its first show
-    bool desktopframe; // the main window framed by the desktop (SM_DESKTOPFRAME): no caption or border
-    RECT restorerc;    // the rect before maximising
+    bool followscreen;  // made with the default size: follows the screen size
+    bool needsize;      // a top-level window not yet shown: WM_SIZE and WM_MOVE wait for its first show
+    bool desktopframe;  // the main window framed by the desktop (SM_DESKTOPFRAME): no caption or border
+    RECT restorerc;     // the rect before maximising
     HFONT font;
     ScrollInfo vscroll, hscroll;
     ScrollInfo ctlscroll{.min = 0, .max = 0};  // the bar of a scroll-bar control: no range at first
-    int kind;          // WindowKind
+    int kind;                                  // WindowKind
     std::unique_ptr<DialogRec> dlg;
-    void* internal;    // the record of a core window (menu pop-up, message box, help viewer)
+    void* internal;  // the record of a core window (menu pop-up, message box, help viewer)
 };
 
 WndRec* wnd(HWND hwnd);  // 0 for anything that is not a live window
@@ -117,7 +119,7 @@ struct NcLayout {
 void nclayout(const WndRec* w, NcLayout* out);
 void windowsurface(HWND hwnd, HWND* surface, POINT* origin);  // origin of the window rect in it
 void clientsurface(HWND hwnd, HWND* surface, POINT* origin);  // origin of the client area
-RECT clientrectof(const WndRec* w);  // 0,0-based
+RECT clientrectof(const WndRec* w);                           // 0,0-based
 int nchittest(HWND hwnd, POINT screen);
 // The caption shows a minimize box: the style asks for one and the back end can minimize.
 bool hasminbox(const WndRec* w);
@@ -177,10 +179,10 @@ struct GdiRec {
 struct PRINTERDRIVER;
 struct DcRec {
     HWND hwnd;
-    bool paint;   // made by BeginPaint
+    bool paint;  // made by BeginPaint
     HWND surface;
-    POINT origin; // surface coordinates of the DC's 0,0
-    RECT clip;    // surface coordinates
+    POINT origin;  // surface coordinates of the DC's 0,0
+    RECT clip;     // surface coordinates
     HFONT font;
     HBRUSH brush;
     HPEN pen;
@@ -234,7 +236,7 @@ struct Core {
     HandleSpace windows, menus, gdi, dcs, instances, cursors;
     std::vector<std::unique_ptr<ClassRec>> classes;
     std::vector<std::unique_ptr<WndRec>> graveyard;  // destroyed windows, freed when safe
-    std::vector<HWND> toplevels;  // top first
+    std::vector<HWND> toplevels;                     // top first
     HWND desktop = nullptr;
     HWND focus = nullptr, active = nullptr, capture = nullptr;
     std::deque<MSG> posted;
@@ -242,11 +244,11 @@ struct Core {
     std::deque<MSG> routed;  // input already routed, waiting for a fetch that takes it
     bool quit = false;
     int quitcode = 0;
-    bool terminating = false;  // the session ended: every loop unwinds
-    int procdepth = 0;         // window procedures running
+    bool terminating = false;     // the session ended: every loop unwinds
+    int procdepth = 0;            // window procedures running
     std::vector<ProcCall> calls;  // the procedures running, innermost last (messagesender)
     DWORD msgtime = 0;
-    UINT keymods = 0;          // modifiers of the message last taken
+    UINT keymods = 0;  // modifiers of the message last taken
     bool lbuttondown = false;
     std::vector<Timer> timers;
     unsigned long timerorder = 0;
@@ -266,7 +268,7 @@ struct Core {
     HWND lastclickwnd = nullptr;
     POINT mousepos{0, 0};
     HWND mousewnd = nullptr;
-    bool tracking = false;  // a menu or a move is being tracked: the sink window gets all input
+    bool tracking = false;         // a menu or a move is being tracked: the sink window gets all input
     HWND menuhilitewnd = nullptr;  // the window whose bar item the menu tracker highlights
     int menuhilite = -1;
     HWND sink = nullptr;
@@ -295,9 +297,9 @@ void invalidatewindow(HWND hwnd, const RECT* r, bool erase);  // client coordina
 void invalidatetree(HWND hwnd);                               // the window and all below it
 void sendgeometry(HWND hwnd);  // WM_SIZE and WM_MOVE with the window's client size and place
 bool nextpaint(HWND filter, HWND* out);
-void activate(HWND hwnd, int how);        // WA_ACTIVE / WA_CLICKACTIVE
-void activatenext(HWND leaving);          // the active window goes: activate its owner or the next
-void dlgfocuschanged(HWND control);      // the default-button look follows the focus
+void activate(HWND hwnd, int how);            // WA_ACTIVE / WA_CLICKACTIVE
+void activatenext(HWND leaving);              // the active window goes: activate its owner or the next
+void dlgfocuschanged(HWND control);           // the default-button look follows the focus
 void dlgsetfocus(HWND dialog, HWND control);  // as Tab does: an edit's text is selected
 HWND dlgarrival(HWND dialog, HWND control);   // a radio button: the checked one of its group
 HWND dlgfirstfocus(HWND dialog);              // where the focus goes first: 0 no control takes it
@@ -307,7 +309,7 @@ void cursorupdate(void);
 HMENU makesysmenu(const WndRec* w);
 void menuwindowgone(HWND hwnd);
 void trackmenu(HWND hwnd, bool sys, uint32_t key, POINT* mouse);  // key: Alt+key; mouse: a click
-bool menuopen(void);  // the menu tracker runs
+bool menuopen(void);                                              // the menu tracker runs
 // REQUIRES: !core.tracking. Key and mouse input goes to core.sink until trackstop().
 void trackstart(void);
 void trackstop(void);
@@ -316,8 +318,10 @@ bool trackfetch(MSG* out);
 // mouse: a drag of the caption (moving) or of a frame's edge (sizing, hit its HT* area)
 void trackmovesize(HWND hwnd, bool size, POINT* mouse, int hit = HTNOWHERE);
 HWND menutarget(HWND hwnd, bool sys);
-HWND pointwindow(POINT screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens
-void menubarlayout(HWND hwnd, std::vector<RECT>* items);  // window-relative item rects
+HWND pointwindow(
+    POINT
+        screen);  // the deepest visible window there, disabled ones included    // the window whose menu Alt+key opens
+void menubarlayout(HWND hwnd, std::vector<RECT>* items);    // window-relative item rects
 void menupopupitems(HWND popup, std::vector<RECT>* items);  // item rects of an open pop-up
 HMENU menupopupmenu(HWND popup);
 const DLGTEMPLATEDEF* finddialogdef(HINSTANCE inst, LPCSTR name);
@@ -326,7 +330,7 @@ const MODULEDEF* findmodule(LPCSTR name);
 void registerbuiltinmodules(void);
 void waitforinput(void);  // flush the drawing, then wait until input or the next timer
 bool isdialog(HWND hwnd);
-HWND dialogof(HWND control);              // the dialog a control sits in, or 0
+HWND dialogof(HWND control);  // the dialog a control sits in, or 0
 void registerinternalclasses(void);
 ATOM registerclassfor(const WNDCLASS* wc, bool global);
 LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -358,7 +362,9 @@ inline bool rectempty(const RECT& r) { return r.right <= r.left || r.bottom <= r
 RECT rectintersect(const RECT& a, const RECT& b);
 RECT rectunion(const RECT& a, const RECT& b);
 inline RECT rectoffset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-inline bool rectcontains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool rectcontains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 // Letter case as ASCII has it, whatever the locale: the one fold of names, keys and mnemonics.
 uint32_t asciifold(uint32_t ch);  // A..Z to a..z, every other character as it is
 bool streqi(const std::string& a, const std::string& b);

@@ -23,8 +23,7 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     switch (cmd) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
     case SC_MOVE:
-    case SC_SIZE:
-    {
+    case SC_SIZE: {
         // lParam holds the pointer for a drag of the caption, 0 from the keyboard.
         POINT p = lpoint(lp);
         if (istoplevel(w)) trackmovesize(hwnd, cmd == SC_SIZE, lp ? &p : nullptr);
@@ -32,8 +31,10 @@ static LRESULT syscommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     }
     case SC_MINIMIZE:
         // Without a place to get it back from, a minimized window would be lost.
-        if (!metric(SM_MINIMIZE)) bkbeep();
-        else ShowWindow(hwnd, SW_MINIMIZE);
+        if (!metric(SM_MINIMIZE))
+            bkbeep();
+        else
+            ShowWindow(hwnd, SW_MINIMIZE);
         return 0;
     case SC_MAXIMIZE:
         if (w->style & WS_MINIMIZE) ShowWindow(hwnd, SW_RESTORE);

@@ -63,14 +63,14 @@ static HWND createdialog(HINSTANCE inst, LPCSTR templ, HWND owner, DLGPROC proc,
     d->proc = proc;
     d->templ = IS_INTRESOURCE(templ) ? "#" + std::to_string((UINT_PTR)templ) : templ;
     d->modal = modal;
-    HWND hdlg = CreateWindowEx(0, "#dialog", def->caption, style & ~WS_VISIBLE, at.x, at.y, cx, cy, owner,
-                               nullptr, inst, d);
+    HWND hdlg =
+        CreateWindowEx(0, "#dialog", def->caption, style & ~WS_VISIBLE, at.x, at.y, cx, cy, owner, nullptr, inst, d);
     if (!hdlg) return nullptr;
     for (int i = 0; i < def->count; i++) {
         const DLGITEMDEF& it = def->items[i];
         DWORD cstyle = (it.style & ~WS_POPUP) | WS_CHILD | WS_VISIBLE;
-        HWND c = CreateWindowEx(0, it.className, it.text ? it.text : "", cstyle, du_x(it.x),
-                                du_y(it.y), du_x(it.cx), du_y(it.cy), hdlg, (HMENU)(UINT_PTR)(WORD)it.id, inst, nullptr);
+        HWND c = CreateWindowEx(0, it.className, it.text ? it.text : "", cstyle, du_x(it.x), du_y(it.y), du_x(it.cx),
+                                du_y(it.cy), hdlg, (HMENU)(UINT_PTR)(WORD)it.id, inst, nullptr);
         if (!c) {
             DestroyWindow(hdlg);
             return nullptr;

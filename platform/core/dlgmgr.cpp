@@ -79,7 +79,8 @@ HWND dlgfirstfocus(HWND dialog) { return dlgarrival(dialog, GetNextDlgTabItem(di
 void dlgsetfocus(HWND dialog, HWND control) {
     if (!wnd(control)) return;
     SetFocus(control);
-    if (wnd(control) && (dlgcode(control, nullptr) & DLGC_HASSETSEL)) SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    if (wnd(control) && (dlgcode(control, nullptr) & DLGC_HASSETSEL))
+        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     (void)dialog;
 }
 

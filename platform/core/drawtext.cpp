@@ -44,8 +44,10 @@ static void wrap(HDC dc, const std::string& para, int underline, int width, std:
                 if (para[i] == ' ') lastblank = i;
             }
             // A word wider than the line stays whole and runs over the edge.
-            if (lastblank != std::string::npos && lastblank > start) end = lastblank;
-            else end = std::min(para.find(' ', start), para.size());
+            if (lastblank != std::string::npos && lastblank > start)
+                end = lastblank;
+            else
+                end = std::min(para.find(' ', start), para.size());
         }
         int u = underline >= (int)start && underline < (int)end ? underline - (int)start : -1;
         out->push_back(Line{para.substr(start, end - start), u});

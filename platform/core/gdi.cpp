@@ -111,9 +111,10 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     return (HFONT)newobj(r);
 }
 
-HFONT CreateFont(int height, int width, int esc, int orient, int weight, BYTE italic, BYTE underline,
-                 BYTE strike, BYTE charset, BYTE outprec, BYTE clipprec, BYTE quality, BYTE pitch, LPCSTR face) {
-    LOGFONT lf{height, width, esc, orient, weight, italic, underline, strike, charset, outprec, clipprec, quality, pitch, {}};
+HFONT CreateFont(int height, int width, int esc, int orient, int weight, BYTE italic, BYTE underline, BYTE strike,
+                 BYTE charset, BYTE outprec, BYTE clipprec, BYTE quality, BYTE pitch, LPCSTR face) {
+    LOGFONT lf{height, width,   esc,     orient,   weight,  italic, underline,
+               strike, charset, outprec, clipprec, quality, pitch,  {}};
     snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face ? face : "");
     return CreateFontIndirect(&lf);
 }
@@ -305,8 +306,8 @@ BOOL drawrun(HDC dc, int x, int y, LPCSTR s, int len, int underline) {
         return TRUE;
     }
     if (!d->surface) return TRUE;
-    BKTEXT run{d->origin.x + x, d->origin.y + y, s, len, &d->bkfont, d->textcolor, d->bkcolor,
-               d->bkmode == OPAQUE, underline};
+    BKTEXT run{d->origin.x + x, d->origin.y + y,     s,        len, &d->bkfont, d->textcolor,
+               d->bkcolor,      d->bkmode == OPAQUE, underline};
     BKTARGET t = target(d);
     bktext(&t, &run);
     return TRUE;

@@ -50,9 +50,12 @@ void platformchar(uint32_t cp, UINT mods) {
     case 0x7F: platformkeypress(VK_BACK, mods); return;
     }
     UINT vk = 0;
-    if (cp >= 'a' && cp <= 'z') vk = cp - 'a' + 'A';
-    else if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')) vk = cp;
-    else if (cp == ' ') vk = VK_SPACE;
+    if (cp >= 'a' && cp <= 'z')
+        vk = cp - 'a' + 'A';
+    else if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))
+        vk = cp;
+    else if (cp == ' ')
+        vk = VK_SPACE;
     pushkey(vk, mods, cp, true);
     pushkey(vk, mods, 0, false);
 }
@@ -101,7 +104,8 @@ static bool routemouse(const InputEvent& e, MSG* out) {
     core.mousepos = pt;
     if (e.mouse == BKM_LDOWN) core.lbuttondown = true;
     if (e.mouse == BKM_LUP) core.lbuttondown = false;
-    static const UINT client[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL};
+    static const UINT client[] = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                  WM_RBUTTONDOWN, WM_RBUTTONUP,   WM_MOUSEWHEEL};
     LPARAM screen = MAKELPARAM(pt.x, pt.y);
     if (core.tracking) {
         *out = MSG{core.sink, client[e.mouse], mkflags(e.mods), screen, e.time, pt};

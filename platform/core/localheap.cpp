@@ -31,7 +31,7 @@ struct Block {
 };
 
 struct Heap {
-    HandleSpace handles;                     // movable blocks
+    HandleSpace handles;                      // movable blocks
     std::unordered_map<char*, Block*> fixed;  // fixed blocks by address
     size_t used = 0;
     size_t limit = defaultlimit;
@@ -164,7 +164,8 @@ HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags) {
     char* q = obtain(bytes);
     if (!q) return nullptr;
     memcpy(q, b->p, bytes < b->size ? bytes : b->size);
-    if (bytes > b->size) memset(q + b->size, (flags & LMEM_ZEROINIT) || !heap.checking ? 0 : freshbyte, bytes - b->size);
+    if (bytes > b->size)
+        memset(q + b->size, (flags & LMEM_ZEROINIT) || !heap.checking ? 0 : freshbyte, bytes - b->size);
     heap.used = heap.used - b->size + bytes;
     if (!b->movable) heap.fixed.erase(b->p);
     release(b->p, b->size);

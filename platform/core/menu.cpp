@@ -121,8 +121,10 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         return nullptr;
     }
     // Asked for each time the menu opens, so its states are those of the moment.
-    if (!w->sysmenu) w->sysmenu = makesysmenu(w);
-    else sysmenustates(w, w->sysmenu);
+    if (!w->sysmenu)
+        w->sysmenu = makesysmenu(w);
+    else
+        sysmenustates(w, w->sysmenu);
     return w->sysmenu;
 }
 

@@ -105,7 +105,8 @@ static void paintpopup(HWND hwnd) {
                 f.kind = FACE_MENUSEP;
             } else {
                 f.kind = FACE_MENUITEM;
-                f.state = (p->hilite == (int)i ? FS_HILITE : 0) | (it.flags & (MF_GRAYED | MF_DISABLED) ? FS_GRAYED : 0) |
+                f.state = (p->hilite == (int)i ? FS_HILITE : 0) |
+                          (it.flags & (MF_GRAYED | MF_DISABLED) ? FS_GRAYED : 0) |
                           (it.flags & MF_CHECKED ? FS_CHECKED : 0) | (it.sub ? FS_SUBMENU : 0);
                 f.len = stripmnemonic(it.text.c_str(), buf, sizeof buf, &f.underline);
                 f.text = buf;
@@ -143,7 +144,8 @@ static void notifyselect(HMENU menu, int i, bool mouse) {
     if (!m || i < 0 || i >= (int)m->items.size()) return;
     const MenuItem& it = m->items[(size_t)i];
     WPARAM wp = it.sub ? (WPARAM)it.sub : (WPARAM)it.id;
-    SendMessage(trk->hwnd, WM_MENUSELECT, wp, MAKELPARAM(selflags(it) | (mouse ? MF_MOUSESELECT : 0), handleword(menu)));
+    SendMessage(trk->hwnd, WM_MENUSELECT, wp,
+                MAKELPARAM(selflags(it) | (mouse ? MF_MOUSESELECT : 0), handleword(menu)));
 }
 
 static void selectbar(int i, bool mouse) {
@@ -456,7 +458,8 @@ void trackmenu(HWND hwnd, bool sys, uint32_t ch, POINT* pt) {
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
             key((UINT)m.wParam, (uint32_t)((UINT_PTR)m.lParam >> 32));
         else if (m.message >= WM_MOUSEMOVE && m.message <= WM_RBUTTONDBLCLK)
-            mouse(m.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : m.message, POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)});
+            mouse(m.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : m.message,
+                  POINT{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)});
     }
     closelevels(0);
     trackstop();

@@ -40,12 +40,16 @@ void trackmovesize(HWND hwnd, bool size, POINT* mouse, int hit) {
         // Too small: the edge that moves stops, the other stays.
         int minw = metric(SM_CXMIN), minh = metric(SM_CYMIN);
         if (r.right - r.left < minw) {
-            if (size && e.left) r.left = r.right - minw;
-            else r.right = r.left + minw;
+            if (size && e.left)
+                r.left = r.right - minw;
+            else
+                r.right = r.left + minw;
         }
         if (r.bottom - r.top < minh) {
-            if (size && e.top) r.top = r.bottom - minh;
-            else r.bottom = r.top + minh;
+            if (size && e.top)
+                r.top = r.bottom - minh;
+            else
+                r.bottom = r.top + minh;
         }
         if (r.left != cur.left || r.top != cur.top || r.right != cur.right || r.bottom != cur.bottom)
             w->followscreen = false;

@@ -14,10 +14,10 @@ struct BoxInfo {
     UINT style;
     std::vector<int> buttons;
     int focus;
-    int pressed;   // button under a held mouse button, -1 none
+    int pressed;  // button under a held mouse button, -1 none
     bool ended;
     int result;
-    size_t log;    // index in core.boxes
+    size_t log;  // index in core.boxes
 };
 
 struct BoxLayout {
@@ -235,9 +235,7 @@ LRESULT msgboxproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         if (int id = escapebutton(b)) finish(b, id);
         return 0;
-    case WM_NCDESTROY:
-        wnd(hwnd)->internal = nullptr;
-        return 0;
+    case WM_NCDESTROY: wnd(hwnd)->internal = nullptr; return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -274,8 +272,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     int cx = l.client.cx + nl.client.left + (2000 - nl.client.right);
     int cy = l.client.cy + nl.client.top + (2000 - nl.client.bottom);
     int x = std::max(0, (core.screencx - cx) / 2), y = std::max(0, (core.screency - cy) / 2);
-    HWND box = CreateWindowEx(0, "#msgbox", caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y,
-                              cx, cy, top, nullptr, core.system, &info);
+    HWND box = CreateWindowEx(0, "#msgbox", caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, cx,
+                              cy, top, nullptr, core.system, &info);
     if (!box) {
         core.boxes.pop_back();
         return 0;

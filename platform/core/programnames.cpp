@@ -10,10 +10,6 @@ void SetProgramNames(LPCSTR name, LPCSTR shortname) {
     programshortname = shortname ? shortname : "";
 }
 
-LPCSTR GetProgramName(void) {
-    return programname.c_str();
-}
+LPCSTR GetProgramName(void) { return programname.c_str(); }
 
-LPCSTR GetProgramShortName(void) {
-    return programshortname.c_str();
-}
+LPCSTR GetProgramShortName(void) { return programshortname.c_str(); }

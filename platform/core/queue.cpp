@@ -106,8 +106,7 @@ int fetch(MSG* out, HWND filter, UINT first, UINT last, UINT how) {
             for (Timer& t : core.timers) {
                 if ((LONG)(now - t.due) < 0) continue;
                 if (filter && !(t.hwnd && isdescendant(filter, t.hwnd))) continue;
-                if (!best || (LONG)(t.due - best->due) < 0 || (t.due == best->due && t.order < best->order))
-                    best = &t;
+                if (!best || (LONG)(t.due - best->due) < 0 || (t.due == best->due && t.order < best->order)) best = &t;
             }
             if (best) {
                 *out = MSG{best->hwnd, WM_TIMER, best->id, (LPARAM)best->proc, now, core.mousepos};

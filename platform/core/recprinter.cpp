@@ -105,9 +105,8 @@ static void recdevicemode(HWND owner, HINSTANCE, LPCSTR device, LPCSTR port) {
     setups.push_back(RECSETUP{owner, device ? device : "", port ? port : ""});
 }
 
-static const PRINTERDRIVER recorder{recopen, recclose, reccaps, recmapfont,
-                                    rectextwidth, recstartdoc, rectext, recline, recnewframe, recenddoc,
-                                    recabortdoc};
+static const PRINTERDRIVER recorder{recopen, recclose, reccaps,     recmapfont, rectextwidth, recstartdoc,
+                                    rectext, recline,  recnewframe, recenddoc,  recabortdoc};
 static const MODULEEXPORT recexports[] = {{"DEVICEMODE", (FARPROC)recdevicemode}};
 static const MODULEDEF recmodule{"RECORD", recexports, 1, &recorder, nullptr};
 

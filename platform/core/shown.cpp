@@ -44,9 +44,12 @@ static std::string rectof(RECT r) {
 
 static void put(std::string* out, const std::string& s) {
     for (char c : s) {
-        if (c == '\t') *out += "\\t";
-        else if (c == '\n') *out += "\\n";
-        else if (c != '\r') *out += c;
+        if (c == '\t')
+            *out += "\\t";
+        else if (c == '\n')
+            *out += "\\n";
+        else if (c != '\r')
+            *out += c;
     }
 }
 
@@ -77,7 +80,10 @@ int platformshown(LPSTR buf, int max) {
         out += "title\t";
         put(&out, textof(b->hwnd));
         out += std::string("\nstate\t") +
-               (b->style & WS_MINIMIZE ? "minimized" : b->style & WS_MAXIMIZE ? "maximized" : "normal") + "\n";
+               (b->style & WS_MINIMIZE   ? "minimized"
+                : b->style & WS_MAXIMIZE ? "maximized"
+                                         : "normal") +
+               "\n";
     }
     HWND active = GetActiveWindow();
     if (WndRec* a = wnd(active)) {
@@ -123,7 +129,8 @@ int platformshown(LPSTR buf, int max) {
     for (auto it = core.toplevels.rbegin(); it != core.toplevels.rend(); ++it)
         if (WndRec* p = wnd(*it); p && p->kind == WK_MENUPOPUP && (p->style & WS_VISIBLE)) {
             menupopupitems(p->hwnd, &items);
-            menuitems(&out, "menu\t" + std::to_string(level++) + "\t", menupopupmenu(p->hwnd), p->rc.left, p->rc.top, items);
+            menuitems(&out, "menu\t" + std::to_string(level++) + "\t", menupopupmenu(p->hwnd), p->rc.left, p->rc.top,
+                      items);
         }
     if (buf && max > 0) {
         size_t n = std::min(out.size(), (size_t)max - 1);

@@ -150,8 +150,7 @@ int GetSystemMetrics(int index) { return metric(index); }
 
 // ---- rectangles and texts --------------------------------------------------------------------
 RECT rectintersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (rectempty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
@@ -174,4 +173,3 @@ void pushfront(std::vector<HWND>& v, HWND h) {
     v.push_back(h);
     std::rotate(v.begin(), v.end() - 1, v.end());
 }
-

@@ -31,9 +31,9 @@ BOOL KillTimer(HWND hwnd, UINT id) {
 }
 
 void killwindowtimers(HWND hwnd) {
-    core.timers.erase(std::remove_if(core.timers.begin(), core.timers.end(),
-                                     [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
-                      core.timers.end());
+    core.timers.erase(
+        std::remove_if(core.timers.begin(), core.timers.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
+        core.timers.end());
 }
 
 DWORD nexttimerdue(bool* any) {

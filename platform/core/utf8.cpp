@@ -20,10 +20,14 @@ uint32_t utf8read(LPCSTR s, int len, int* i) {
     int at = *i;
     unsigned char b = p[at];
     int need = -1;  // continuation bytes after the lead byte; -1 for a byte that cannot lead
-    if (b < 0x80) need = 0;
-    else if (b >= 0xC2 && b < 0xE0) need = 1;
-    else if (b >= 0xE0 && b < 0xF0) need = 2;
-    else if (b >= 0xF0 && b < 0xF5) need = 3;
+    if (b < 0x80)
+        need = 0;
+    else if (b >= 0xC2 && b < 0xE0)
+        need = 1;
+    else if (b >= 0xE0 && b < 0xF0)
+        need = 2;
+    else if (b >= 0xF0 && b < 0xF5)
+        need = 3;
     if (need < 0) {
         *i = at + 1;
         return 0xFFFD;

@@ -56,8 +56,7 @@ static ClassRec* findclass(LPCSTR name, HINSTANCE inst) {
 }
 
 ATOM registerclassfor(const WNDCLASS* wc, bool global) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
-        return 0;
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0 || wc->cbClsExtra < 0) return 0;
     // A name is taken by a global class, or by a class of the same instance.
     if (findclass(wc->lpszClassName, wc->hInstance)) return 0;
     auto c = std::make_unique<ClassRec>();
@@ -72,9 +71,7 @@ ATOM registerclassfor(const WNDCLASS* wc, bool global) {
     return (ATOM)core.classes.size();
 }
 
-ATOM RegisterClass(const WNDCLASS* wc) {
-    return registerclassfor(wc, wc && (wc->style & CS_GLOBALCLASS));
-}
+ATOM RegisterClass(const WNDCLASS* wc) { return registerclassfor(wc, wc && (wc->style & CS_GLOBALCLASS)); }
 
 BOOL GetClassInfo(HINSTANCE inst, LPCSTR name, WNDCLASS* out) {
     ClassRec* c = findclass(name, inst);
@@ -97,13 +94,13 @@ int GetClassName(HWND hwnd, LPSTR buf, int max) {
 }
 
 // ---- creation --------------------------------------------------------------------------------
-HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int cx, int cy, HWND parent,
-                  HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND CreateWindow(LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int cx, int cy, HWND parent, HMENU menu,
+                  HINSTANCE inst, LPVOID param) {
     return CreateWindowEx(0, cls, title, style, x, y, cx, cy, parent, menu, inst, param);
 }
 
-HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, int x, int y, int cx,
-                    int cy, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                    HMENU menu, HINSTANCE inst, LPVOID param) {
     ClassRec* cls = findclass(clsname, inst);
     if (!cls) return nullptr;
     bool child = style & WS_CHILD;
@@ -142,9 +139,9 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
     // fills the screen and the desktop's caption is its caption.
     if (!child) {
         if (x == CW_USEDEFAULT) x = 0, y = 0;
-        w->desktopframe = !parent && (style & WS_CAPTION) == WS_CAPTION && metric(SM_DESKTOPFRAME) &&
-                          std::none_of(core.toplevels.begin(), core.toplevels.end(),
-                                       [](HWND t) { return wnd(t)->desktopframe; });
+        w->desktopframe =
+            !parent && (style & WS_CAPTION) == WS_CAPTION && metric(SM_DESKTOPFRAME) &&
+            std::none_of(core.toplevels.begin(), core.toplevels.end(), [](HWND t) { return wnd(t)->desktopframe; });
         if (w->desktopframe) x = 0, y = 0, cx = CW_USEDEFAULT;
         if (cx == CW_USEDEFAULT) {
             cx = std::max(core.screencx - x, metric(SM_CXMIN));
@@ -165,8 +162,8 @@ HWND CreateWindowEx(DWORD exstyle, LPCSTR clsname, LPCSTR title, DWORD style, in
         pushfront(core.toplevels, w->hwnd);
 
     HWND hwnd = w->hwnd;
-    CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, style, title,
-                    IS_INTRESOURCE(clsname) ? nullptr : clsname, exstyle};
+    CREATESTRUCT cs{param,  inst, menu, parent, cy, cx, y, x, style, title, IS_INTRESOURCE(clsname) ? nullptr : clsname,
+                    exstyle};
     if (!SendMessage(hwnd, WM_NCCREATE, 0, (LPARAM)&cs) || !wnd(hwnd)) {
         DestroyWindow(hwnd);
         return nullptr;

@@ -176,8 +176,8 @@ void surfacesupdate(void) {
     bool same = list.size() == core.shownsurfaces.size();
     for (size_t i = 0; same && i < list.size(); i++) {
         const RECT &a = list[i].rc, &b = core.shownsurfaces[i].rc;
-        same = list[i].hwnd == core.shownsurfaces[i].hwnd && a.left == b.left && a.top == b.top &&
-               a.right == b.right && a.bottom == b.bottom;
+        same = list[i].hwnd == core.shownsurfaces[i].hwnd && a.left == b.left && a.top == b.top && a.right == b.right &&
+               a.bottom == b.bottom;
     }
     if (same) return;
     core.shownsurfaces = list;
@@ -296,7 +296,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (cmd == SW_HIDE) {
         if (!was) return FALSE;
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        if (wnd(hwnd)) SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (wnd(hwnd))
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
     }
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
@@ -453,8 +455,10 @@ int nchittest(HWND hwnd, POINT screen) {
     bool left = p.x < l.inner.left, right = p.x >= l.inner.right;
     bool top = p.y < l.inner.top, bottom = p.y >= l.inner.bottom;
     if (!left && !right && !top && !bottom) return HTBORDER;
-    if (top || bottom) left = p.x < corner, right = p.x >= cx - corner;
-    else top = p.y < corner, bottom = p.y >= cy - corner;
+    if (top || bottom)
+        left = p.x < corner, right = p.x >= cx - corner;
+    else
+        top = p.y < corner, bottom = p.y >= cy - corner;
     if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
     if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
     return left ? HTLEFT : HTRIGHT;

@@ -48,10 +48,13 @@ std::vector<HLOP> headlessops(HWND surface) {
     return it == hl.surfaces.end() ? std::vector<HLOP>{} : it->second.ops;
 }
 
-static bool overlaps(const RECT& a, const RECT& b) { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; }
+static bool overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 static RECT clipped(const RECT& r, const RECT& clip) {
-    RECT x{std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right), std::min(r.bottom, clip.bottom)};
+    RECT x{std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
+           std::min(r.bottom, clip.bottom)};
     if (x.right <= x.left || x.bottom <= x.top) return RECT{0, 0, 0, 0};
     return x;
 }

@@ -12,8 +12,8 @@ enum HlKind { HL_TEXT, HL_FILL, HL_LINE, HL_FACE };
 
 struct HLOP {
     int kind;
-    HWND window;     // the window that drew it
-    RECT rc;         // surface coordinates; for a line its two end points
+    HWND window;       // the window that drew it
+    RECT rc;           // surface coordinates; for a line its two end points
     std::string text;  // text runs and faces: the part inside the clip
     BKFONT font;
     COLORREF fg, bg;

@@ -12,15 +12,9 @@
 
 #include "platform.h"
 
-static int pixels(double mm) {
-    return (int)std::lround(mm / 25.4 * PRINTER_DPI);
-}
-static double points(double mm) {
-    return mm / 25.4 * 72;
-}
-static int unscale(int pangounits) {
-    return (pangounits + PANGO_SCALE / 2) / PANGO_SCALE;
-}
+static int pixels(double mm) { return (int)std::lround(mm / 25.4 * PRINTER_DPI); }
+static double points(double mm) { return mm / 25.4 * 72; }
+static int unscale(int pangounits) { return (pangounits + PANGO_SCALE / 2) / PANGO_SCALE; }
 
 // Layouts measure and draw without hinting, so widths do not depend on the surface.
 static void unhinted(PangoContext* ctx) {
@@ -87,8 +81,7 @@ int cairojobstart(CairoJob* j, FILE* out, const std::string& file) {
         cairojobdrop(j);
         return 0;
     }
-    if (!j->postscript)
-        cairo_pdf_surface_set_metadata(j->surface, CAIRO_PDF_METADATA_CREATOR, GetProgramName());
+    if (!j->postscript) cairo_pdf_surface_set_metadata(j->surface, CAIRO_PDF_METADATA_CREATOR, GetProgramName());
     j->cr = cairo_create(j->surface);
     cairo_scale(j->cr, 72.0 / PRINTER_DPI, 72.0 / PRINTER_DPI);
     cairo_translate(j->cr, PRINTER_EDGE, PRINTER_EDGE);
@@ -129,8 +122,7 @@ void cairocaps(void* job, PRINTERCAPS* c) {
 static PangoFontDescription* describe(CairoJob* j, const LOGFONT* want) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, want->lfFaceName[0] ? want->lfFaceName : "Monospace");
-    pango_font_description_set_weight(
-        d, want->lfWeight >= FW_BOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(d, want->lfWeight >= FW_BOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, want->lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     double em = PRINTER_POINTS * PRINTER_DPI / 72.0;
     if (want->lfHeight < 0) em = -want->lfHeight;
@@ -158,8 +150,7 @@ void cairomapfont(void* job, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     // The face that fontconfig really gives, which is what the program is told.
     PangoFont* font = pango_context_load_font(j->measure, d);
     PangoFontDescription* real = font ? pango_font_describe(font) : nullptr;
-    const char* face =
-        real ? pango_font_description_get_family(real) : pango_font_description_get_family(d);
+    const char* face = real ? pango_font_description_get_family(real) : pango_font_description_get_family(d);
 
     j->fonts.push_back(d);
     *got = BKFONT{};
@@ -169,8 +160,7 @@ void cairomapfont(void* job, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     got->weight = want->lfWeight >= FW_BOLD ? FW_BOLD : FW_NORMAL;
     got->italic = want->lfItalic;
     got->underline = want->lfUnderline;
-    got->pitchandfamily =
-        want->lfFaceName[0] ? want->lfPitchAndFamily : (BYTE)(FIXED_PITCH | FF_MODERN);
+    got->pitchandfamily = want->lfFaceName[0] ? want->lfPitchAndFamily : (BYTE)(FIXED_PITCH | FF_MODERN);
     got->id = (int)j->fonts.size();
     if (real) pango_font_description_free(real);
     if (font) g_object_unref(font);
@@ -218,8 +208,7 @@ void cairotext(void* job, int x, int y, LPCSTR s, int len, const BKFONT* f, COLO
     const PangoFontDescription* font = fontof(j, f);
     if (!j->cr || !font || len <= 0) return;
     settext(j->layout, font, s, len);
-    cairo_set_source_rgb(j->cr, GetRValue(fg) / 255.0, GetGValue(fg) / 255.0,
-                         GetBValue(fg) / 255.0);
+    cairo_set_source_rgb(j->cr, GetRValue(fg) / 255.0, GetGValue(fg) / 255.0, GetBValue(fg) / 255.0);
     cairo_move_to(j->cr, x, y);
     pango_cairo_show_layout(j->cr, j->layout);
 }

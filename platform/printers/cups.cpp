@@ -35,9 +35,7 @@ std::string cupsdestination(const std::string& device) {
     std::vector<std::string> names;
     std::string dflt;
     if (!cupsdestinations(&names, &dflt)) return "";
-    auto known = [&](const std::string& n) {
-        return std::find(names.begin(), names.end(), n) != names.end();
-    };
+    auto known = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     std::string chosen = printersetting("CUPS", "Destination");
     if (chosen.empty()) chosen = known(device) ? device : dflt;
     return !chosen.empty() && known(chosen) ? chosen : "";

@@ -16,11 +16,11 @@ bool cupsdestinations(std::vector<std::string>* names, std::string* dflt);
 std::string cupsdestination(const std::string& device);
 
 // What to tell the user when CUPS is not there, or has no destination, and what to do about it.
-#define CUPS_NOTRUNNING                                                                            \
-    "CUPS is not installed or not running: install the package cups and start it (systemctl "     \
+#define CUPS_NOTRUNNING                                                                       \
+    "CUPS is not installed or not running: install the package cups and start it (systemctl " \
     "start cups), or print to a PDF file with the PDF driver."
-#define CUPS_NODESTINATIONS                                                                        \
-    "CUPS reports no destinations: add a printer to CUPS (lpadmin, or its web page at "            \
+#define CUPS_NODESTINATIONS                                                             \
+    "CUPS reports no destinations: add a printer to CUPS (lpadmin, or its web page at " \
     "http://localhost:631/), or print to a PDF file with the PDF driver."
 // Why a job for the device has no destination: one of the above, or the destination is unknown.
 std::string cupsmissing(const std::string& device);

@@ -23,14 +23,13 @@ static void* cupsopen(LPCSTR device, LPCSTR) {
     j->target = dest;
     return j;
 }
-static void cupsclose(void* job) {
-    cairojobfree((CairoJob*)job);
-}
+static void cupsclose(void* job) { cairojobfree((CairoJob*)job); }
 
 static int cupsstartdoc(void* job, LPCSTR) {
     const char* tmp = getenv("TMPDIR");
     std::string program = GetProgramShortName();
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? "print" : program) + "-XXXXXX.pdf";
+    std::string name =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/" + (program.empty() ? "print" : program) + "-XXXXXX.pdf";
     int fd = mkostemps(name.data(), 4, O_CLOEXEC);
     if (fd < 0) {
         printerfailure(outputwhy(name, errno).c_str());
@@ -67,8 +66,7 @@ static void cupsdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) {
     setupdialog(owner, module, "CUPS", port);
 }
 
-static const PRINTERDRIVER cupsdriver{cupsopen,       cupsclose,    cairocaps,   cairomapfont,
-                                      cairotextwidth, cupsstartdoc, cairotext,   cairoline,
-                                      caironewframe,  cupsenddoc,   cupsabortdoc};
+static const PRINTERDRIVER cupsdriver{cupsopen,  cupsclose, cairocaps,     cairomapfont, cairotextwidth, cupsstartdoc,
+                                      cairotext, cairoline, caironewframe, cupsenddoc,   cupsabortdoc};
 static const MODULEEXPORT cupsexports[] = {{"DEVICEMODE", (FARPROC)cupsdevicemode}};
 const MODULEDEF CupsModule{"CUPS", cupsexports, 1, &cupsdriver, &SetupResources};

@@ -17,15 +17,9 @@ static void* fileopen(LPCSTR driver, bool postscript, LPCSTR port) {
     }
     return j;
 }
-static void* pdfopen(LPCSTR, LPCSTR port) {
-    return fileopen("PDF", false, port);
-}
-static void* psopen(LPCSTR, LPCSTR port) {
-    return fileopen("PS", true, port);
-}
-static void fileclose(void* job) {
-    cairojobfree((CairoJob*)job);
-}
+static void* pdfopen(LPCSTR, LPCSTR port) { return fileopen("PDF", false, port); }
+static void* psopen(LPCSTR, LPCSTR port) { return fileopen("PS", true, port); }
+static void fileclose(void* job) { cairojobfree((CairoJob*)job); }
 
 static int filestartdoc(void* job, LPCSTR) {
     auto* j = (CairoJob*)job;
@@ -53,16 +47,12 @@ static int fileabortdoc(void* job) {
 static void pdfdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) {
     setupdialog(owner, module, "PDF", port);
 }
-static void psdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) {
-    setupdialog(owner, module, "PS", port);
-}
+static void psdevicemode(HWND owner, HINSTANCE module, LPCSTR, LPCSTR port) { setupdialog(owner, module, "PS", port); }
 
-static const PRINTERDRIVER pdfdriver{pdfopen,        fileclose,    cairocaps,   cairomapfont,
-                                     cairotextwidth, filestartdoc, cairotext,   cairoline,
-                                     caironewframe,  fileenddoc,   fileabortdoc};
-static const PRINTERDRIVER psdriver{psopen,         fileclose,    cairocaps,   cairomapfont,
-                                    cairotextwidth, filestartdoc, cairotext,   cairoline,
-                                    caironewframe,  fileenddoc,   fileabortdoc};
+static const PRINTERDRIVER pdfdriver{pdfopen,   fileclose, cairocaps,     cairomapfont, cairotextwidth, filestartdoc,
+                                     cairotext, cairoline, caironewframe, fileenddoc,   fileabortdoc};
+static const PRINTERDRIVER psdriver{psopen,    fileclose, cairocaps,     cairomapfont, cairotextwidth, filestartdoc,
+                                    cairotext, cairoline, caironewframe, fileenddoc,   fileabortdoc};
 static const MODULEEXPORT pdfexports[] = {{"DEVICEMODE", (FARPROC)pdfdevicemode}};
 static const MODULEEXPORT psexports[] = {{"DEVICEMODE", (FARPROC)psdevicemode}};
 const MODULEDEF PdfModule{"PDF", pdfexports, 1, &pdfdriver, &SetupResources};

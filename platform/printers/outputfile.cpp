@@ -29,8 +29,7 @@ std::string outputresolve(const std::string& path) {
 
 static bool isfolder(const std::string& path) {
     struct stat st;
-    return (!path.empty() && path.back() == '/') ||
-           (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    return (!path.empty() && path.back() == '/') || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 FILE* outputcreate(const std::string& target, const char* ext, std::string* made) {

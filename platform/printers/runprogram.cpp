@@ -53,9 +53,9 @@ int runprogram(const std::vector<std::string>& argv, std::string* out, int timeo
     bool late = false;
     char buf[4096];
     for (;;) {
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-                       deadline - std::chrono::steady_clock::now())
-                       .count();
+        int left =
+            (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) {
             late = true;
             break;

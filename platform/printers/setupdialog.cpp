@@ -17,8 +17,7 @@ static const DLGITEMDEF fileItems[] = {
     {"BUTTON", "&A4", IDC_A4, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 44, 8, 36, 10},
     {"BUTTON", "&Letter", IDC_LETTER, BS_AUTORADIOBUTTON, 88, 8, 44, 10},
     {"STATIC", "&Output file or folder:", -1, SS_LEFT, 8, 24, 100, 8},
-    {"EDIT", "", IDC_OUTPUT, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 8, 34,
-     200, 12},
+    {"EDIT", "", IDC_OUTPUT, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 8, 34, 200, 12},
     {"STATIC", "", IDC_NOTE, SS_LEFT, 8, 50, 200, 8},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 54, 66, 44, 14},
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 118, 66, 44, 14},
@@ -29,8 +28,7 @@ static const DLGITEMDEF cupsItems[] = {
     {"BUTTON", "&A4", IDC_A4, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 44, 8, 36, 10},
     {"BUTTON", "&Letter", IDC_LETTER, BS_AUTORADIOBUTTON, 88, 8, 44, 10},
     {"STATIC", "&Destination:", -1, SS_LEFT, 8, 24, 100, 8},
-    {"LISTBOX", "", IDC_DESTINATION, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 8,
-     34, 200, 40},
+    {"LISTBOX", "", IDC_DESTINATION, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 8, 34, 200, 40},
     {"STATIC", "", IDC_NOTE, SS_LEFT, 8, 78, 200, 32},  // room for what to do when CUPS fails
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 54, 114, 44, 14},
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 118, 114, 44, 14},
@@ -72,8 +70,7 @@ static void initdialog(HWND dialog, const SETUP* s) {
     SendDlgItemMessage(dialog, IDC_DESTINATION, LB_ADDSTRING, 0, (LPARAM)DEFAULTDEST);
     int sel = 0;
     for (auto& n : names) {
-        int at =
-            (int)SendDlgItemMessage(dialog, IDC_DESTINATION, LB_ADDSTRING, 0, (LPARAM)n.c_str());
+        int at = (int)SendDlgItemMessage(dialog, IDC_DESTINATION, LB_ADDSTRING, 0, (LPARAM)n.c_str());
         if (n == chosen) sel = at;
     }
     SendDlgItemMessage(dialog, IDC_DESTINATION, LB_SETCURSEL, (WPARAM)sel, 0);
@@ -85,8 +82,7 @@ static void initdialog(HWND dialog, const SETUP* s) {
 }
 
 static void store(HWND dialog, const SETUP* s) {
-    BOOL ok = printersettingset(s->driver, "Paper",
-                                IsDlgButtonChecked(dialog, IDC_LETTER) ? "Letter" : "A4");
+    BOOL ok = printersettingset(s->driver, "Paper", IsDlgButtonChecked(dialog, IDC_LETTER) ? "Letter" : "A4");
     if (!s->cups) {
         char buf[1024] = "";
         GetDlgItemText(dialog, IDC_OUTPUT, buf, sizeof buf);
@@ -95,37 +91,35 @@ static void store(HWND dialog, const SETUP* s) {
         int sel = (int)SendDlgItemMessage(dialog, IDC_DESTINATION, LB_GETCURSEL, 0, 0);
         std::string name;
         if (sel > 0) {
-            LRESULT len =
-                SendDlgItemMessage(dialog, IDC_DESTINATION, LB_GETTEXTLEN, (WPARAM)sel, 0);
+            LRESULT len = SendDlgItemMessage(dialog, IDC_DESTINATION, LB_GETTEXTLEN, (WPARAM)sel, 0);
             name.assign((size_t)std::max<LRESULT>(0, len) + 1, '\0');
-            SendDlgItemMessage(dialog, IDC_DESTINATION, LB_GETTEXT, (WPARAM)sel,
-                               (LPARAM)name.data());
+            SendDlgItemMessage(dialog, IDC_DESTINATION, LB_GETTEXT, (WPARAM)sel, (LPARAM)name.data());
             name.resize(strlen(name.c_str()));
         }
         ok = ok && printersettingset(s->driver, "Destination", name);
     }
     if (!ok)
-        MessageBox(dialog, "The printer settings could not be written to WIN.INI.",
-                   " Printer Setup ", MB_OK | MB_ICONSTOP);
+        MessageBox(dialog, "The printer settings could not be written to WIN.INI.", " Printer Setup ",
+                   MB_OK | MB_ICONSTOP);
 }
 
 static BOOL setupproc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            SetWindowLongPtr(dialog, DWL_USER, lParam);
-            initdialog(dialog, (const SETUP*)lParam);
+    case WM_INITDIALOG:
+        SetWindowLongPtr(dialog, DWL_USER, lParam);
+        initdialog(dialog, (const SETUP*)lParam);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            store(dialog, (const SETUP*)GetWindowLongPtr(dialog, DWL_USER));
+            EndDialog(dialog, IDOK);
             return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                store(dialog, (const SETUP*)GetWindowLongPtr(dialog, DWL_USER));
-                EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            break;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        break;
     }
     return FALSE;
 }

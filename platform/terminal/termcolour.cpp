@@ -7,9 +7,9 @@ struct Rgb {
     int r, g, b;
 };
 const Rgb palette[16] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 int luminance(int index) {
@@ -38,8 +38,10 @@ TLOOK tlook(const TCELL& c, int colours) {
         // Bright text is the dark colour in bold; bright grounds are their dark colour, the
         // greys silver.
         if (l.fg >= 8) l.fg -= 8, l.attr |= TA_BOLD;
-        if (l.bg == TC_GREY) l.bg = TC_SILVER;
-        else if (l.bg >= 8) l.bg -= 8;
+        if (l.bg == TC_GREY)
+            l.bg = TC_SILVER;
+        else if (l.bg >= 8)
+            l.bg -= 8;
         return l;
     }
     l.fg = l.bg = -1;

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct Ctx {
     TSCREEN* s;
     TSURF* sf;
@@ -233,8 +232,7 @@ void button(const Ctx& x, const FACE* f) {
         put(x, c0++, r, '>', fg, bg, TA_BOLD);
         put(x, --c1, r, '<', fg, bg, TA_BOLD);
     }
-    puttext(x, centred(c0, c1, w), c1, r, f->text, f->len, fg, bg, (f->state & FS_DEFAULT) ? TA_BOLD : 0,
-            f->underline);
+    puttext(x, centred(c0, c1, w), c1, r, f->text, f->len, fg, bg, (f->state & FS_DEFAULT) ? TA_BOLD : 0, f->underline);
     setflag(x, TSPAN{s.c0, r, s.c1, r + 1}, TF_FOCUS, focus);
 }
 
@@ -246,15 +244,18 @@ void checkbox(const Ctx& x, const FACE* f, bool radio) {
     uint8_t fg = disabled ? TC_GREY : TC_BLACK;
     fillrow(x, s.c0, s.c1, r, ' ', fg, TC_WHITE);
     char32_t mark = U' ';
-    if (radio && f->value) mark = U'•';
-    else if (f->value == 1) mark = 'X';
-    else if (f->value == 2) mark = U'▒';  // the third state
+    if (radio && f->value)
+        mark = U'•';
+    else if (f->value == 1)
+        mark = 'X';
+    else if (f->value == 2)
+        mark = U'▒';  // the third state
     put(x, s.c0, r, radio ? '(' : '[', fg, TC_WHITE);
     put(x, s.c0 + 1, r, mark, fg, TC_WHITE);
     put(x, s.c0 + 2, r, radio ? ')' : ']', fg, TC_WHITE);
     int w = std::min(textcells(f->text, f->len), s.c1 - s.c0 - 4);
-    puttext(x, s.c0 + 4, s.c0 + 4 + w, r, f->text, f->len, focus ? (uint8_t)TC_WHITE : fg, focus ? TC_NAVY : TC_WHITE, 0,
-            f->underline);
+    puttext(x, s.c0 + 4, s.c0 + 4 + w, r, f->text, f->len, focus ? (uint8_t)TC_WHITE : fg, focus ? TC_NAVY : TC_WHITE,
+            0, f->underline);
     setflag(x, TSPAN{s.c0, r, s.c1, r + 1}, TF_FOCUS, focus);
 }
 
@@ -278,8 +279,10 @@ void scrollbar(const Ctx& x, const FACE* f) {
     bool vert = f->state & FS_VERT, disabled = f->state & FS_DISABLED;
     int length = vert ? s.r1 - s.r0 : s.c1 - s.c0;
     auto at = [&](int k, char32_t ch, uint8_t fg, uint8_t bg) {
-        if (vert) fillrow(x, s.c0, s.c1, s.r0 + k, ch, fg, bg);
-        else for (int r = s.r0; r < s.r1; r++) put(x, s.c0 + k, r, ch, fg, bg);
+        if (vert)
+            fillrow(x, s.c0, s.c1, s.r0 + k, ch, fg, bg);
+        else
+            for (int r = s.r0; r < s.r1; r++) put(x, s.c0 + k, r, ch, fg, bg);
     };
     for (int k = 0; k < length; k++) at(k, U'░', TC_GREY, TC_WHITE);
     uint8_t arrow = disabled ? TC_GREY : TC_BLACK;

@@ -77,8 +77,10 @@ int ttextwidth(void*, const BKFONT* font, LPCSTR s, int len) {
     int cells = 0;
     for (int i = 0; i < len;) {
         uint32_t cp = utf8read(s, len, &i);
-        if (b) cells += tcharwidth(cp) ? b->advance : 0;
-        else cells += tcharwidth(cp);
+        if (b)
+            cells += tcharwidth(cp) ? b->advance : 0;
+        else
+            cells += tcharwidth(cp);
     }
     return cells * 8;
 }

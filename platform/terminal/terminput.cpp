@@ -140,7 +140,8 @@ void cursesmouse(void) {
         if (b & BUTTON3_PRESSED) button(2, true, c, r, mods);
         if (b & BUTTON1_RELEASED) button(0, false, c, r, mods);
         if (b & BUTTON3_RELEASED) button(2, false, c, r, mods);
-        if ((b & REPORT_MOUSE_POSITION) && !(b & (BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED)))
+        if ((b & REPORT_MOUSE_POSITION) &&
+            !(b & (BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED)))
             mouse(BKM_MOVE, c, r, mods, 0);
     }
 }
@@ -162,8 +163,10 @@ int readsequence(std::string* params) {
 std::vector<int> numbers(const std::string& p) {
     std::vector<int> out(1, 0);
     for (char c : p) {
-        if (c == ';') out.push_back(0);
-        else if (c >= '0' && c <= '9') out.back() = out.back() * 10 + (c - '0');
+        if (c == ';')
+            out.push_back(0);
+        else if (c >= '0' && c <= '9')
+            out.back() = out.back() * 10 + (c - '0');
     }
     return out;
 }
@@ -175,9 +178,12 @@ void csi(const std::string& params, int final, UINT extra) {
     if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm') && n.size() >= 3) {
         int b = n[0], c = n[1] - 1, r = n[2] - 1;
         UINT m = (b & 4 ? KM_SHIFT : 0) | (b & 8 ? KM_ALT : 0) | (b & 16 ? KM_CTRL : 0);
-        if (b & 64) mouse(BKM_WHEEL, c, r, m, (b & 1) ? -1 : 1);
-        else if (b & 32) mouse(BKM_MOVE, c, r, m, 0);
-        else button(b & 3, final == 'M', c, r, m);
+        if (b & 64)
+            mouse(BKM_WHEEL, c, r, m, (b & 1) ? -1 : 1);
+        else if (b & 32)
+            mouse(BKM_MOVE, c, r, m, 0);
+        else
+            button(b & 3, final == 'M', c, r, m);
         return;
     }
     if (final == 'M' && params.empty()) {
@@ -186,10 +192,14 @@ void csi(const std::string& params, int final, UINT extra) {
         if (b < 0 || b > 0xFF || c < 0 || c > 0xFF || r < 0 || r > 0xFF) return;
         int code = (int)b - 32;
         UINT m = (code & 4 ? KM_SHIFT : 0) | (code & 8 ? KM_ALT : 0) | (code & 16 ? KM_CTRL : 0);
-        if (code & 64) mouse(BKM_WHEEL, (int)c - 33, (int)r - 33, m, (code & 1) ? -1 : 1);
-        else if (code & 32) mouse(BKM_MOVE, (int)c - 33, (int)r - 33, m, 0);
-        else if ((code & 3) == 3) button(term.held & 1 ? 0 : 2, false, (int)c - 33, (int)r - 33, m);
-        else button(code & 3, true, (int)c - 33, (int)r - 33, m);
+        if (code & 64)
+            mouse(BKM_WHEEL, (int)c - 33, (int)r - 33, m, (code & 1) ? -1 : 1);
+        else if (code & 32)
+            mouse(BKM_MOVE, (int)c - 33, (int)r - 33, m, 0);
+        else if ((code & 3) == 3)
+            button(term.held & 1 ? 0 : 2, false, (int)c - 33, (int)r - 33, m);
+        else
+            button(code & 3, true, (int)c - 33, (int)r - 33, m);
         return;
     }
     switch (final) {
@@ -290,8 +300,10 @@ void key(int rc, wint_t ch) {
         return;
     }
     if (rc == OK) {
-        if (ch == 27) escape();
-        else typed(ch, 0);
+        if (ch == 27)
+            escape();
+        else
+            typed(ch, 0);
         return;
     }
     switch (ch) {
@@ -311,15 +323,33 @@ void tinputinit(void) {
         int code;
         UINT vk, mods;
     } plain[] = {
-        {KEY_UP, VK_UP, 0},           {KEY_DOWN, VK_DOWN, 0},      {KEY_LEFT, VK_LEFT, 0},
-        {KEY_RIGHT, VK_RIGHT, 0},     {KEY_HOME, VK_HOME, 0},      {KEY_END, VK_END, 0},
-        {KEY_PPAGE, VK_PRIOR, 0},     {KEY_NPAGE, VK_NEXT, 0},     {KEY_IC, VK_INSERT, 0},
-        {KEY_DC, VK_DELETE, 0},       {KEY_BACKSPACE, VK_BACK, 0}, {KEY_ENTER, VK_RETURN, 0},
-        {KEY_BTAB, VK_TAB, KM_SHIFT}, {KEY_SR, VK_UP, KM_SHIFT},   {KEY_SF, VK_DOWN, KM_SHIFT},
-        {KEY_SLEFT, VK_LEFT, KM_SHIFT}, {KEY_SRIGHT, VK_RIGHT, KM_SHIFT}, {KEY_SHOME, VK_HOME, KM_SHIFT},
-        {KEY_SEND, VK_END, KM_SHIFT}, {KEY_SPREVIOUS, VK_PRIOR, KM_SHIFT}, {KEY_SNEXT, VK_NEXT, KM_SHIFT},
-        {KEY_SIC, VK_INSERT, KM_SHIFT}, {KEY_SDC, VK_DELETE, KM_SHIFT}, {KEY_A1, VK_HOME, 0},
-        {KEY_A3, VK_PRIOR, 0},        {KEY_C1, VK_END, 0},         {KEY_C3, VK_NEXT, 0},
+        {KEY_UP, VK_UP, 0},
+        {KEY_DOWN, VK_DOWN, 0},
+        {KEY_LEFT, VK_LEFT, 0},
+        {KEY_RIGHT, VK_RIGHT, 0},
+        {KEY_HOME, VK_HOME, 0},
+        {KEY_END, VK_END, 0},
+        {KEY_PPAGE, VK_PRIOR, 0},
+        {KEY_NPAGE, VK_NEXT, 0},
+        {KEY_IC, VK_INSERT, 0},
+        {KEY_DC, VK_DELETE, 0},
+        {KEY_BACKSPACE, VK_BACK, 0},
+        {KEY_ENTER, VK_RETURN, 0},
+        {KEY_BTAB, VK_TAB, KM_SHIFT},
+        {KEY_SR, VK_UP, KM_SHIFT},
+        {KEY_SF, VK_DOWN, KM_SHIFT},
+        {KEY_SLEFT, VK_LEFT, KM_SHIFT},
+        {KEY_SRIGHT, VK_RIGHT, KM_SHIFT},
+        {KEY_SHOME, VK_HOME, KM_SHIFT},
+        {KEY_SEND, VK_END, KM_SHIFT},
+        {KEY_SPREVIOUS, VK_PRIOR, KM_SHIFT},
+        {KEY_SNEXT, VK_NEXT, KM_SHIFT},
+        {KEY_SIC, VK_INSERT, KM_SHIFT},
+        {KEY_SDC, VK_DELETE, KM_SHIFT},
+        {KEY_A1, VK_HOME, 0},
+        {KEY_A3, VK_PRIOR, 0},
+        {KEY_C1, VK_END, 0},
+        {KEY_C3, VK_NEXT, 0},
     };
     for (const auto& k : plain) addkey(k.code, k.vk, k.mods);
     // Function keys: F13-F24 are the shifted ones, F25-F36 with Ctrl, F37-F48 both, F49-F60 Alt.
@@ -330,7 +360,7 @@ void tinputinit(void) {
     static const struct {
         const char* name;
         UINT vk;
-    } named[] = {{"kUP", VK_UP},   {"kDN", VK_DOWN}, {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT}, {"kHOM", VK_HOME},
+    } named[] = {{"kUP", VK_UP},   {"kDN", VK_DOWN},   {"kLFT", VK_LEFT}, {"kRIT", VK_RIGHT}, {"kHOM", VK_HOME},
                  {"kEND", VK_END}, {"kPRV", VK_PRIOR}, {"kNXT", VK_NEXT}, {"kIC", VK_INSERT}, {"kDC", VK_DELETE}};
     for (const auto& k : named)
         for (int m = 2; m <= 8; m++) {

@@ -35,22 +35,43 @@ short pairof(int fg, int bg) {
 // arrows and shades, the locale's own characters for text, and "?" for what it lacks.
 chtype linedrawing(char32_t ch) {
     switch (ch) {
-    case U'─': case U'═': case U'╴': case U'╶': return ACS_HLINE;
-    case U'│': case U'║': case U'╵': case U'╷': case U'▌': case U'▐': return ACS_VLINE;
-    case U'┌': case U'╔': return ACS_ULCORNER;
-    case U'┐': case U'╗': return ACS_URCORNER;
-    case U'└': case U'╚': return ACS_LLCORNER;
-    case U'┘': case U'╝': return ACS_LRCORNER;
-    case U'├': case U'╟': case U'╠': return ACS_LTEE;
-    case U'┤': case U'╢': case U'╣': return ACS_RTEE;
-    case U'┴': case U'╧': case U'╩': return ACS_BTEE;
-    case U'┬': case U'╤': case U'╦': return ACS_TTEE;
+    case U'─':
+    case U'═':
+    case U'╴':
+    case U'╶': return ACS_HLINE;
+    case U'│':
+    case U'║':
+    case U'╵':
+    case U'╷':
+    case U'▌':
+    case U'▐': return ACS_VLINE;
+    case U'┌':
+    case U'╔': return ACS_ULCORNER;
+    case U'┐':
+    case U'╗': return ACS_URCORNER;
+    case U'└':
+    case U'╚': return ACS_LLCORNER;
+    case U'┘':
+    case U'╝': return ACS_LRCORNER;
+    case U'├':
+    case U'╟':
+    case U'╠': return ACS_LTEE;
+    case U'┤':
+    case U'╢':
+    case U'╣': return ACS_RTEE;
+    case U'┴':
+    case U'╧':
+    case U'╩': return ACS_BTEE;
+    case U'┬':
+    case U'╤':
+    case U'╦': return ACS_TTEE;
     case U'┼': return ACS_PLUS;
     case U'▲': return ACS_UARROW;
     case U'▼': return ACS_DARROW;
     case U'◄': return ACS_LARROW;
     case U'►': return ACS_RARROW;
-    case U'░': case U'▒': return ACS_CKBOARD;
+    case U'░':
+    case U'▒': return ACS_CKBOARD;
     case U'█': return ACS_BLOCK;
     case U'▀': return ACS_S1;
     case U'▄': return ACS_S9;
@@ -71,10 +92,14 @@ void putcell(int col, int row, const TCELL& c) {
     attr_t a = attrs(l.attr);
     if (!term.utf8) {
         text[1] = 0;  // a combining mark the locale may lack is left out
-        if (c.ch == 0) text[0] = L' ';
-        else if (chtype acs = linedrawing(c.ch)) text[0] = (wchar_t)(acs & A_CHARTEXT), a |= acs & A_ALTCHARSET;
-        else if (c.ch == U'✓') text[0] = L'*';
-        else if (!inlocale(c.ch)) text[0] = L'?';
+        if (c.ch == 0)
+            text[0] = L' ';
+        else if (chtype acs = linedrawing(c.ch))
+            text[0] = (wchar_t)(acs & A_CHARTEXT), a |= acs & A_ALTCHARSET;
+        else if (c.ch == U'✓')
+            text[0] = L'*';
+        else if (!inlocale(c.ch))
+            text[0] = L'?';
     }
     cchar_t cc;
     setcchar(&cc, text, a, pairof(l.fg, l.bg), nullptr);
@@ -87,8 +112,10 @@ int toutputinit(void) {
     int want = term.settings.colours;
     int mode = TCOLOUR_MONO;
     if (want != 0 && has_colors() && start_color() == OK && COLOR_PAIRS > 1) {
-        if (COLORS >= 16 && want != 8) mode = TCOLOUR_16;
-        else if (COLORS >= 8) mode = TCOLOUR_8;
+        if (COLORS >= 16 && want != 8)
+            mode = TCOLOUR_16;
+        else if (COLORS >= 8)
+            mode = TCOLOUR_8;
     }
     term.pairs.fill(0);
     term.nextpair = 1;

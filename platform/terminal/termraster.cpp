@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool inspan(const TSPAN& s, int c, int r) { return c >= s.c0 && c < s.c1 && r >= s.r0 && r < s.r1; }
 
 // Client drawing leaves the frame and the caption alone; the faces draw them.
@@ -97,7 +96,8 @@ void blocktext(TSURF* sf, const TSPAN& clip, const BKTEXT* run, const TBLOCKSIZE
 }  // namespace
 
 TSPAN tcells(const RECT& r) {
-    return TSPAN{tceildiv(r.left - 4, 8), tceildiv(r.top - 8, 16), tceildiv(r.right - 4, 8), tceildiv(r.bottom - 8, 16)};
+    return TSPAN{tceildiv(r.left - 4, 8), tceildiv(r.top - 8, 16), tceildiv(r.right - 4, 8),
+                 tceildiv(r.bottom - 8, 16)};
 }
 
 TSPAN tspanand(TSPAN a, TSPAN b) {
@@ -116,8 +116,8 @@ TSPAN tclipcells(const TSURF* sf, const RECT& clip) {
     return tspanand(s, TSPAN{0, 0, sf->cols, sf->rows});
 }
 
-int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint8_t fg, const uint8_t* bg,
-             uint8_t attr, int underline) {
+int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint8_t fg, const uint8_t* bg, uint8_t attr,
+             int underline) {
     TCELL* last = nullptr;
     for (int i = 0; i < len;) {
         int at = i;

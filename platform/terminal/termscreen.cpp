@@ -10,8 +10,8 @@
 #include "termtext.h"
 
 bool operator==(const TCELL& a, const TCELL& b) {
-    return a.ch == b.ch && a.mark == b.mark && a.fg == b.fg && a.bg == b.bg && a.attr == b.attr &&
-           a.flags == b.flags && a.field == b.field;
+    return a.ch == b.ch && a.mark == b.mark && a.fg == b.fg && a.bg == b.bg && a.attr == b.attr && a.flags == b.flags &&
+           a.field == b.field;
 }
 
 namespace {
@@ -66,7 +66,7 @@ int follow(int size, int screen, int extra, int at) {
 // a terminal too small for it the view follows the focus.
 void place(const TSCREEN* s, TSURF* sf) {
     int c = tfloordiv(sf->rc.left + 4, 8), r = tfloordiv(sf->rc.top + 8, 16);
-    int extra = sf->border == FS_THIN ? 1 : 0;  // its frame lies around it
+    int extra = sf->border == FS_THIN ? 1 : 0;                  // its frame lies around it
     int rows = s->rows < TERM_MINROWS ? s->rows - 1 : s->rows;  // the notice takes the last row
     c = std::max(std::min(c, s->cols - sf->cols - extra), extra);
     r = std::max(std::min(r, rows - sf->rows - extra), extra);
@@ -232,8 +232,7 @@ TCELL* tsurfcell(TSURF* sf, int col, int row) {
 
 // Drawing may reach a surface before it is first listed: it then grows to what is drawn.
 void tsurfreach(TSURF* sf, const RECT& clip) {
-    if (sf->shown || (clip.right <= sf->rc.right - sf->rc.left && clip.bottom <= sf->rc.bottom - sf->rc.top))
-        return;
+    if (sf->shown || (clip.right <= sf->rc.right - sf->rc.left && clip.bottom <= sf->rc.bottom - sf->rc.top)) return;
     RECT rc = sf->rc;
     rc.right = std::max(rc.right, rc.left + clip.right);
     rc.bottom = std::max(rc.bottom, rc.top + clip.bottom);
@@ -265,9 +264,9 @@ void tscreensurfaces(TSCREEN* s, const BKSURFACE* list, int n) {
 }
 
 void tscreengone(TSCREEN* s, HWND surface) {
-    s->surfs.erase(std::remove_if(s->surfs.begin(), s->surfs.end(),
-                                  [surface](const TSURF& sf) { return sf.hwnd == surface; }),
-                   s->surfs.end());
+    s->surfs.erase(
+        std::remove_if(s->surfs.begin(), s->surfs.end(), [surface](const TSURF& sf) { return sf.hwnd == surface; }),
+        s->surfs.end());
     if (s->caretsurf == surface) s->caretsurf = nullptr;
     s->changed = true;
 }

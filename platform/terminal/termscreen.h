@@ -34,12 +34,26 @@ enum : uint8_t {
 
 // Colours are indexes of the 16-colour palette in terminal order.
 enum : uint8_t {
-    TC_BLACK, TC_MAROON, TC_GREEN, TC_OLIVE, TC_NAVY, TC_PURPLE, TC_TEAL, TC_SILVER,
-    TC_GREY, TC_RED, TC_LIME, TC_YELLOW, TC_BLUE, TC_FUCHSIA, TC_AQUA, TC_WHITE,
+    TC_BLACK,
+    TC_MAROON,
+    TC_GREEN,
+    TC_OLIVE,
+    TC_NAVY,
+    TC_PURPLE,
+    TC_TEAL,
+    TC_SILVER,
+    TC_GREY,
+    TC_RED,
+    TC_LIME,
+    TC_YELLOW,
+    TC_BLUE,
+    TC_FUCHSIA,
+    TC_AQUA,
+    TC_WHITE,
 };
 struct TCELL {
-    char32_t ch = ' ';   // 0: right half of the wide character to the left
-    char32_t mark = 0;   // one combining mark drawn on the character
+    char32_t ch = ' ';  // 0: right half of the wide character to the left
+    char32_t mark = 0;  // one combining mark drawn on the character
     uint8_t fg = 0, bg = 15;
     uint8_t attr = 0, flags = 0;
     uint16_t field = 0;  // the control whose edit or list field this is (handle number), 0 none
@@ -48,23 +62,23 @@ bool operator==(const TCELL& a, const TCELL& b);
 
 struct TSURF {
     HWND hwnd = nullptr;
-    RECT rc{};                // screen pixels, as the core reported it
-    int cols = 0, rows = 0;   // rc rounded up to whole cells
+    RECT rc{};               // screen pixels, as the core reported it
+    int cols = 0, rows = 0;  // rc rounded up to whole cells
     std::vector<TCELL> cells;
-    UINT border = 0;          // FS_THICK / FS_DLGFRAME / FS_THIN of its own frame, 0 none
-    bool menu = false;        // a pop-up menu
-    bool shown = false;       // in the list of visible surfaces
-    int col0 = 0, row0 = 0;   // screen cell of the top-left corner (set by composing)
+    UINT border = 0;         // FS_THICK / FS_DLGFRAME / FS_THIN of its own frame, 0 none
+    bool menu = false;       // a pop-up menu
+    bool shown = false;      // in the list of visible surfaces
+    int col0 = 0, row0 = 0;  // screen cell of the top-left corner (set by composing)
 };
 
 enum { TCOLOUR_MONO = 0, TCOLOUR_8 = 8, TCOLOUR_16 = 16 };
 
 struct TSCREEN {
-    int cols = 80, rows = 24;    // the terminal
+    int cols = 80, rows = 24;  // the terminal
     int colours = TCOLOUR_16;
-    std::vector<TSURF> surfs;    // visible ones top first, then hidden ones
-    std::vector<TCELL> comp;     // the composed screen, cols x rows
-    bool changed = true;         // something was drawn since the last composing
+    std::vector<TSURF> surfs;         // visible ones top first, then hidden ones
+    std::vector<TCELL> comp;          // the composed screen, cols x rows
+    bool changed = true;              // something was drawn since the last composing
     BOOL (*enabled)(HWND) = nullptr;  // asked while composing; 0: every window takes input
     HWND caretsurf = nullptr;
     RECT caret{};
@@ -108,7 +122,7 @@ TSPAN tspanand(TSPAN a, TSPAN b);
 // Cells a request may touch: its clip within the surface; a clip that comes within a cell of the
 // surface's right or bottom edge reaches the partly covered cells there.
 TSPAN tclipcells(const TSURF* sf, const RECT& clip);
-TSURF* tsurffor(TSCREEN* s, HWND surface);  // made on first use
+TSURF* tsurffor(TSCREEN* s, HWND surface);     // made on first use
 void tsurfreach(TSURF* sf, const RECT& clip);  // a surface not yet listed grows to what is drawn
 void tscreensurfaces(TSCREEN* s, const BKSURFACE* list, int n);
 void tscreengone(TSCREEN* s, HWND surface);
@@ -131,5 +145,5 @@ void tdrawline(TSCREEN* s, const BKTARGET* t, int x1, int y1, int x2, int y2, CO
 void tdrawface(TSCREEN* s, const BKTARGET* t, const FACE* f);
 // Writes a text into cells from (col,row) within the span: returns the column after it.
 // Wide characters take two cells; a combining mark joins the character before it.
-int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint8_t fg,
-             const uint8_t* bg, uint8_t attr, int underline);
+int tputtext(TSURF* sf, TSPAN span, int col, int row, LPCSTR text, int len, uint8_t fg, const uint8_t* bg, uint8_t attr,
+             int underline);

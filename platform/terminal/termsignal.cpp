@@ -55,7 +55,7 @@ void oncrash(int sig) {
 }
 
 void handle(int sig, void (*fn)(int), struct sigaction* old, int flags) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = fn;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
@@ -65,7 +65,8 @@ void handle(int sig, void (*fn)(int), struct sigaction* old, int flags) {
 void suspend(void) {
     tmodes(false);
     endwin();
-    struct sigaction dflt{}, ours;
+    struct sigaction dflt {
+    }, ours;
     dflt.sa_handler = SIG_DFL;
     sigemptyset(&dflt.sa_mask);
     sigaction(SIGTSTP, &dflt, &ours);

@@ -17,7 +17,7 @@ namespace {
 
 const size_t keep = 64 * 1024;  // the last bytes kept
 char ring[keep];
-std::atomic<size_t> total{0};   // bytes read from the pipe so far
+std::atomic<size_t> total{0};  // bytes read from the pipe so far
 int readend = -1, savederr = -1;
 int stoppipe[2] = {-1, -1};  // written to when the reader is to end
 std::thread reader;

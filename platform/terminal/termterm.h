@@ -10,7 +10,7 @@
 struct TTERM {
     bool open = false;
     TERMSETTINGS settings{};
-    bool utf8 = true;          // the locale's character set is UTF-8; else line drawing is ACS
+    bool utf8 = true;  // the locale's character set is UTF-8; else line drawing is ACS
     TSCREEN screen;
     std::vector<TCELL> shown;  // what the terminal shows now; empty: everything is redrawn
     bool redraw = true;
@@ -19,11 +19,11 @@ struct TTERM {
     // Input
     bool pasting = false;
     std::string paste;
-    bool ownpaste = false;     // the clipboard is being set from a paste: not sent back
-    int held = 0;              // mouse buttons held (1 left, 2 right)
+    bool ownpaste = false;  // the clipboard is being set from a paste: not sent back
+    int held = 0;           // mouse buttons held (1 left, 2 right)
     // Signals
     int sigpipe[2] = {-1, -1};
-    std::string resetseq;      // written to the terminal to restore it in an emergency
+    std::string resetseq;  // written to the terminal to restore it in an emergency
 };
 
 extern TTERM term;
@@ -43,9 +43,9 @@ void tdeliverpaste(void);
 // termsignal.cpp
 bool tsignalsinstall(void);
 void tsignalsremove(void);
-void tsignalspoll(void);   // acts on signals that arrived: suspend, end of session
-void tresetprepare(void);  // once ncurses runs: what temergency() writes
-void temergency(void);     // restores the terminal from a signal handler
+void tsignalspoll(void);                          // acts on signals that arrived: suspend, end of session
+void tresetprepare(void);                         // once ncurses runs: what temergency() writes
+void temergency(void);                            // restores the terminal from a signal handler
 void twriteall(int fd, const char* p, size_t n);  // async-signal-safe
 // termstderr.cpp
 void tcaptureerr(void);

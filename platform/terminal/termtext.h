@@ -19,7 +19,7 @@ struct TBLOCKSIZE {
     int rows;     // cell rows of a glyph
     int advance;  // cell columns from one glyph to the next
     int pixw, pixh;
-    bool half;    // two dots a cell, one above the other
+    bool half;  // two dots a cell, one above the other
 };
 const TBLOCKSIZE* tblocksize(int id);  // 0 for the cell text
 // The dots of a glyph: pixh rows of pixw characters one after another, '#' a dot; 0 when the

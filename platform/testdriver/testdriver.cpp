@@ -212,8 +212,7 @@ BOOL choosepath(HWND hwnd, bool sys, HMENU menu, const MenuPick& pick) {
         int at = popup && menupopupmenu(popup) == m ? pick(m, k) : -1;
         std::vector<RECT> rects;
         if (at >= 0) menupopupitems(popup, &rects);
-        if (at < 0 || (size_t)at >= rects.size() ||
-            (menurec(m)->items[(size_t)at].flags & (MF_GRAYED | MF_DISABLED))) {
+        if (at < 0 || (size_t)at >= rects.size() || (menurec(m)->items[(size_t)at].flags & (MF_GRAYED | MF_DISABLED))) {
             closemenus();
             return FALSE;
         }
@@ -247,8 +246,7 @@ void drvbegin(int cx, int cy) {
 std::vector<std::string> drvend(void) {
     std::vector<std::string> problems;
     for (const BoxLog& b : core.boxes)
-        if (b.result == 0)
-            problems.push_back("message box never answered: \"" + b.caption + "\" \"" + b.text + "\"");
+        if (b.result == 0) problems.push_back("message box never answered: \"" + b.caption + "\" \"" + b.text + "\"");
     if (running) {
         if (!ended) {
             core.terminating = true;
@@ -566,8 +564,8 @@ std::vector<DRVRUN> drvruns(HWND hwnd) {
     clientsurface(hwnd, &surface, &o);
     for (const HLOP& op : headlessops(surface)) {
         if (op.kind != HL_TEXT || op.window != hwnd) continue;
-        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.rc.right - op.rc.left, op.text, op.font.face, op.font.height,
-                           op.font.weight, op.font.italic, op.font.underline, op.fg});
+        v.push_back(DRVRUN{hwnd, op.rc.left - o.x, op.rc.top - o.y, op.rc.right - op.rc.left, op.text, op.font.face,
+                           op.font.height, op.font.weight, op.font.italic, op.font.underline, op.fg});
     }
     std::sort(v.begin(), v.end(), [](const DRVRUN& a, const DRVRUN& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return v;

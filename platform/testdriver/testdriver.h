@@ -21,14 +21,14 @@ struct DRVBOX {  // a message box as it was shown
     std::string text;
     std::string caption;
     UINT style;
-    int result;    // the button it ended with, 0 while open
+    int result;  // the button it ended with, 0 while open
     BOOL answered;
 };
 
-struct DRVRUN {  // a text run painted and still visible
-    HWND window;     // the window that painted it
-    int x, y;        // client coordinates of that window
-    int cx;          // width in pixels
+struct DRVRUN {   // a text run painted and still visible
+    HWND window;  // the window that painted it
+    int x, y;     // client coordinates of that window
+    int cx;       // width in pixels
     std::string text;
     std::string face;
     int height;
@@ -57,34 +57,34 @@ DWORD drvnow(void);
 void drvadvance(DWORD ms);
 
 // Finding windows
-HWND drvmainwindow(void);              // the first visible overlapped window without an owner
-HWND drvdialog(LPCSTR templateName);   // the newest live dialog made from that template
+HWND drvmainwindow(void);             // the first visible overlapped window without an owner
+HWND drvdialog(LPCSTR templateName);  // the newest live dialog made from that template
 HWND drvcontrol(HWND dialog, int id);
 HWND drvfocus(void);
 HWND drvactive(void);
 
 // Doing. Each returns FALSE when a user could not do it (window hidden, disabled, covered, item
 // greyed or missing); nothing then happens.
-BOOL drvkey(UINT vk, UINT mods = 0);  // mods: KM_SHIFT, KM_CTRL, KM_ALT
-BOOL drvtype(LPCSTR utf8);                        // into whatever has the focus
+BOOL drvkey(UINT vk, UINT mods = 0);                 // mods: KM_SHIFT, KM_CTRL, KM_ALT
+BOOL drvtype(LPCSTR utf8);                           // into whatever has the focus
 BOOL drvtypeinto(HWND dialog, int id, LPCSTR utf8);  // tabs to the control (text selected), types
-BOOL drvclick(HWND hwnd);                         // left click in the middle of the window
+BOOL drvclick(HWND hwnd);                            // left click in the middle of the window
 BOOL drvdblclick(HWND hwnd);
-BOOL drvclickat(int x, int y, BOOL dbl = FALSE);  // screen coordinates
-BOOL drvdrag(const std::vector<POINT>& path);     // screen: press at the first point, move on, release
-BOOL drvmenu(HWND hwnd, LPCSTR path);             // "File/Bulletin/Open": "&" and "\t..." ignored
-BOOL drvmenucmd(HWND hwnd, UINT id);              // the item with that command, through its pop-ups
-BOOL drvsysmenu(HWND hwnd, LPCSTR item);          // an item of the system menu
-BOOL drvselect(HWND dialog, int listid, int index);     // keyboard: focus the list, move there
+BOOL drvclickat(int x, int y, BOOL dbl = FALSE);     // screen coordinates
+BOOL drvdrag(const std::vector<POINT>& path);        // screen: press at the first point, move on, release
+BOOL drvmenu(HWND hwnd, LPCSTR path);                // "File/Bulletin/Open": "&" and "\t..." ignored
+BOOL drvmenucmd(HWND hwnd, UINT id);                 // the item with that command, through its pop-ups
+BOOL drvsysmenu(HWND hwnd, LPCSTR item);             // an item of the system menu
+BOOL drvselect(HWND dialog, int listid, int index);  // keyboard: focus the list, move there
 BOOL drvdblclickitem(HWND dialog, int listid, int index);
 
 // Message boxes
-const DRVBOX* drvbox(void);              // the box on top, 0 when none is open
-std::vector<DRVBOX> drvboxes(void);      // every box shown so far, in order
-BOOL drvanswer(int button);              // chooses a button of the box on top
+const DRVBOX* drvbox(void);          // the box on top, 0 when none is open
+std::vector<DRVBOX> drvboxes(void);  // every box shown so far, in order
+BOOL drvanswer(int button);          // chooses a button of the box on top
 
 // Reading
-std::string drvtext(HWND hwnd);          // window text (title, control text); a password field: its masks
+std::string drvtext(HWND hwnd);  // window text (title, control text); a password field: its masks
 std::string drvitemtext(HWND dialog, int id);
 struct DRVITEM {
     std::string text;
@@ -92,15 +92,15 @@ struct DRVITEM {
 };
 std::vector<DRVITEM> drvlist(HWND dialog, int id);
 int drvlistsel(HWND dialog, int id);
-BOOL drvenabled(HWND hwnd);              // the window and its ancestors take input
+BOOL drvenabled(HWND hwnd);  // the window and its ancestors take input
 BOOL drvvisible(HWND hwnd);
-BOOL drvcaptionactive(HWND hwnd);        // the caption as drawn (flashing inverts it)
-int drvflashcount(HWND hwnd);            // FlashWindow inversions so far
+BOOL drvcaptionactive(HWND hwnd);           // the caption as drawn (flashing inverts it)
+int drvflashcount(HWND hwnd);               // FlashWindow inversions so far
 UINT drvmenustate(HWND hwnd, LPCSTR path);  // MF_GRAYED / MF_CHECKED ..., 0xFFFFFFFF none
-std::vector<DRVRUN> drvruns(HWND hwnd);  // text runs painted by the window and still showing
-std::string drvclienttext(HWND hwnd);    // those runs as the screen shows them, rows joined by "\n"
-int drvcursor(void);                     // BkCursor shape shown
-std::string drvhelpfile(void);           // the help viewer: file, "" when closed
-std::string drvhelptopic(void);          // title of the topic shown, "" at the index
+std::vector<DRVRUN> drvruns(HWND hwnd);     // text runs painted by the window and still showing
+std::string drvclienttext(HWND hwnd);       // those runs as the screen shows them, rows joined by "\n"
+int drvcursor(void);                        // BkCursor shape shown
+std::string drvhelpfile(void);              // the help viewer: file, "" when closed
+std::string drvhelptopic(void);             // title of the topic shown, "" at the index
 std::vector<std::string> drvhelplines(void);
 std::string drvclipboard(void);

@@ -15,8 +15,10 @@ bool taking = false;  // the core's clipboard is being set from GTK's: not hande
 void take(const gchar* text) {
     if (text && gtkbe.clipowned == text) return;
     taking = true;
-    if (text) SetClipboardText(text, -1);
-    else EmptyClipboard();
+    if (text)
+        SetClipboardText(text, -1);
+    else
+        EmptyClipboard();
     taking = false;
     gtkbe.clipowned = text ? text : "";
     gtkbe.inputseen = true;  // a menu that is open may grey or offer Paste anew

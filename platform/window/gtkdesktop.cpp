@@ -29,8 +29,10 @@ gboolean statechanged(GtkWidget*, GdkEventWindowState* ev, gpointer) {
     gtkbe.xzoomed = gtkbe.askedzoomed = zoomed;
     HWND main = gtkbe.mainwnd;
     if (!IsWindow(main)) return FALSE;
-    if (iconic != (bool)IsIconic(main)) post(iconic ? SC_MINIMIZE : zoomed ? SC_MAXIMIZE : SC_RESTORE);
-    else if (!iconic && zoomed != (bool)IsZoomed(main)) post(zoomed ? SC_MAXIMIZE : SC_RESTORE);
+    if (iconic != (bool)IsIconic(main))
+        post(iconic ? SC_MINIMIZE : zoomed ? SC_MAXIMIZE : SC_RESTORE);
+    else if (!iconic && zoomed != (bool)IsZoomed(main))
+        post(zoomed ? SC_MAXIMIZE : SC_RESTORE);
     return FALSE;
 }
 
@@ -72,13 +74,17 @@ void gdesktopsync(void) {
     GtkWindow* w = GTK_WINDOW(gtkbe.window);
     bool iconic = IsIconic(main), zoomed = IsZoomed(main) && gtkbe.managed;
     if (iconic != gtkbe.xiconic && iconic != gtkbe.askediconic) {
-        if (iconic) gtk_window_iconify(w);
-        else gtk_window_deiconify(w);
+        if (iconic)
+            gtk_window_iconify(w);
+        else
+            gtk_window_deiconify(w);
         gtkbe.askediconic = iconic;
     }
     if (!iconic && gtkbe.managed && zoomed != gtkbe.xzoomed && zoomed != gtkbe.askedzoomed) {
-        if (zoomed) gtk_window_maximize(w);
-        else gtk_window_unmaximize(w);
+        if (zoomed)
+            gtk_window_maximize(w);
+        else
+            gtk_window_unmaximize(w);
         gtkbe.askedzoomed = zoomed;
     }
 }

@@ -74,10 +74,18 @@ void triangle(cairo_t* cr, double cx, double cy, double size, int dir, COLORREF 
     gsetcolor(cr, c);
     double h = size / 2;
     switch (dir) {
-    case 0: cairo_move_to(cr, cx - h, cy + h / 2), cairo_line_to(cr, cx + h, cy + h / 2), cairo_line_to(cr, cx, cy - h / 2); break;
-    case 1: cairo_move_to(cr, cx - h, cy - h / 2), cairo_line_to(cr, cx + h, cy - h / 2), cairo_line_to(cr, cx, cy + h / 2); break;
-    case 2: cairo_move_to(cr, cx + h / 2, cy - h), cairo_line_to(cr, cx + h / 2, cy + h), cairo_line_to(cr, cx - h / 2, cy); break;
-    default: cairo_move_to(cr, cx - h / 2, cy - h), cairo_line_to(cr, cx - h / 2, cy + h), cairo_line_to(cr, cx + h / 2, cy); break;
+    case 0:
+        cairo_move_to(cr, cx - h, cy + h / 2), cairo_line_to(cr, cx + h, cy + h / 2), cairo_line_to(cr, cx, cy - h / 2);
+        break;
+    case 1:
+        cairo_move_to(cr, cx - h, cy - h / 2), cairo_line_to(cr, cx + h, cy - h / 2), cairo_line_to(cr, cx, cy + h / 2);
+        break;
+    case 2:
+        cairo_move_to(cr, cx + h / 2, cy - h), cairo_line_to(cr, cx + h / 2, cy + h), cairo_line_to(cr, cx - h / 2, cy);
+        break;
+    default:
+        cairo_move_to(cr, cx - h / 2, cy - h), cairo_line_to(cr, cx - h / 2, cy + h), cairo_line_to(cr, cx + h / 2, cy);
+        break;
     }
     cairo_close_path(cr);
     cairo_fill(cr);
@@ -372,8 +380,10 @@ void icon(cairo_t* cr, const FACE* f) {
         // A stop sign: an octagon.
         for (int k = 0; k < 8; k++) {
             double a = M_PI / 8 + k * M_PI / 4;
-            if (k == 0) cairo_move_to(cr, cx + rad * std::cos(a), cy + rad * std::sin(a));
-            else cairo_line_to(cr, cx + rad * std::cos(a), cy + rad * std::sin(a));
+            if (k == 0)
+                cairo_move_to(cr, cx + rad * std::cos(a), cy + rad * std::sin(a));
+            else
+                cairo_line_to(cr, cx + rad * std::cos(a), cy + rad * std::sin(a));
         }
         cairo_close_path(cr);
     } else if ((f->value & 0xF0) == 0x30) {

@@ -92,8 +92,7 @@ void gmapfont(void*, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     BYTE italic = want->lfItalic ? 1 : 0, underline = want->lfUnderline ? 1 : 0, strike = want->lfStrikeOut ? 1 : 0;
     for (const GFONT& f : gtkbe.fonts)
         if (f.asked == height && samename(f.bk.face, face) && f.bk.weight == weight && f.bk.italic == italic &&
-            f.bk.underline == underline && f.bk.strikeout == strike &&
-            f.bk.pitchandfamily == want->lfPitchAndFamily) {
+            f.bk.underline == underline && f.bk.strikeout == strike && f.bk.pitchandfamily == want->lfPitchAndFamily) {
             *got = f.bk;
             *tm = f.tm;
             return;
@@ -133,8 +132,8 @@ void gmapfont(void*, const LOGFONT* want, BKFONT* got, TEXTMETRIC* tm) {
     f.tm.tmHeight = cell;
     f.tm.tmAscent = f.ascent;
     f.tm.tmDescent = cell - f.ascent;
-    f.tm.tmInternalLeading = std::max(0, cell - (int)std::lround(pango_font_description_get_size(f.desc) /
-                                                                 (double)PANGO_SCALE));
+    f.tm.tmInternalLeading =
+        std::max(0, cell - (int)std::lround(pango_font_description_get_size(f.desc) / (double)PANGO_SCALE));
     f.tm.tmAveCharWidth = f.bk.avgwidth;
     f.tm.tmMaxCharWidth = std::max(f.bk.avgwidth, (int)std::ceil(m.maxwidth));
     f.tm.tmWeight = weight;

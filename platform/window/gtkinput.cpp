@@ -104,14 +104,18 @@ gboolean keypress(GtkWidget*, GdkEventKey* ev, gpointer) {
             guint* vals = nullptr;
             gint n = 0;
             if (gdk_keymap_get_entries_for_keycode(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                                   ev->hardware_keycode, nullptr, &vals, &n) && n > 0)
+                                                   ev->hardware_keycode, nullptr, &vals, &n) &&
+                n > 0)
                 cp = gdk_keyval_to_unicode(gdk_keyval_to_lower(vals[0]));
             g_free(vals);
         }
         if (!cp) return FALSE;
-        if ((mods & KM_CTRL) && !(mods & KM_ALT) && cp >= 'a' && cp <= 'z') platformkeypress('A' + (cp - 'a'), mods);
-        else if ((mods & KM_CTRL) && !(mods & KM_ALT) && cp >= '0' && cp <= '9') platformkeypress(cp, mods);
-        else platformchar(cp, mods & ~KM_SHIFT);
+        if ((mods & KM_CTRL) && !(mods & KM_ALT) && cp >= 'a' && cp <= 'z')
+            platformkeypress('A' + (cp - 'a'), mods);
+        else if ((mods & KM_CTRL) && !(mods & KM_ALT) && cp >= '0' && cp <= '9')
+            platformkeypress(cp, mods);
+        else
+            platformchar(cp, mods & ~KM_SHIFT);
         delivered();
         return TRUE;
     }
@@ -178,8 +182,10 @@ gboolean motion(GtkWidget*, GdkEventMotion* ev, gpointer) {
 
 gboolean scroll(GtkWidget*, GdkEventScroll* ev, gpointer) {
     int notches = 0;
-    if (ev->direction == GDK_SCROLL_UP) notches = 1;
-    else if (ev->direction == GDK_SCROLL_DOWN) notches = -1;
+    if (ev->direction == GDK_SCROLL_UP)
+        notches = 1;
+    else if (ev->direction == GDK_SCROLL_DOWN)
+        notches = -1;
     else if (ev->direction == GDK_SCROLL_SMOOTH) {
         // Touchpads scroll in fractions; whole notches are passed on as they add up.
         static double pending = 0;

@@ -39,30 +39,30 @@ struct GTKBE {
     int cx = 640, cy = 480;         // the screen in logical pixels
     gint64 startus = 0;
 
-    std::vector<GSURF> surfs;   // every surface the core drew on, not yet gone
-    std::vector<HWND> order;    // the visible ones, top first
-    std::vector<GFONT> fonts;   // by BKFONT::id - 1
+    std::vector<GSURF> surfs;  // every surface the core drew on, not yet gone
+    std::vector<HWND> order;   // the visible ones, top first
+    std::vector<GFONT> fonts;  // by BKFONT::id - 1
 
     HWND caretsurf = nullptr;
-    RECT caret{};               // surface coordinates
-    bool caretlit = true;       // the blink phase
+    RECT caret{};          // surface coordinates
+    bool caretlit = true;  // the blink phase
     guint blinktimer = 0;
 
-    bool changed = false;       // drawn since the last flush
-    bool inputseen = false;     // input delivered during the current wait
-    bool flashing = false;      // the urgency hint is set
+    bool changed = false;    // drawn since the last flush
+    bool inputseen = false;  // input delivered during the current wait
+    bool flashing = false;   // the urgency hint is set
     int cursor = BKC_ARROW;
 
-    bool managed = false;       // a window manager frames the window (gtkdesktop.cpp)
-    bool focused = true;        // the window has the keyboard: captions as the core says, a caret
-    HWND mainwnd = nullptr;     // the main window: the bottom of the first surfaces the core showed
+    bool managed = false;                           // a window manager frames the window (gtkdesktop.cpp)
+    bool focused = true;                            // the window has the keyboard: captions as the core says, a caret
+    HWND mainwnd = nullptr;                         // the main window: the bottom of the first surfaces the core showed
     bool xiconic = false, xzoomed = false;          // the window's state, as last reported
     bool askediconic = false, askedzoomed = false;  // what was last asked of the window manager
-    bool closewanted = false;   // closed during a modal box: the main window closes once it is back
+    bool closewanted = false;                       // closed during a modal box: the main window closes once it is back
 
-    std::string clipowned;      // the text this program put on GTK's clipboard
-    std::string primaryowned;   // the selection this program offers as the X PRIMARY selection
-    std::string primarypaste;   // the PRIMARY text a middle click pastes once its click is taken
+    std::string clipowned;     // the text this program put on GTK's clipboard
+    std::string primaryowned;  // the selection this program offers as the X PRIMARY selection
+    std::string primarypaste;  // the PRIMARY text a middle click pastes once its click is taken
     bool primarypending = false;
 };
 

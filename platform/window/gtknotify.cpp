@@ -42,8 +42,7 @@ BOOL gtknotify(LPCSTR app, LPCSTR icon, LPCSTR summary, LPCSTR body) {
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_dbus_connection_call(c, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                            "org.freedesktop.Notifications", "Notify",
-                           g_variant_new("(susssasa{sv}i)", app, lastid, icon, summary, text, &actions,
-                                         &hints, -1),
+                           g_variant_new("(susssasa{sv}i)", app, lastid, icon, summary, text, &actions, &hints, -1),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, answered, nullptr);
     g_free(text);
     return TRUE;

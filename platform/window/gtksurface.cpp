@@ -69,7 +69,8 @@ void growtoshow(const BKSURFACE* list, int n) {
     GdkWindow* w = gtkbe.window ? gtk_widget_get_window(gtkbe.window) : nullptr;
     if ((cx == gtkbe.cx && cy == gtkbe.cy) || !w) return;
     GdkRectangle wa{0, 0, cx, cy};
-    if (GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_display_get_default(), w)) gdk_monitor_get_workarea(m, &wa);
+    if (GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_display_get_default(), w))
+        gdk_monitor_get_workarea(m, &wa);
     gtk_window_resize(GTK_WINDOW(gtkbe.window), std::min(cx, (int)wa.width), std::min(cy, (int)wa.height));
 }
 

@@ -241,7 +241,8 @@ BOOL gtkopen(LPCSTR title, BACKEND* be) {
     // The first size comes before the program starts, so that its main window fills the window.
     gtkbe.cx = cx;
     gtkbe.cy = cy;
-    for (int guard = 0; guard < 200 && !gtk_widget_get_realized(gtkbe.area); guard++) g_main_context_iteration(nullptr, FALSE);
+    for (int guard = 0; guard < 200 && !gtk_widget_get_realized(gtkbe.area); guard++)
+        g_main_context_iteration(nullptr, FALSE);
     GtkAllocation a;
     gtk_widget_get_allocation(gtkbe.area, &a);
     if (a.width > 1 && a.height > 1) gtkbe.cx = std::max(a.width, 320), gtkbe.cy = std::max(a.height, 240);

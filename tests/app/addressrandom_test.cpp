@@ -74,7 +74,7 @@ TEST_F(BoardTest, RandomAddressWorkAgainstAModel) {
                 addresses[folded(userid)] = {userid, {name, valueof(userid, ""), ""}};
             }
             closerecord(d, taken, pick(2) == 0);  // a refused save leaves the text unsaved
-        } else if (what < 4) {  // mail arrives, a user changes the password, a lock is taken
+        } else if (what < 4) {                    // mail arrives, a user changes the password, a lock is taken
             auto it = std::next(addresses.begin(), pick(static_cast<int>(addresses.size())));
             auto& [userid, a] = it->second;
             if (what == 2) {

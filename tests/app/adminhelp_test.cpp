@@ -12,7 +12,7 @@ static std::string valueof(const std::string& user, std::string password) {
 }
 
 class AdminHelpTest : public BoardTest {
-protected:
+   protected:
     // File/Address/Reset Password, the user ID typed, Reset, and the warning answered.
     void reset(const std::string& user, int answer) {
         ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Address/Reset Password..."));

@@ -28,7 +28,7 @@ extern std::string FakeLockUser;
 std::string slurp(const std::string& path);
 
 class AppTest : public ::testing::Test {
-protected:
+   protected:
     TestDir scratch{"larkapp"};
     std::string dir;  // the database directory, scratch with its final "/"
     bool started = false;
@@ -54,6 +54,6 @@ protected:
     void answer(const std::string& text, int button = IDOK);
     std::vector<DRVRUN> painted();  // what the main window paints in its client area
     std::string status();           // the main window's status line
-    void finish();         // File / Exit, and the program has ended with 0
-    void finishlosingtyped();  // the same with typed text not saved: asked, and Yes
+    void finish();                  // File / Exit, and the program has ended with 0
+    void finishlosingtyped();       // the same with typed text not saved: asked, and Yes
 };

@@ -23,7 +23,8 @@ struct FieldCase {
 static_assert(ID_SUBJECT == ID_TITLE);
 
 const FieldCase Fields[] = {
-    {"File/Address/New", "SC_ADDRESS", ID_USERID, true, "Must Enter a User ID", DB_ADDRESS, ADRUSERID, "Save Successful"},
+    {"File/Address/New", "SC_ADDRESS", ID_USERID, true, "Must Enter a User ID", DB_ADDRESS, ADRUSERID,
+     "Save Successful"},
     {"File/Address/New", "SC_ADDRESS", ID_NAME, true, "Must Enter a User Name", DB_ADDRESS, NAME, "Save Successful"},
     {"File/Address/New", "SC_ADDRESS", ID_MISCINFO, false, "", DB_ADDRESS, MISCINFO, "Save Successful"},
     {"File/Topic/New", "SC_TOPIC", ID_TITLE, true, "Must Enter a Title ID", DB_TOPIC, TOPIC, "Save Successful"},
@@ -35,8 +36,11 @@ const FieldCase Fields[] = {
 };
 
 const std::string Long(400, 'x');
-const char* const Inputs[] = {"", "   ", Long.c_str(), "Zo\xc3\xab \xc3\x9cnal \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
-                              "a\x01\x02" "b\x7f" "c"};
+const char* const Inputs[] = {"", "   ", Long.c_str(),
+                              "Zo\xc3\xab \xc3\x9cnal \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                              "a\x01\x02"
+                              "b\x7f"
+                              "c"};
 
 bool validutf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
@@ -89,10 +93,13 @@ TEST_F(BoardTest, EveryInputInEveryFieldGivesAMessageOrTheRecordAsShown) {
             // (A field may also drop control characters; DEL is the Backspace key.)
             std::string plain;
             for (char c : std::string(input)) {
-                if (c == 0x7f && !plain.empty()) plain.pop_back();
-                else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) plain += c;
+                if (c == 0x7f && !plain.empty())
+                    plain.pop_back();
+                else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+                    plain += c;
             }
-            EXPECT_TRUE(std::string(input).compare(0, shown.size(), shown) == 0 || plain.compare(0, shown.size(), shown) == 0)
+            EXPECT_TRUE(std::string(input).compare(0, shown.size(), shown) == 0 ||
+                        plain.compare(0, shown.size(), shown) == 0)
                 << shown;
             if (!blank(input)) {
                 EXPECT_FALSE(shown.empty());

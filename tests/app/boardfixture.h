@@ -13,11 +13,11 @@ extern const PROGRAMDEF BoardPost;   // larkpost with its real windows
 using Record = std::vector<std::string>;
 
 class BoardTest : public AppTest {
-public:
+   public:
     // A record ID as the files hold it: "%8ld".
     static std::string id(long n);
 
-protected:
+   protected:
     // The databases, and the user ALICE (password "a") to log on with.
     void SetUp() override;
 

@@ -21,7 +21,7 @@ static void move(HWND d, int listid, const std::string& text, int button) {
 }
 
 class BulletinTest : public BoardTest {
-protected:
+   protected:
     void SetUp() override {
         BoardTest::SetUp();
         put(DB_TOPIC, {id(0), "Alpha", "", ""});
@@ -342,12 +342,9 @@ TEST_F(BulletinTest, EscapeClosesTheTopicBulletinAndAddressWindows) {
         const char* templ;
         int field;
     } cases[] = {
-        {"File/Topic/New", "SC_TOPIC", ID_DESCRIPTION},
-        {"File/Bulletin/New", "SC_MESSAGE", ID_BODY},
-        {"File/Bulletin/New", "SC_MESSAGE", ID_LIST},
-        {"File/Address/New", "SC_ADDRESS", ID_NAME},
-        {"File/Topic/Open", "SC_TOPICLIST", 0},
-        {"File/Address/Open", "SC_ADDRESSLIST", 0},
+        {"File/Topic/New", "SC_TOPIC", ID_DESCRIPTION}, {"File/Bulletin/New", "SC_MESSAGE", ID_BODY},
+        {"File/Bulletin/New", "SC_MESSAGE", ID_LIST},   {"File/Address/New", "SC_ADDRESS", ID_NAME},
+        {"File/Topic/Open", "SC_TOPICLIST", 0},         {"File/Address/Open", "SC_ADDRESSLIST", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.field));

@@ -113,7 +113,7 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
         EXPECT_EQ(texts(d, ID_LIST).size(), 4 - b.topics.size());
         check();
         std::set<long> shown = b.topics;  // what the window shows, whatever happens to the file
-        if (pick(5) == 0) {  // another workstation deletes it meanwhile, with its links
+        if (pick(5) == 0) {               // another workstation deletes it meanwhile, with its links
             erase(DB_MSG, id(n));
             for (long t : shown) {
                 std::vector<Record> keep;
@@ -130,7 +130,9 @@ TEST_F(BoardTest, RandomBulletinWorkAgainstAModel) {
             for (int k = pick(3); k > 0; k--) toggle(d, &shown);
             ASSERT_TRUE(drvtypeinto(d, ID_TITLE, title.c_str()));
             click(d, CMD_SAVE);
-            answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Bulletin locked by " + bulletins[n].lock);
+            answer(!there ? "Save failed"
+                   : mine ? "Save Successful"
+                          : "Action failed!  Bulletin locked by " + bulletins[n].lock);
             if (mine) bulletins[n] = {title, "ALICE", shown};
             closerecord(d, !mine, pick(2) == 0);  // a refused save leaves the text unsaved
         } else {

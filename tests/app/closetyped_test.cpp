@@ -14,21 +14,21 @@ namespace {
 struct RecordWindowCase {
     const char* name;
     const char* templ;
-    int field;           // typed into
-    const char* list;    // what List goes back to; nullptr: a new record, which has no List
+    int field;                          // typed into
+    const char* list;                   // what List goes back to; nullptr: a new record, which has no List
     std::function<std::string()> lock;  // the record's lock as the file holds it
 };
 
 struct Way {
     const char* name;
-    int button;          // the button it clicks, which then has the focus; 0: the field keeps it
-    bool update;         // only for a record opened for update
-    const char* next;    // the window that takes its place; "list": the window's List
+    int button;        // the button it clicks, which then has the focus; 0: the field keeps it
+    bool update;       // only for a record opened for update
+    const char* next;  // the window that takes its place; "list": the window's List
     std::function<bool(HWND)> close;
 };
 
 class CloseTypedTest : public BoardTest {
-protected:
+   protected:
     void SetUp() override {
         BoardTest::SetUp();
         adduser("bob", "b", "Bob Baker");
@@ -71,8 +71,7 @@ TEST_F(CloseTypedTest, EveryWayOfClosingAsksAndNoKeepsTheText) {
         {"Close", CMD_CLOSE, false, nullptr, [](HWND d) { return drvclick(drvcontrol(d, CMD_CLOSE)); }},
         {"Escape", 0, false, nullptr, [](HWND) { return drvkey(VK_ESCAPE); }},
         {"File/Close", 0, false, nullptr, [](HWND) { return drvmenu(drvmainwindow(), "File/Close"); }},
-        {"File/Topic/Open", 0, false, "SC_TOPICLIST",
-         [](HWND) { return drvmenu(drvmainwindow(), "File/Topic/Open"); }},
+        {"File/Topic/Open", 0, false, "SC_TOPICLIST", [](HWND) { return drvmenu(drvmainwindow(), "File/Topic/Open"); }},
         {"List", CMD_LIST, true, "list", [](HWND d) { return drvclick(drvcontrol(d, CMD_LIST)); }},
     };
     run(&BoardAdmin);

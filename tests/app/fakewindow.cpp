@@ -94,7 +94,7 @@ static const DLGITEMDEF fakeItems[] = {
 };
 
 #define FAKE(name) \
-    {name, 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 220, 60, name, fakeItems, 2}
+    { name, 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 220, 60, name, fakeItems, 2 }
 
 // The programs' windows the main window opens (by a route or as asked), as they are, each with
 // the stand-in for its procedure.
@@ -122,8 +122,7 @@ static const DLGITEMDEF helperItems[] = {
 static std::vector<DLGTEMPLATEDEF> testdialogs(void) {
     std::vector<DLGTEMPLATEDEF> d;
     for (const WINDOWDEF& w : windows) d.push_back(FAKE(w.templ));
-    d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ",
-                 helperItems, 4});
+    d.push_back({"TEST_HELPERS", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 220, 70, " Helpers ", helperItems, 4});
     d.insert(d.end(), Dialogs, Dialogs + NDialogs);
     return d;
 }

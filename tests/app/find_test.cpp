@@ -7,7 +7,7 @@
 #include "mailtest.h"
 
 class FindTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         putaddress("alice", "Alice Archer");
@@ -39,9 +39,9 @@ TEST_F(FindTest, TheUsersMailHoldingTheWordsIsListedNewestFirstAndShownForReadin
     HWND list = drvdialog("SC_FINDLIST");
     ASSERT_NE(list, nullptr);
     // Another's mail and the bulletin are not the user's mail; the newest comes first.
-    EXPECT_EQ(texts(list, ID_LIST), (std::vector<std::string>{"01/06/91\t-> carol\tRe: Budget",
-                                                              "01/05/91\talice\tLunch",
-                                                              "12/24/90\tcarol\tBudget 1990"}));
+    EXPECT_EQ(texts(list, ID_LIST),
+              (std::vector<std::string>{"01/06/91\t-> carol\tRe: Budget", "01/05/91\talice\tLunch",
+                                        "12/24/90\tcarol\tBudget 1990"}));
     EXPECT_EQ(drvitemtext(list, ID_FINDCOUNT), "Your mail: 3 found, newest first");
 
     select(list, ID_LIST, "01/05/91");

@@ -6,7 +6,7 @@
 #include "backend.h"
 
 class HelpersTest : public AppTest {
-protected:
+   protected:
     HWND d = 0;
     void SetUp() override {
         AppTest::SetUp();
@@ -89,8 +89,8 @@ TEST_F(HelpersTest, FirstBlankFindsTheFirstEmptyOrBlankControl) {
         int blank;
     };
     const Case cases[] = {
-        {"x", "   ", "", 1002}, {"", "x", "x", 1001}, {"x", " x ", "\t", 0}, {" a", "b ", "c", 0},
-        {"x", "y", "   ", 1003},
+        {"x", "   ", "", 1002}, {"", "x", "x", 1001},    {"x", " x ", "\t", 0},
+        {" a", "b ", "c", 0},   {"x", "y", "   ", 1003},
     };
     for (const Case& c : cases) {
         drvcall([&] {

@@ -45,11 +45,11 @@ const Program programs[] = {{"larkadmin", &AdminResources}, {"larkpost", &PostRe
 // Strings that are not shown on their own: the mode and kind words of the title, the captions
 // of the message boxes, the "User:" label and the credit line.
 bool shownalone(UINT id) {
-    static const std::set<UINT> parts = {CMD_MODE_NEW, CMD_MODE_OPEN, CMD_MODE_READ, STR_ABOUTMENU, CMD_KIND_TOPIC,
-                                         CMD_KIND_BULLETIN, CMD_KIND_MAIL, CMD_KIND_ADDRESS, STR_WARNING, STR_ERROR,
-                                         STR_CONFIRMATION, STR_USERLABEL, STR_CREDIT, STR_NEWMAILFROM, STR_NEWMAILSFROM,
-                                         STR_UNREADONE, STR_UNREADMANY, STR_FOUNDONE, STR_FOUNDMANY, STR_FINDMAIL,
-                                         STR_FINDBULLETINS};  // parts of texts made with a number or a name
+    static const std::set<UINT> parts = {
+        CMD_MODE_NEW,  CMD_MODE_OPEN,    CMD_MODE_READ,    STR_ABOUTMENU, CMD_KIND_TOPIC,   CMD_KIND_BULLETIN,
+        CMD_KIND_MAIL, CMD_KIND_ADDRESS, STR_WARNING,      STR_ERROR,     STR_CONFIRMATION, STR_USERLABEL,
+        STR_CREDIT,    STR_NEWMAILFROM,  STR_NEWMAILSFROM, STR_UNREADONE, STR_UNREADMANY,   STR_FOUNDONE,
+        STR_FOUNDMANY, STR_FINDMAIL,     STR_FINDBULLETINS};  // parts of texts made with a number or a name
     return id >= 300 && !parts.count(id);
 }
 

@@ -20,8 +20,7 @@ Holder::Holder(const std::string& base) {
     posix_spawn_file_actions_adddup2(&actions, fromchild[1], 1);
     posix_spawn_file_actions_addclose(&actions, tochild[1]);
     posix_spawn_file_actions_addclose(&actions, fromchild[0]);
-    char* argv[] = {const_cast<char*>(ISAMTOOL), const_cast<char*>("batch"),
-                    const_cast<char*>(base.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(ISAMTOOL), const_cast<char*>("batch"), const_cast<char*>(base.c_str()), nullptr};
     int spawned = posix_spawn(&pid, ISAMTOOL, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(tochild[0]);
@@ -53,9 +52,7 @@ Holder::Holder(const std::string& base) {
     release();
 }
 
-Holder::~Holder() {
-    release();
-}
+Holder::~Holder() { release(); }
 
 void Holder::release() {
     if (in >= 0) close(in);

@@ -13,7 +13,7 @@ struct LogonCase {
 
 TEST_F(AppTest, LogonIgnoresLetterCaseOfIdAndPasswordAndKeepsTheIdAsTyped) {
     const LogonCase cases[] = {
-        {"mary", "Secret", true},  {"MARY", "Secret", true}, {"Mary", "sECRET", true},
+        {"mary", "Secret", true},   {"MARY", "Secret", true},   {"Mary", "sECRET", true},
         {"mary", "Secret!", false}, {"marie", "Secret", false}, {"mary", "", false},
     };
     createdatabases();

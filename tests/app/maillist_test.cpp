@@ -4,7 +4,7 @@
 #include "mailtest.h"
 
 class MailListTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         putaddress("alice", "Alice Archer");
@@ -12,7 +12,7 @@ protected:
         putmessage(0, "Plans", "alice");
         putmessage(1, "Other", "carol");
         putmessage(2, "Notice", "alice", "B");  // a bulletin of hers
-        putmessage(3, "Plans", "ALICE");         // the same subject again, the ID typed otherwise
+        putmessage(3, "Plans", "ALICE");        // the same subject again, the ID typed otherwise
     }
     std::vector<std::string> ids() {
         std::vector<std::string> out;

@@ -17,7 +17,7 @@ extern const PROGRAMDEF MailPost;
 typedef std::vector<std::string> Record;  // the field values in record order
 
 class MailTest : public AppTest {
-protected:
+   protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -49,7 +49,7 @@ void title(LPCSTR text) { Notices.push_back(std::string("title ") + (text ? text
 }  // namespace
 
 class MailNoticeTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         putaddress("alice", "Alice Archer");
@@ -141,7 +141,7 @@ TEST_F(MailNoticeTest, EachNoticeHasASettingThatTurnsItOff) {
 // A large in-tray on an AdrMsgDB without the optional "AdrNew" has every link read, in slices: the logon
 // ends and the main window takes commands while the count goes on.
 class LargeInTrayTest : public MailWatchTest {
-protected:
+   protected:
     const int links = 3 * UNREADSLICE + 500;  // unread: 10, 2000 and the last
 
     void SetUp() override {

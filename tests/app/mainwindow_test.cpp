@@ -6,7 +6,7 @@
 #include "helptext.h"
 
 class MainTest : public AppTest {
-protected:
+   protected:
     void SetUp() override {
         AppTest::SetUp();
         createdatabases();
@@ -87,8 +87,8 @@ TEST_F(MainTest, ModeWithoutAWindowOnlyChangesTheTitle) {
 TEST_F(MainTest, ModeWhileAWindowIsCurrentReopensTheKindInTheNewMode) {
     ASSERT_TRUE(drvmenu(main(), "File/Topic/New"));
     post(CMD_MODE_OPEN);
-    EXPECT_EQ(FakeLog, (std::vector<std::string>{"mode SC_TOPIC 200 209", "close SC_TOPIC",
-                                                 "mode SC_TOPICLIST 201 209"}));
+    EXPECT_EQ(FakeLog,
+              (std::vector<std::string>{"mode SC_TOPIC 200 209", "close SC_TOPIC", "mode SC_TOPICLIST 201 209"}));
 }
 
 TEST_F(MainTest, TopicAndAddressInModeReadOpenTheirListsInModeRead) {
@@ -306,8 +306,9 @@ static std::vector<std::string> popupitems(int position) {
 
 TEST_F(AppTest, MenusOfTheTwoPrograms) {
     createdatabases();
-    const std::vector<std::string> edit = {"&Undo\tAlt+BKSP", "-", "Cu&t\tShift+Del", "&Copy\tCtrl+Ins",
-                                           "&Paste\tShift+Ins", "C&lear", "-", "&Select All"};
+    const std::vector<std::string> edit = {
+        "&Undo\tAlt+BKSP", "-", "Cu&t\tShift+Del", "&Copy\tCtrl+Ins", "&Paste\tShift+Ins",
+        "C&lear",          "-", "&Select All"};
     const std::vector<std::string> help = {"&Index", "&About..."};
     start(&TestAdmin);
     EXPECT_EQ(popupitems(0), (std::vector<std::string>{"&Bulletin", "&Mail", "-", "&Topic", "&Address", "-",
@@ -316,8 +317,8 @@ TEST_F(AppTest, MenusOfTheTwoPrograms) {
     EXPECT_EQ(popupitems(2), help);
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));
     start(&TestPost);
-    EXPECT_EQ(popupitems(0), (std::vector<std::string>{"&Bulletin", "&Mail", "-", "&Topic", "-",
-                                                       "&Printer Setup...", "&Close", "-", "E&xit"}));
+    EXPECT_EQ(popupitems(0), (std::vector<std::string>{"&Bulletin", "&Mail", "-", "&Topic", "-", "&Printer Setup...",
+                                                       "&Close", "-", "E&xit"}));
     EXPECT_EQ(popupitems(1), edit);
     EXPECT_EQ(popupitems(2), help);
     ASSERT_TRUE(drvclick(drvcontrol(drvdialog("SC_LOGON"), CMD_CANCEL)));

@@ -29,13 +29,14 @@ static std::string run(const std::string& command, int* status) {
 }
 
 class MboxExportTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         putaddress("bob", "Bob Baker");
         putaddress("zoë", "Zoë Ørsted");
         putaddress("carol", "Carol Cole");
-        putmessage(0, "Grüße aus Köln — und viele weitere Grüße an das ganze Büro", "zoë", "M", "Liebe Grüße,\r\nFrom here on: ünïcödé.\r\n>From the top\r\nΖωή");
+        putmessage(0, "Grüße aus Köln — und viele weitere Grüße an das ganze Büro", "zoë", "M",
+                   "Liebe Grüße,\r\nFrom here on: ünïcödé.\r\n>From the top\r\nΖωή");
         putmessage(1, "Budget", "carol", "M", "Numbers.");
         putmessage(2, "Re: Budget", "bob", "M", "Fine by me.");
         putmessage(3, "Notice", "bob", "B", "A bulletin, not a mail.");
@@ -69,8 +70,10 @@ protected:
         fputs(commands.c_str(), f);
         fclose(f);
         int status = -1;
-        std::string out = run("LC_ALL=C.UTF-8 HOME=" + dir + " MAILRC=/dev/null s-nail -# -n -R -N -S ttycharset=utf-8"
-                              " -S headline='%>%a%m %-18f %s' -f '" + path + "' < '" + script + "' 2>&1",
+        std::string out = run("LC_ALL=C.UTF-8 HOME=" + dir +
+                                  " MAILRC=/dev/null s-nail -# -n -R -N -S ttycharset=utf-8"
+                                  " -S headline='%>%a%m %-18f %s' -f '" +
+                                  path + "' < '" + script + "' 2>&1",
                               &status);
         EXPECT_EQ(status, 0) << out;
         return out;
@@ -91,16 +94,16 @@ TEST_F(MboxExportTest, TheInTrayAndSentMailOpenInAMailClientIntact) {
     std::string out = client(ExportPath, 3);
     // Three mails and no more: the "From " lines of a text split nothing. Oldest first.
     EXPECT_EQ(out.find("Message  4"), std::string::npos) << out;
-    size_t a = out.find("Subject: Grüße aus Köln — und viele weitere Grüße an das ganze Büro"), b = out.find("Subject: Budget"), c = out.find("Subject: Re: Budget");
+    size_t a = out.find("Subject: Grüße aus Köln — und viele weitere Grüße an das ganze Büro"),
+           b = out.find("Subject: Budget"), c = out.find("Subject: Re: Budget");
     ASSERT_NE(c, std::string::npos) << out;
     EXPECT_LT(a, b) << out;
     EXPECT_LT(b, c) << out;
     // The client shows quoted lines as they are in the file, with one ">" more than the mail.
-    for (const char* expected :
-         {"From: Zoë Ørsted <zoë@larkpost.invalid>", "To: Bob Baker <bob@larkpost.invalid>",
-          "Liebe Grüße,\n>From here on: ünïcödé.\n>>From the top\nΖωή\n", "Numbers.",
-          "To: Carol Cole <carol@larkpost.invalid>, Zoë Ørsted <zoë@larkpost.invalid>", "Fine by me.",
-          "Date: Mon, 24 Dec 1990 08:00:00", "Date: Sun, 6 Jan 1991 11:15:00"})
+    for (const char* expected : {"From: Zoë Ørsted <zoë@larkpost.invalid>", "To: Bob Baker <bob@larkpost.invalid>",
+                                 "Liebe Grüße,\n>From here on: ünïcödé.\n>>From the top\nΖωή\n", "Numbers.",
+                                 "To: Carol Cole <carol@larkpost.invalid>, Zoë Ørsted <zoë@larkpost.invalid>",
+                                 "Fine by me.", "Date: Mon, 24 Dec 1990 08:00:00", "Date: Sun, 6 Jan 1991 11:15:00"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     // The unread mail is unread to the client too, the read ones are not.
     EXPECT_NE(out.find("U  2 carol@"), std::string::npos) << out;

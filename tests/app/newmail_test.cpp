@@ -14,7 +14,7 @@ static std::string entry(const char* date, const char* from, const char* mark, c
 }
 
 class NewMailTest : public MailTest {
-protected:
+   protected:
     // Bob has three mails, one of them unread; bobby's and al's links sort around his.
     void SetUp() override {
         MailTest::SetUp();
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(NewMailTest, TheInTrayListsTheUsersMailWithCountMarksAndDateOrder) {
     putlink("bob", 7, "carol", "02/02/91", "09:00:00", "*");  // its message is gone: not listed
-    logonas("BOB");  // user IDs ignore letter case
+    logonas("BOB");                                           // user IDs ignore letter case
     HWND d = inbox();
     EXPECT_EQ(drvtext(d), " New Mail    User BOB ");
     EXPECT_EQ(drvitemtext(d, ID_UNREADCOUNT), "1");
@@ -247,10 +247,12 @@ TEST_F(NewMailTest, EscapeClosesEveryMailWindow) {
         int focus;  // the control to click into first; 0 leaves the focus where it is
     } cases[] = {
         {"SC_NEWMAIL", [this] { return inbox(); }, ID_LIST},
-        {"SC_READMAIL", [this] {
+        {"SC_READMAIL",
+         [this] {
              click(inbox(), CMD_READ);
              return drvdialog("SC_READMAIL");
-         }, 0},
+         },
+         0},
         {"SC_MAIL", [this] { return menu("File/Mail/New", "SC_MAIL"); }, ID_MESSAGE},
         {"SC_MAILLIST", [this] { return menu("File/Mail/Open", "SC_MAILLIST"); }, ID_LIST},
     };

@@ -19,7 +19,7 @@ static int topline(HWND d, int id) {
 }
 
 class ReadKeysTest : public BoardTest {
-protected:
+   protected:
     // The keys, pressed in order, with the first line shown after each: the text scrolls, stops
     // at its ends, and Left and Right still move between the buttons.
     void checkkeys(HWND d, int text) {

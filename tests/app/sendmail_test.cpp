@@ -11,7 +11,7 @@ static const Entries everyone = {
     {"Alice Archer", "alice"}, {"Bob Baker", "bob"}, {"Carol Cole", "carol"}, {"Dave Dunn", "dave"}};
 
 class SendMailTest : public MailTest {
-protected:
+   protected:
     void SetUp() override {
         MailTest::SetUp();
         putaddress("carol", "Carol Cole");
@@ -286,8 +286,8 @@ TEST_F(SendMailTest, AnAddressThatSendToCannotTakeStaysWithItsBlock) {
     int full = 0, blocks = 0;
     drvcall([&] {
         HWND sendto = GetDlgItem(d, ID_SENDTO);
-        while (full < 100000 && SendMessage(sendto, LB_INSERTSTRING, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>("~ filler")) >= 0)
+        while (full < 100000 &&
+               SendMessage(sendto, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("~ filler")) >= 0)
             ++full;
         blocks = localheapblocks();
     });

@@ -7,9 +7,9 @@
 #include "isam.h"
 #include "helptext.h"
 
-static const std::vector<std::string> databasefiles = {
-    "ADDRSSDB.DB", "ADDRSSDB.IDX", "ADRMSGDB.DB", "ADRMSGDB.IDX", "MSSGDB.DB",
-    "MSSGDB.IDX",  "TOPICDB.DB",   "TOPICDB.IDX", "TOPMSGDB.DB",  "TOPMSGDB.IDX"};
+static const std::vector<std::string> databasefiles = {"ADDRSSDB.DB", "ADDRSSDB.IDX", "ADRMSGDB.DB", "ADRMSGDB.IDX",
+                                                       "MSSGDB.DB",   "MSSGDB.IDX",   "TOPICDB.DB",  "TOPICDB.IDX",
+                                                       "TOPMSGDB.DB", "TOPMSGDB.IDX"};
 
 static std::vector<std::string> withextras(std::vector<std::string> names) {
     names.push_back("larkpost.hlp");
@@ -144,7 +144,9 @@ TEST_F(AppTest, DBPathTooLongIsRefusedAndNothingIsTouched) {
     std::filesystem::create_directory(longdir);
     winini({"DBPath=" + longdir});
     start(&TestAdmin);
-    answer("Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/).");
+    answer(
+        "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or "
+        "one relative to the directory the program starts in (DBPath=db/).");
     EXPECT_FALSE(drvrunning());
     EXPECT_EQ(drvexitcode(), 1);
     // Neither in the directory nor beside it under a cut name.

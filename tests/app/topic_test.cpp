@@ -70,8 +70,7 @@ TEST_F(BoardTest, ChoosingLocksSaveKeepsTheLockAndCloseReleasesIt) {
         ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, "changed"));
         click(d, CMD_SAVE);
         answer("Save Successful");
-        EXPECT_EQ(rows(DB_TOPIC)[static_cast<size_t>(chosen)],
-                  (Record{id(chosen), "Sales", "changed", "ALICE"}));
+        EXPECT_EQ(rows(DB_TOPIC)[static_cast<size_t>(chosen)], (Record{id(chosen), "Sales", "changed", "ALICE"}));
         click(d, CMD_CLOSE);
         EXPECT_EQ(drvdialog("SC_TOPIC"), nullptr);
         EXPECT_EQ(rows(DB_TOPIC)[static_cast<size_t>(chosen)][TOPICLOCKID], "");
@@ -160,7 +159,7 @@ TEST_F(BoardTest, AFailedWriteLeavesATopicWithAllItsLinksOrWithoutAny) {
 TEST_F(BoardTest, AnotherUsersLockRefusesSaveAndDeleteInEachProgramsWording) {
     struct Case {
         const PROGRAMDEF* program;
-        bool lockedbefore;  // else the lock changes after the topic was chosen
+        bool lockedbefore;                    // else the lock changes after the topic was chosen
         const char *message, *deletemessage;  // they name the holder
     };
     const Case cases[] = {

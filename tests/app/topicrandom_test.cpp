@@ -92,7 +92,9 @@ TEST_F(BoardTest, RandomTopicWorkAgainstAModel) {
             if (pick(2) == 0) {
                 ASSERT_TRUE(drvtypeinto(d, ID_DESCRIPTION, ("step " + std::to_string(step)).c_str()));
                 click(d, CMD_SAVE);
-                answer(!there ? "Save failed" : mine ? "Save Successful" : "Action failed!  Topic locked by " + topics[n].lock);
+                answer(!there ? "Save failed"
+                       : mine ? "Save Successful"
+                              : "Action failed!  Topic locked by " + topics[n].lock);
                 if (mine) topics[n].description = "step " + std::to_string(step);
                 closerecord(d, !mine, pick(2) == 0);  // a refused save leaves the text unsaved
             } else {

@@ -5,7 +5,7 @@
 static const DWORD minute = 60000;
 
 class WatchTest : public AppTest {
-protected:
+   protected:
     void SetUp() override {
         AppTest::SetUp();
         winini({"DBPath=" + dir, "NewMailCheck=0"});  // the five-minute look-up alone

@@ -315,7 +315,8 @@ bool faultruns(const std::string& dir, unsigned seed, long actions, Figures* fig
     const std::string keep = dir + "/start", logpath = dir + "/action.log";
     std::filesystem::create_directory(keep);
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.is_regular_file()) std::filesystem::copy(e.path(), keep, std::filesystem::copy_options::overwrite_existing);
+        if (e.is_regular_file())
+            std::filesystem::copy(e.path(), keep, std::filesystem::copy_options::overwrite_existing);
     Contents start;
     if (!readall(&start)) return false;
     struct Kind {
@@ -371,9 +372,9 @@ bool faultruns(const std::string& dir, unsigned seed, long actions, Figures* fig
                 ++fig->survived;
             } else {
                 ++failed;
-                std::printf("crash: %s %ld (seed %u) not survived:\n%s", k.name, n, seed,
-                            r != 0 ? ("the workload could not start: " + std::to_string(r) + "\n").c_str()
-                                   : why.c_str());
+                std::printf(
+                    "crash: %s %ld (seed %u) not survived:\n%s", k.name, n, seed,
+                    r != 0 ? ("the workload could not start: " + std::to_string(r) + "\n").c_str() : why.c_str());
                 if (failed >= 5) return false;
             }
             if (fault.fired == 0) break;
@@ -413,8 +414,9 @@ int main(int argc, char** argv) {
         else if (a == "--verbose")
             verbose = true;
         else {
-            std::fprintf(stderr, "usage: crash_harness [--kills N] [--seed S] [--power] [--timer US] [--faults ACTIONS] "
-                                 "[--sync full|normal|off] [--dir DIR] [--verbose]\n");
+            std::fprintf(stderr,
+                         "usage: crash_harness [--kills N] [--seed S] [--power] [--timer US] [--faults ACTIONS] "
+                         "[--sync full|normal|off] [--dir DIR] [--verbose]\n");
             return 2;
         }
     }
@@ -441,7 +443,9 @@ int main(int argc, char** argv) {
         // Something to work on first: the same databases in every run.
         isamsync = ISAM_SYNC_OFF;
         int logfd = ::open((dir + "/action.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (crashworkload(dir, seed + 1, "s-", logfd, [] {}, 60, true) != 0) return 2;
+        if (crashworkload(
+                dir, seed + 1, "s-", logfd, [] {}, 60, true) != 0)
+            return 2;
         ::close(logfd);
         isamexit();
         isamsync = ISAM_SYNC_FULL;
@@ -468,16 +472,19 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("crash: survived %ld of %ld rounds in %.1f s (seed %u)\n", fig.survived, fig.rounds, seconds, seed);
-    std::printf("crash: damaged after the next open %ld; actions finished %ld, failed %ld; the action cut: whole %ld, "
-                "not there %ld, half there %ld\n",
-                fig.damaged, fig.actions, fig.failedactions, fig.cutwhole, fig.cutundone, fig.half);
-    std::printf("crash: records of finished actions lost %ld, there twice %ld; deleted records back %ld; "
-                "made of torn writes %ld; locks left held %ld\n",
-                fig.lost, fig.twice, fig.returned, fig.torn, fig.lockheld);
+    std::printf(
+        "crash: damaged after the next open %ld; actions finished %ld, failed %ld; the action cut: whole %ld, "
+        "not there %ld, half there %ld\n",
+        fig.damaged, fig.actions, fig.failedactions, fig.cutwhole, fig.cutundone, fig.half);
+    std::printf(
+        "crash: records of finished actions lost %ld, there twice %ld; deleted records back %ld; "
+        "made of torn writes %ld; locks left held %ld\n",
+        fig.lost, fig.twice, fig.returned, fig.torn, fig.lockheld);
     if (power)
-        std::printf("crash: power cuts: %ld writes unsynced, %ld of them lost, %ld torn; %ld creations or removals "
-                    "undone\n",
-                    fig.unsynced, fig.lostwrites, fig.tornwrites, fig.undone);
+        std::printf(
+            "crash: power cuts: %ld writes unsynced, %ld of them lost, %ld torn; %ld creations or removals "
+            "undone\n",
+            fig.unsynced, fig.lostwrites, fig.tornwrites, fig.undone);
     if (faults > 0)
         std::printf("crash: faults fired %ld; failures reported as success %ld, successes reported as failure %ld\n",
                     fig.fired, fig.failuresassuccess, fig.successasfailure);

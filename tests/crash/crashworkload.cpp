@@ -18,7 +18,7 @@ namespace {
 using Values = std::vector<std::string>;
 
 struct State {
-    std::map<std::string, Values> users, messages, topics;  // by ID
+    std::map<std::string, Values> users, messages, topics;        // by ID
     std::map<std::pair<std::string, std::string>, Values> links;  // (user, message)
     std::set<std::pair<std::string, std::string>> filed;          // (topic, bulletin)
 };

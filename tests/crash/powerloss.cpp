@@ -37,8 +37,7 @@ std::string fdpath(int fd) {
 
 void record(char kind, const std::string& path, int64_t offset, int64_t count, int64_t oldsize,
             const std::vector<char>& data) {
-    Entry e{magic, kind, static_cast<uint32_t>(path.size()), offset, count, oldsize,
-            static_cast<int64_t>(data.size())};
+    Entry e{magic, kind, static_cast<uint32_t>(path.size()), offset, count, oldsize, static_cast<int64_t>(data.size())};
     std::vector<char> b(sizeof e);
     std::memcpy(b.data(), &e, sizeof e);
     b.insert(b.end(), path.begin(), path.end());
@@ -119,11 +118,11 @@ bool readlog(const std::string& path, std::vector<Logged>* out) {
 
 // What the walk back knows of one path's file as it was at that point of the log.
 struct FileState {
-    bool synced = false;  // a later sync made every earlier write of it last
-    bool gone = false;    // it does not exist at this point
+    bool synced = false;                              // a later sync made every earlier write of it last
+    bool gone = false;                                // it does not exist at this point
     std::vector<std::pair<int64_t, int64_t>> pinned;  // bytes a kept later write holds
-    int64_t keptend = 0;  // where the kept writes end
-    int64_t oldsize = -1; // its size before the earliest write that may be lost
+    int64_t keptend = 0;                              // where the kept writes end
+    int64_t oldsize = -1;                             // its size before the earliest write that may be lost
 };
 
 // Puts back [from, to) of a write as it was before it, except the bytes a later
@@ -196,12 +195,8 @@ int powercut(const std::string& logpath, std::mt19937& gen, PowerCut* cut) {
         const Logged& l = *it;
         FileState& f = files[l.path];
         switch (l.e.kind) {
-        case 'S':
-            f.synced = f.synced || !f.gone;
-            break;
-        case 'D':
-            dirsynced = true;
-            break;
+        case 'S': f.synced = f.synced || !f.gone; break;
+        case 'D': dirsynced = true; break;
         case 'W': {
             if (f.gone || f.synced) break;
             ++cut->unsynced;

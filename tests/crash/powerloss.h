@@ -21,11 +21,11 @@ void writewatch(int logfd, long killat);
 long writecount();
 
 struct PowerCut {
-    long entries;  // in the log
-    long unsynced; // writes that could be lost
-    long lost;     // writes lost whole
-    long torn;     // writes torn
-    long undone;   // creations and removals undone
+    long entries;   // in the log
+    long unsynced;  // writes that could be lost
+    long lost;      // writes lost whole
+    long torn;      // writes torn
+    long undone;    // creations and removals undone
 };
 
 // Makes the power cut on the files the log names. -1 when the log or a file

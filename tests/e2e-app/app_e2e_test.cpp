@@ -25,7 +25,7 @@ std::string quote(const std::string& s) {
 }
 
 class E2E : public ::testing::Test {
-protected:
+   protected:
     std::string dir, socket;
 
     void SetUp() override {
@@ -40,14 +40,16 @@ protected:
         tmux("kill-server");
         std::filesystem::remove_all(dir);
     }
-    std::string tmux(const std::string& args) { return commandoutput(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1"); }
+    std::string tmux(const std::string& args) {
+        return commandoutput(std::string(TMUX) + " -L " + socket + " " + args + " 2>&1");
+    }
 
     void start(const std::string& program, int cols = 80, int rows = 24) {
         // The shell stays to write the program's exit code down.
-        std::string command = "cd " + quote(dir) + " && WININI=" + quote(dir + "/win.ini") +
-                              " TERM=xterm-256color " + program + "; echo $? > status.new && mv status.new status";
-        tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " -s e2e " + quote(command));
+        std::string command = "cd " + quote(dir) + " && WININI=" + quote(dir + "/win.ini") + " TERM=xterm-256color " +
+                              program + "; echo $? > status.new && mv status.new status";
+        tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s e2e " +
+             quote(command));
     }
     std::string screen() { return tmux("capture-pane -p -t e2e"); }
     std::string row(int r) {

@@ -113,7 +113,10 @@ TEST_F(TerminalType, AnInvalidByteDropsOnlyItself) {
     ASSERT_TRUE(wait("Ready")) << tmuxdump(&t);
     tmuxkeys(&t, {"M-f", "f"});
     ASSERT_TRUE(wait("Find what:")) << tmuxdump(&t);
-    ASSERT_TRUE(tmuxsendbytes(&t, "A\xff" "B\xe9" "C\xc3\xa9"));
+    ASSERT_TRUE(tmuxsendbytes(&t,
+                              "A\xff"
+                              "B\xe9"
+                              "C\xc3\xa9"));
     tmuxkeys(&t, {"Enter"});
     EXPECT_TRUE(wait("Looking for \"ABCé\"")) << tmuxdump(&t);
 }

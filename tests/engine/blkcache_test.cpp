@@ -7,7 +7,7 @@
 namespace {
 
 class BlockCache : public EngineTest {
-protected:
+   protected:
     void SetUp() override {
         EngineTest::SetUp();
         pool = poolcreate(512, 4);

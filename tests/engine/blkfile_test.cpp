@@ -5,7 +5,7 @@
 namespace {
 
 class BlockFiles : public EngineTest {
-protected:
+   protected:
     void SetUp() override {
         EngineTest::SetUp();
         pool = poolcreate(512, 4);

@@ -30,7 +30,7 @@ struct Pin {
 };
 
 class BlockCacheRandom : public EngineTest {
-protected:
+   protected:
     // The pool's links, pins and owners agree with the model; every cached block
     // holds what the model says, and a clean one also what the disk says.
     void audit(const std::vector<Pin>& pins) {
@@ -113,7 +113,10 @@ TEST_F(BlockCacheRandom, ContentsFollowTheModel) {
         SCOPED_TRACE(testing::Message() << "step " << step << " of seed " << seed);
         ModelFile& f = files[pick(2)];
         switch (pick(10)) {
-        case 0: case 1: case 2: case 3: {  // pin
+        case 0:
+        case 1:
+        case 2:
+        case 3: {  // pin
             auto block = static_cast<int32_t>(pick(kBlocks));
             uint8_t* data = blkget(f.bf, block);
             if (!data) {
@@ -126,7 +129,9 @@ TEST_F(BlockCacheRandom, ContentsFollowTheModel) {
             pins.push_back({&f, block, data});
             break;
         }
-        case 4: case 5: case 6: {  // change a pinned block and unpin it
+        case 4:
+        case 5:
+        case 6: {  // change a pinned block and unpin it
             if (pins.empty()) break;
             size_t i = pick(pins.size());
             Pin p = pins[i];

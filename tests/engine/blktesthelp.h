@@ -9,7 +9,8 @@
 // every other byte of block i is fill + i.
 inline std::vector<uint8_t> blockbytes(int16_t size, int count, uint8_t fill = 'a') {
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), static_cast<size_t>(size), static_cast<uint8_t>(fill + i));
+    for (int i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), static_cast<size_t>(size), static_cast<uint8_t>(fill + i));
     putle16(bytes.data(), size);
     return bytes;
 }

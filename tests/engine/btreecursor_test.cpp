@@ -35,14 +35,13 @@ TEST_F(Cursor, FindByKeyAndByEntry) {
         int result;
         int32_t found;
     } cases[] = {
-        {false, "b", 0, 2, 4},   {false, "B", 0, 2, 4},  {true, "b", 9, 2, 9},
-        {true, "b", 5, 3, 9},    {true, "b", -5, 2, -5}, {false, "a", 0, 3, -5},
-        {true, "a", 100, 3, -5},
+        {false, "b", 0, 2, 4},  {false, "B", 0, 2, 4},  {true, "b", 9, 2, 9},    {true, "b", 5, 3, 9},
+        {true, "b", -5, 2, -5}, {false, "a", 0, 3, -5}, {true, "a", 100, 3, -5},
     };
     for (const Case& c : cases) {
         int32_t rec = c.rec;
-        const int r = c.byentry ? cbtfindrec(h, bytes(c.key), len(c.key), &rec)
-                                : cbtfind(h, bytes(c.key), len(c.key), &rec);
+        const int r =
+            c.byentry ? cbtfindrec(h, bytes(c.key), len(c.key), &rec) : cbtfind(h, bytes(c.key), len(c.key), &rec);
         EXPECT_EQ(r, c.result) << c.key << " " << c.rec;
         EXPECT_EQ(rec, c.found) << c.key << " " << c.rec;
         EXPECT_EQ(current(h), (Entry{"b", c.found})) << c.key << " " << c.rec;
@@ -159,11 +158,8 @@ TEST_F(Cursor, GetKeyFillsTheBuffer) {
     struct Case {
         int16_t size;
         std::string want;  // buffer contents; '#' never written
-    } cases[] = {{0, "######"},
-                 {1, "a#####"},
-                 {4, "abcd##"},
-                 {5, std::string("abcd\0#", 6)},
-                 {6, std::string("abcd\0#", 6)}};
+    } cases[] = {
+        {0, "######"}, {1, "a#####"}, {4, "abcd##"}, {5, std::string("abcd\0#", 6)}, {6, std::string("abcd\0#", 6)}};
     for (const Case& c : cases) {
         std::string buffer(6, '#');
         EXPECT_EQ(cbtgetkey(h, reinterpret_cast<uint8_t*>(buffer.data()), c.size), 1);

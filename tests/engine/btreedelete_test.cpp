@@ -91,15 +91,12 @@ TEST_F(Deletion, ThinLeafTakesInItsNeighbour) {
     ASSERT_EQ(shape(h),
               "(k109 k118)\n"
               "[k105 k106 k107 k108] [k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
-    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(),
-                  right = h->file->lastleaf;
+    const int32_t left = h->file->firstleaf, middle = nodeview(h, left).next(), right = h->file->lastleaf;
     const int32_t freelist = h->file->freelist;
     int32_t rec;
     ASSERT_EQ(cbtfind(x, bytes(numbered(17)), 4, &rec), 2);
     ASSERT_EQ(remove(h, numbered(5), 5), 1);
-    EXPECT_EQ(
-        shape(h),
-        "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
+    EXPECT_EQ(shape(h), "(k118)\n[k106 k107 k108 k116 k117] [k118 k119 k120 k121 k122 k123 k124 k125 k126]\n");
     EXPECT_EQ(current(x), (Entry{numbered(17), 17}));
     EXPECT_EQ(x->block, left);
     EXPECT_EQ(x->index, 4);

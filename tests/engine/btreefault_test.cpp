@@ -16,8 +16,7 @@ struct Operation {
 TEST_F(Faults, EveryFailingBlockAccessIsReported) {
     CbtHandle* h = make(64);
     for (int i = 0; i < 60; ++i) ASSERT_EQ(insert(h, numbered(2 * i), i), 1);
-    for (int i = 0; i < 60; i += 3)
-        ASSERT_EQ(remove(h, numbered(2 * i), i), 1);  // thin leaves, a free chain
+    for (int i = 0; i < 60; i += 3) ASSERT_EQ(remove(h, numbered(2 * i), i), 1);  // thin leaves, a free chain
     ASSERT_EQ(cbtclose(h), 1);
     const std::vector<uint8_t> original = readbytes(file());
     const Operation operations[] = {
@@ -62,16 +61,14 @@ TEST_F(Faults, EveryFailingBlockAccessIsReported) {
                     plan.install();
                     const int r = op.run(h);
                     FaultPlan::remove();
-                    const std::string what = std::string(op.name) +
-                                             (kind == OS_READ ? ", read " : ", write ") +
+                    const std::string what = std::string(op.name) + (kind == OS_READ ? ", read " : ", write ") +
                                              std::to_string(nth) + (sticky ? " on" : "");
                     EXPECT_TRUE(nothingpinned()) << what;
                     if (plan.fired == 0) {
                         EXPECT_EQ(r, 1) << what;
                         EXPECT_TRUE(treesound(h)) << what;
                     } else if (r < 0) {
-                        EXPECT_TRUE(cbterrno == CBT_EREAD || cbterrno == CBT_ENEWBLOCK ||
-                                    cbterrno == CBT_EWRITE)
+                        EXPECT_TRUE(cbterrno == CBT_EREAD || cbterrno == CBT_ENEWBLOCK || cbterrno == CBT_EWRITE)
                             << what << ": " << cbterrno;
                     }
                     cbtcheck(h, nullptr);

@@ -17,22 +17,14 @@ struct Entry {
     std::string key;
     int32_t rec;
     bool operator==(const Entry&) const = default;
-    friend void PrintTo(const Entry& e, std::ostream* os) {
-        *os << '"' << e.key << "\" #" << e.rec;
-    }
+    friend void PrintTo(const Entry& e, std::ostream* os) { *os << '"' << e.key << "\" #" << e.rec; }
 };
 
 // Keys of four bytes that sort as their numbers: "k100", "k101", ...
-inline std::string numbered(int i) {
-    return "k" + std::to_string(100 + i);
-}
+inline std::string numbered(int i) { return "k" + std::to_string(100 + i); }
 
-inline const uint8_t* bytes(const std::string& s) {
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
-inline int16_t len(const std::string& s) {
-    return static_cast<int16_t>(s.size());
-}
+inline const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+inline int16_t len(const std::string& s) { return static_cast<int16_t>(s.size()); }
 
 // Entry order: key by the standard comparison, then record pointer.
 struct EntryLess {
@@ -60,8 +52,7 @@ struct NodeView {
     int32_t rec(int i) const { return getle32(slotat(i) + 4); }
     int32_t child(int i) const { return getle32(slotat(i) + 8); }
     std::string key(int i) const {
-        return std::string(reinterpret_cast<const char*>(data.data() + keyoff(i)),
-                           static_cast<size_t>(keylen(i)));
+        return std::string(reinterpret_cast<const char*>(data.data() + keyoff(i)), static_cast<size_t>(keylen(i)));
     }
     std::vector<Entry> entries() const {
         std::vector<Entry> e;
@@ -96,8 +87,7 @@ inline testing::AssertionResult nothingpinned() {
     int i = 0;
     for (const CacheBuffer* b = cbtpool()->lru; b; b = b->tomru, ++i)
         if (b->pins != 0)
-            return testing::AssertionFailure()
-                   << "block " << b->block << " is pinned " << b->pins << " times";
+            return testing::AssertionFailure() << "block " << b->block << " is pinned " << b->pins << " times";
     return testing::AssertionSuccess();
 }
 
@@ -163,8 +153,7 @@ class BtreeTest : public EngineTest {
 struct BlockBytes {
     std::vector<uint8_t> data;
 
-    BlockBytes(int16_t size, int32_t firstchild, int32_t prev, int32_t next, int16_t count,
-               int16_t keystart)
+    BlockBytes(int16_t size, int32_t firstchild, int32_t prev, int32_t next, int16_t count, int16_t keystart)
         : data(static_cast<size_t>(size), 0) {
         putle32(data.data(), firstchild);
         putle32(data.data() + 4, prev);
@@ -193,8 +182,7 @@ inline testing::AssertionResult sameblock(const NodeView& v, const BlockBytes& w
     int shown = 0;
     for (size_t i = 0; i < v.data.size() && i < want.data.size() && shown < 12; ++i)
         if (v.data[i] != want.data[i]) {
-            r << " [" << i << "] " << static_cast<int>(v.data[i]) << " not "
-              << static_cast<int>(want.data[i]) << ";";
+            r << " [" << i << "] " << static_cast<int>(v.data[i]) << " not " << static_cast<int>(want.data[i]) << ";";
             ++shown;
         }
     return r;

@@ -11,8 +11,7 @@ using Insertion = BtreeTest;
 
 // Inserts numbered(0) .. numbered(n-1) with record pointers 0 .. n-1.
 void ascending(CbtHandle* h, int n) {
-    for (int i = 0; i < n; ++i)
-        ASSERT_EQ(cbtinsert(h, bytes(numbered(i)), len(numbered(i)), i, 1), 1) << numbered(i);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(cbtinsert(h, bytes(numbered(i)), len(numbered(i)), i, 1), 1) << numbered(i);
 }
 
 TEST_F(Insertion, FirstEntryMakesALeafRootWrittenAtOnce) {
@@ -55,9 +54,8 @@ TEST_F(Insertion, RefusedEntriesChangeNothing) {
         EXPECT_EQ(nodeview(h, 1).data, before.data);
     }
     ASSERT_EQ(insert(h, "k", 5, 1), 1);
-    EXPECT_TRUE(sameblock(
-        nodeview(h, 1),
-        BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 5).key(511, "k")));
+    EXPECT_TRUE(sameblock(nodeview(h, 1),
+                          BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 5).key(511, "k")));
 }
 
 // The longest key is the block size less a node header and an internal slot; a
@@ -74,8 +72,7 @@ TEST_F(Insertion, KeyLengthLimit) {
         EXPECT_EQ(cbterrno, 0);
         if (c.result == 1) {
             // Enough of them to split leaves and internal nodes.
-            for (int i = 0; i < 12; ++i)
-                ASSERT_EQ(insert(h, k, i + 2), 1) << c.blocksize << " " << i;
+            for (int i = 0; i < 12; ++i) ASSERT_EQ(insert(h, k, i + 2), 1) << c.blocksize << " " << i;
             EXPECT_GE(h->file->height, 3);
             EXPECT_TRUE(treesound(h));
         }
@@ -95,16 +92,12 @@ TEST_F(Insertion, FirstSplitOfALeafRoot) {
     EXPECT_EQ(f->firstleaf, 1);
     EXPECT_EQ(f->lastleaf, 2);
     EXPECT_EQ(f->lastblock, 3);
+    EXPECT_TRUE(sameblock(nodeview(h, 1),
+                          BlockBytes(64, -1, 0, 2, 2, 56).slot(0, 56, 4, 0).slot(1, 60, 4, 1).key(56, "k100k101")));
     EXPECT_TRUE(sameblock(
-        nodeview(h, 1),
-        BlockBytes(64, -1, 0, 2, 2, 56).slot(0, 56, 4, 0).slot(1, 60, 4, 1).key(56, "k100k101")));
-    EXPECT_TRUE(sameblock(nodeview(h, 2), BlockBytes(64, -1, 1, 0, 3, 52)
-                                              .slot(0, 52, 4, 2)
-                                              .slot(1, 56, 4, 3)
-                                              .slot(2, 60, 4, 4)
-                                              .key(52, "k102k103k104")));
-    EXPECT_TRUE(sameblock(nodeview(h, 3),
-                          BlockBytes(64, 1, 0, 0, 1, 60).slot(0, 60, 4, 2, 2).key(60, "k102")));
+        nodeview(h, 2),
+        BlockBytes(64, -1, 1, 0, 3, 52).slot(0, 52, 4, 2).slot(1, 56, 4, 3).slot(2, 60, 4, 4).key(52, "k102k103k104")));
+    EXPECT_TRUE(sameblock(nodeview(h, 3), BlockBytes(64, 1, 0, 0, 1, 60).slot(0, 60, 4, 2, 2).key(60, "k102")));
 }
 
 // The sixteenth key splits a leaf whose parent, the root, is full: the root splits
@@ -131,20 +124,18 @@ TEST_F(Insertion, SplitUnderAFullParentGrowsTheTree) {
 TEST_F(Insertion, FullInternalNodeShiftsIntoItsNeighbour) {
     CbtHandle* h = make(64);
     ascending(h, 24);
-    EXPECT_EQ(
-        shape(h),
-        "(k108)\n"
-        "(k104) (k112 k116 k120)\n"
-        "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
-        "[k116 k117 k118 k119] [k120 k121 k122 k123]\n");
+    EXPECT_EQ(shape(h),
+              "(k108)\n"
+              "(k104) (k112 k116 k120)\n"
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
+              "[k116 k117 k118 k119] [k120 k121 k122 k123]\n");
     const int32_t blocks = h->file->lastblock;
     ASSERT_EQ(insert(h, numbered(24), 24), 1);
-    EXPECT_EQ(
-        shape(h),
-        "(k112)\n"
-        "(k104 k108) (k116 k120 k122)\n"
-        "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
-        "[k116 k117 k118 k119] [k120 k121] [k122 k123 k124]\n");
+    EXPECT_EQ(shape(h),
+              "(k112)\n"
+              "(k104 k108) (k116 k120 k122)\n"
+              "[k100 k101 k102 k103] [k104 k105 k106 k107] [k108 k109 k110 k111] [k112 k113 k114 k115] "
+              "[k116 k117 k118 k119] [k120 k121] [k122 k123 k124]\n");
     EXPECT_EQ(h->file->lastblock, blocks + 1);  // the leaf split, the internal level only shifted
     EXPECT_TRUE(treesound(h));
 }

@@ -12,21 +12,17 @@ using NodeBytes = BtreeTest;
 TEST_F(NodeBytes, IdenticalKeysShareOneCopyInRecordPointerOrder) {
     CbtHandle* h = make(512);
     for (int32_t rec : {7, 2, 9}) ASSERT_EQ(insert(h, "K", rec), 1);
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(512, -1, 0, 0, 3, 511)
-                                              .slot(0, 511, 1, 2)
-                                              .slot(1, 511, 1, 7)
-                                              .slot(2, 511, 1, 9)
-                                              .key(511, "K")));
+    EXPECT_TRUE(sameblock(
+        nodeview(h, 1),
+        BlockBytes(512, -1, 0, 0, 3, 511).slot(0, 511, 1, 2).slot(1, 511, 1, 7).slot(2, 511, 1, 9).key(511, "K")));
 }
 
 TEST_F(NodeBytes, CaseVariantsSortByRecordPointerAndKeepTheirBytes) {
     CbtHandle* h = make(512);
     ASSERT_EQ(insert(h, "abc", 5), 1);
     ASSERT_EQ(insert(h, "ABC", 3), 1);
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(512, -1, 0, 0, 2, 506)
-                                              .slot(0, 506, 3, 3)
-                                              .slot(1, 509, 3, 5)
-                                              .key(506, "ABCabc")));
+    EXPECT_TRUE(sameblock(nodeview(h, 1),
+                          BlockBytes(512, -1, 0, 0, 2, 506).slot(0, 506, 3, 3).slot(1, 509, 3, 5).key(506, "ABCabc")));
 }
 
 TEST_F(NodeBytes, RecordPointersCompareSigned) {
@@ -44,20 +40,16 @@ TEST_F(NodeBytes, KeyBetweenSharedCopiesGetsItsOwnBytes) {
     ASSERT_EQ(insert(h, "k", 3), 1);
     ASSERT_EQ(insert(h, "k", 9), 1);
     ASSERT_EQ(insert(h, "K", 5), 1);
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(512, -1, 0, 0, 3, 509)
-                                              .slot(0, 509, 1, 3)
-                                              .slot(1, 510, 1, 5)
-                                              .slot(2, 511, 1, 9)
-                                              .key(509, "kKk")));
+    EXPECT_TRUE(sameblock(
+        nodeview(h, 1),
+        BlockBytes(512, -1, 0, 0, 3, 509).slot(0, 509, 1, 3).slot(1, 510, 1, 5).slot(2, 511, 1, 9).key(509, "kKk")));
     // Taken out again, the two identical keys are neighbours and share one copy;
     // the bytes given up are zero.
     ASSERT_EQ(remove(h, "K", 5), 1);
-    EXPECT_TRUE(sameblock(
-        nodeview(h, 1),
-        BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 9).key(511, "k")));
-    ASSERT_EQ(remove(h, "k", 3), 1);
     EXPECT_TRUE(sameblock(nodeview(h, 1),
-                          BlockBytes(512, -1, 0, 0, 1, 511).slot(0, 511, 1, 9).key(511, "k")));
+                          BlockBytes(512, -1, 0, 0, 2, 511).slot(0, 511, 1, 3).slot(1, 511, 1, 9).key(511, "k")));
+    ASSERT_EQ(remove(h, "k", 3), 1);
+    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(512, -1, 0, 0, 1, 511).slot(0, 511, 1, 9).key(511, "k")));
 }
 
 // Many removals and insertions of case variants into one leaf: the key area stays
@@ -91,12 +83,10 @@ TEST_F(NodeBytes, SearchOfOneEntry) {
         std::string key;
         int32_t rec;
         int result, pos;
-    } cases[] = {{"m", 5, 0, 0},  {"M", 5, 0, 0}, {"m", 4, -1, 0},
-                 {"a", 9, -1, 0}, {"m", 6, 1, 1}, {"z", 0, 1, 1}};
+    } cases[] = {{"m", 5, 0, 0}, {"M", 5, 0, 0}, {"m", 4, -1, 0}, {"a", 9, -1, 0}, {"m", 6, 1, 1}, {"z", 0, 1, 1}};
     for (const Case& c : cases) {
         int pos = -7;
-        EXPECT_EQ(nodesearch(h, {bytes(c.key), len(c.key), c.rec, 1, 0}, n, &pos), c.result)
-            << c.key << c.rec;
+        EXPECT_EQ(nodesearch(h, {bytes(c.key), len(c.key), c.rec, 1, 0}, n, &pos), c.result) << c.key << c.rec;
         EXPECT_EQ(pos, c.pos) << c.key << c.rec;
     }
     EXPECT_EQ(noderelease(h->file, n), 1);
@@ -113,9 +103,7 @@ TEST_F(NodeBytes, DamagedBlocksGiveErrors) {
     const int32_t root = h->file->root, leaf = h->file->firstleaf;
     ASSERT_EQ(cbtclose(h), 1);
     const std::vector<uint8_t> good = readbytes(file());
-    auto at = [](std::vector<uint8_t>& b, int32_t block, int off) {
-        return b.data() + block * 64 + off;
-    };
+    auto at = [](std::vector<uint8_t>& b, int32_t block, int off) { return b.data() + block * 64 + off; };
     auto header = [](std::vector<uint8_t>& b, int off, int32_t v, int size) {
         if (size == 4)
             putle32(b.data() + off, v);
@@ -129,18 +117,12 @@ TEST_F(NodeBytes, DamagedBlocksGiveErrors) {
         int code;
     } cases[] = {
         {"first leaf marked free", [&](auto& b) { putle32(at(b, leaf, 0), 0); }, CBT_EFREEBLOCK},
-        {"leaf count beyond the block", [&](auto& b) { putle16(at(b, leaf, 12), 100); },
-         CBT_EDAMAGED},
+        {"leaf count beyond the block", [&](auto& b) { putle16(at(b, leaf, 12), 100); }, CBT_EDAMAGED},
         {"key outside the block", [&](auto& b) { putle16(at(b, leaf, 16), 60); }, CBT_EDAMAGED},
         {"keys not packed",
-         [&](auto& b) {
-             putle16(at(b, leaf, 24), static_cast<int16_t>(getle16(at(b, leaf, 24)) - 1));
-         },
-         CBT_EDAMAGED},
-        {"root is its own first child", [&](auto& b) { putle32(at(b, root, 0), root); },
-         CBT_EDAMAGED},
-        {"child beyond the last block", [&](auto& b) { putle32(at(b, root, 0), 5000); },
-         CBT_EDAMAGED},
+         [&](auto& b) { putle16(at(b, leaf, 24), static_cast<int16_t>(getle16(at(b, leaf, 24)) - 1)); }, CBT_EDAMAGED},
+        {"root is its own first child", [&](auto& b) { putle32(at(b, root, 0), root); }, CBT_EDAMAGED},
+        {"child beyond the last block", [&](auto& b) { putle32(at(b, root, 0), 5000); }, CBT_EDAMAGED},
         {"height larger than the tree", [&](auto& b) { header(b, 22, 9, 2); }, CBT_EDAMAGED},
         {"root beyond the last block", [&](auto& b) { header(b, 2, 999, 4); }, CBT_EDAMAGED},
     };

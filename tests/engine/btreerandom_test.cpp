@@ -52,8 +52,8 @@ class RandomTree : public BtreeTest {
     static constexpr int HANDLES = 3;
 
     void run(const Config& config, uint64_t seed, uint64_t steps) {
-        std::cout << "btree random: block size " << config.blocksize << ", " << config.buffers
-                  << " buffers, seed " << seed << ", " << steps << " steps" << std::endl;
+        std::cout << "btree random: block size " << config.blocksize << ", " << config.buffers << " buffers, seed "
+                  << seed << ", " << steps << " steps" << std::endl;
         rng.seed(seed);
         maxkey = config.blocksize - 28;
         handles[0] = make(config.blocksize, config.buffers);
@@ -112,8 +112,7 @@ class RandomTree : public BtreeTest {
     static std::string casevariant(std::string s) {
         for (char& c : s) {
             const auto u = static_cast<unsigned char>(c);
-            if (((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) && (u & 1))
-                c = static_cast<char>(u ^ 0x20);
+            if (((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) && (u & 1)) c = static_cast<char>(u ^ 0x20);
         }
         return s;
     }
@@ -130,8 +129,7 @@ class RandomTree : public BtreeTest {
         else
             length = pick(maxkey + 1);
         // Few letters, so that keys collide; and the bytes around the folded range.
-        static const unsigned char odd[] = {0x00, 0x40, 0x41, 0x5A, 0x5B, 0x60,
-                                            0x61, 0x7A, 0x7B, 0x7F, 0xFE, 0xFF};
+        static const unsigned char odd[] = {0x00, 0x40, 0x41, 0x5A, 0x5B, 0x60, 0x61, 0x7A, 0x7B, 0x7F, 0xFE, 0xFF};
         std::string key;
         for (int i = 0; i < length; ++i) {
             const int c = pick(20);
@@ -150,8 +148,7 @@ class RandomTree : public BtreeTest {
             key = pool[static_cast<size_t>(pick(static_cast<int>(pool.size())))];
             for (char& c : key) {
                 const auto u = static_cast<unsigned char>(c);
-                if (((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) && pick(2))
-                    c = static_cast<char>(u ^ 0x20);
+                if (((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) && pick(2)) c = static_cast<char>(u ^ 0x20);
             }
         } else {
             key = newkey();
@@ -160,9 +157,7 @@ class RandomTree : public BtreeTest {
             else
                 pool[static_cast<size_t>(pick(300))] = key;
         }
-        if (pick(500) == 0)
-            key.append(static_cast<size_t>(maxkey + 1 - static_cast<int>(key.size()) + pick(3)),
-                       'a');
+        if (pick(500) == 0) key.append(static_cast<size_t>(maxkey + 1 - static_cast<int>(key.size()) + pick(3)), 'a');
         return key;
     }
 
@@ -183,8 +178,7 @@ class RandomTree : public BtreeTest {
     bool present(const Entry& e) const { return model.count(e) != 0; }
     bool equalkey(const std::string& key) const {
         auto it = model.lower_bound({key, INT32_MIN});
-        return it != model.end() &&
-               cbtcompare(bytes(it->key), len(it->key), bytes(key), len(key)) == 0;
+        return it != model.end() && cbtcompare(bytes(it->key), len(it->key), bytes(key), len(key)) == 0;
     }
 
     // Cursors on an entry that goes move to the entry after it.
@@ -207,8 +201,7 @@ class RandomTree : public BtreeTest {
     void doinsert(int which) {
         const Entry e{randomkey(), randomrec()};
         const int16_t dups = pick(8) == 0 ? 0 : 1;
-        lastop = "insert " + describe(e) + (dups ? "" : " without duplicates") + " by handle " +
-                 std::to_string(which);
+        lastop = "insert " + describe(e) + (dups ? "" : " without duplicates") + " by handle " + std::to_string(which);
         const int r = insert(handles[which], e.key, e.rec, dups);
         if (static_cast<int>(e.key.size()) > maxkey) {
             EXPECT_EQ(r, -1);
@@ -252,10 +245,10 @@ class RandomTree : public BtreeTest {
         else
             nw = {pick(3) ? randomkey() : old.key, pick(3) ? randomrec() : old.rec};
         const int16_t dups = pick(8) == 0 ? 0 : 1;
-        lastop = "replace " + describe(old) + " by " + describe(nw) +
-                 (dups ? "" : " without duplicates") + " by handle " + std::to_string(which);
-        const int r = cbtreplace(handles[which], bytes(old.key), len(old.key), old.rec,
-                                 bytes(nw.key), len(nw.key), nw.rec, dups);
+        lastop = "replace " + describe(old) + " by " + describe(nw) + (dups ? "" : " without duplicates") +
+                 " by handle " + std::to_string(which);
+        const int r =
+            cbtreplace(handles[which], bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec, dups);
         if (static_cast<int>(nw.key.size()) > maxkey) {
             EXPECT_EQ(r, -1);
             return;
@@ -264,8 +257,8 @@ class RandomTree : public BtreeTest {
             EXPECT_EQ(r, 1);
             return;
         }
-        const bool sameplace = old.rec == nw.rec && cbtcompare(bytes(old.key), len(old.key),
-                                                               bytes(nw.key), len(nw.key)) == 0;
+        const bool sameplace =
+            old.rec == nw.rec && cbtcompare(bytes(old.key), len(old.key), bytes(nw.key), len(nw.key)) == 0;
         if (sameplace) {
             if (!present(old)) {
                 expectcode(r, CBT_ENOTFOUND);
@@ -297,8 +290,8 @@ class RandomTree : public BtreeTest {
         if (kind < 2) {
             const Entry probe = pick(2) ? someentry(true) : Entry{randomkey(), randomrec()};
             const bool withrec = kind == 1;
-            lastop = std::string(withrec ? "findrec " : "find ") + describe(probe) + " by handle " +
-                     std::to_string(which);
+            lastop =
+                std::string(withrec ? "findrec " : "find ") + describe(probe) + " by handle " + std::to_string(which);
             if (static_cast<int>(probe.key.size()) > maxkey) return;
             rec = probe.rec;
             const int r = withrec ? cbtfindrec(h, bytes(probe.key), len(probe.key), &rec)
@@ -309,8 +302,7 @@ class RandomTree : public BtreeTest {
                 c = {-3, {}};
                 return;
             }
-            const bool keyequal =
-                cbtcompare(bytes(it->key), len(it->key), bytes(probe.key), len(probe.key)) == 0;
+            const bool keyequal = cbtcompare(bytes(it->key), len(it->key), bytes(probe.key), len(probe.key)) == 0;
             EXPECT_EQ(r, keyequal && (!withrec || it->rec == probe.rec) ? 2 : 3);
             EXPECT_EQ(rec, it->rec);
             c = {1, *it};
@@ -375,19 +367,17 @@ class RandomTree : public BtreeTest {
         ASSERT_EQ(seen.size(), model.size());
         size_t i = 0;
         for (const Entry& e : model) {
-            ASSERT_EQ(seen[i], e) << "entry " << i << ": " << describe(seen[i])
-                                  << " where the model has " << describe(e);
+            ASSERT_EQ(seen[i], e) << "entry " << i << ": " << describe(seen[i]) << " where the model has "
+                                  << describe(e);
             ++i;
         }
         for (int k = 0; k < HANDLES; ++k) {
             const Entry at = current(handles[k]);
             const Cursor& c = cursors[k];
             if (c.state == 1)
-                ASSERT_EQ(at, c.on)
-                    << "handle " << k << " is on " << describe(at) << ", not on " << describe(c.on);
+                ASSERT_EQ(at, c.on) << "handle " << k << " is on " << describe(at) << ", not on " << describe(c.on);
             else
-                ASSERT_EQ(at, (Entry{"<end>", c.state}))
-                    << "handle " << k << " is on " << describe(at);
+                ASSERT_EQ(at, (Entry{"<end>", c.state})) << "handle " << k << " is on " << describe(at);
         }
     }
 
@@ -409,23 +399,15 @@ class RandomTree : public BtreeTest {
 // the engine's files, with keys up to 484 bytes.
 const Config configs[] = {{64, 5, 250}, {128, 4, 400}, {512, 5, 900}};
 
-TEST_F(RandomTree, Blocks64) {
-    run(configs[0], envnumber("BTREE_SEED", 64), 4000);
-}
-TEST_F(RandomTree, Blocks128) {
-    run(configs[1], envnumber("BTREE_SEED", 128), 4000);
-}
-TEST_F(RandomTree, Blocks512) {
-    run(configs[2], envnumber("BTREE_SEED", 512), 3000);
-}
+TEST_F(RandomTree, Blocks64) { run(configs[0], envnumber("BTREE_SEED", 64), 4000); }
+TEST_F(RandomTree, Blocks128) { run(configs[1], envnumber("BTREE_SEED", 128), 4000); }
+TEST_F(RandomTree, Blocks512) { run(configs[2], envnumber("BTREE_SEED", 512), 3000); }
 
 // Seed 18 once made a parent update put a separator at the end of the left
 // neighbour and the following ones into that neighbour, which then shifted left
 // itself and lost its own separator, left of the run the next level collected
 // (at step 5973): nodes reachable only along their level's chain.
-TEST_F(RandomTree, SeparatorsAfterOneInTheLeftNeighbour) {
-    run(configs[0], 18, 6000);
-}
+TEST_F(RandomTree, SeparatorsAfterOneInTheLeftNeighbour) { run(configs[0], 18, 6000); }
 
 TEST_F(RandomTree, DISABLED_Soak) {
     const uint64_t seed = envnumber("BTREE_SEED", 1);

@@ -6,8 +6,7 @@ namespace {
 using Replacement = BtreeTest;
 
 int replace(CbtHandle* h, const Entry& old, const Entry& nw, int16_t dups = 1) {
-    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec,
-                      dups);
+    return cbtreplace(h, bytes(old.key), len(old.key), old.rec, bytes(nw.key), len(nw.key), nw.rec, dups);
 }
 
 // Within one leaf with room: only that leaf changes, no block is taken or freed.
@@ -19,11 +18,9 @@ TEST_F(Replacement, WithinOneLeaf) {
     const int32_t blocks = h->file->lastblock, freelist = h->file->freelist;
     ASSERT_EQ(replace(h, {"k100", 7}, {"k103", 7}), 1);
     EXPECT_EQ(shape(h), "(k106)\n[k102 k103 k104] [k106 k108 k110 k112]\n");
-    EXPECT_TRUE(sameblock(nodeview(h, 1), BlockBytes(64, -1, 0, 2, 3, 52)
-                                              .slot(0, 52, 4, 7)
-                                              .slot(1, 56, 4, 7)
-                                              .slot(2, 60, 4, 7)
-                                              .key(52, "k102k103k104")));
+    EXPECT_TRUE(sameblock(
+        nodeview(h, 1),
+        BlockBytes(64, -1, 0, 2, 3, 52).slot(0, 52, 4, 7).slot(1, 56, 4, 7).slot(2, 60, 4, 7).key(52, "k102k103k104")));
     EXPECT_EQ(nodeview(h, 2).data, right.data);
     EXPECT_EQ(nodeview(h, 3).data, root.data);
     EXPECT_EQ(h->file->lastblock, blocks);
@@ -97,13 +94,8 @@ TEST_F(Replacement, CursorOnTheOldEntryMovesToTheNextOne) {
         EXPECT_EQ(current(x), c.after) << c.old.key;
         EXPECT_TRUE(treesound(h)) << c.old.key;
     }
-    EXPECT_EQ(scan(), (std::vector<Entry>{{"k099", 4},
-                                          {"k100", 0},
-                                          {"k101", 2},
-                                          {"k103", 1},
-                                          {"k106", 3},
-                                          {"k110", 5},
-                                          {"K112", 6}}));
+    EXPECT_EQ(scan(), (std::vector<Entry>{
+                          {"k099", 4}, {"k100", 0}, {"k101", 2}, {"k103", 1}, {"k106", 3}, {"k110", 5}, {"K112", 6}}));
 }
 
 }  // namespace
@@ -132,8 +124,9 @@ TEST_F(Replacement, AtTheCursorOnlyTheRecordPointerChanges) {
         CbtHandle* h = make(64);
         for (int i = 0; i < 16; ++i) ASSERT_EQ(insert(h, numbered(2 * i), 10 * i), 1);
         ASSERT_EQ(insert(h, "k110", 51), 1);
-        ASSERT_EQ(shape(h), "(k116)\n(k108 k112) (k124)\n[k100 k102 k104 k106] [k108 k110 k110] [k112 k114] "
-                            "[k116 k118 k120 k122] [k124 k126 k128 k130]\n");
+        ASSERT_EQ(shape(h),
+                  "(k116)\n(k108 k112) (k124)\n[k100 k102 k104 k106] [k108 k110 k110] [k112 k114] "
+                  "[k116 k118 k120 k122] [k124 k126 k128 k130]\n");
         std::vector<Entry> want = scan();
         std::replace(want.begin(), want.end(), c.old, c.nw);
         std::sort(want.begin(), want.end(), EntryLess());

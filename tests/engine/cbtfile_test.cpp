@@ -28,7 +28,7 @@ std::vector<uint8_t> fullheader() {
 }
 
 class IndexFiles : public EngineTest {
-protected:
+   protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_EQ(cbtinit(0, 0), 1);
@@ -233,7 +233,9 @@ TEST_F(IndexFiles, OpenRefusesWhatItCannotUseAndLeavesNothingBehind) {
         {"header block cut short", {0x00, 0x02}, CBT_EREAD},
         {"the open fails", newfilebytes(512), CBT_EOPEN, {.op = OS_OPEN, .nth = 1}},
         {"the block size cannot be read", newfilebytes(512), CBT_EOPEN, {.op = OS_READ, .nth = 1}},
-        {"the header block cannot be read", newfilebytes(512), CBT_EREAD,
+        {"the header block cannot be read",
+         newfilebytes(512),
+         CBT_EREAD,
          {.op = OS_READ, .nth = 1, .result = 2, .sticky = true}},  // every read gives the first word only
         {"no memory for the file", newfilebytes(512), CBT_ENOMEM, {}, 1},
         {"no memory for its name", newfilebytes(512), CBT_ENOMEM, {}, 2},

@@ -17,8 +17,8 @@ TEST_F(EnginePool, InitTreatsItsArgumentsAndMakesOnePool) {
         int16_t nbuffers, size;
         int count, bytes;
     } cases[] = {
-        {0, 0, 5, 512},  {2, 20, 4, 512}, {3, 25, 4, 512},    {-7, -1, 4, 512},
-        {4, 26, 4, 26},  {1, 512, 4, 512}, {6, 1024, 6, 1024},
+        {0, 0, 5, 512}, {2, 20, 4, 512},  {3, 25, 4, 512},    {-7, -1, 4, 512},
+        {4, 26, 4, 26}, {1, 512, 4, 512}, {6, 1024, 6, 1024},
     };
     for (Case c : cases) {
         SCOPED_TRACE(testing::Message() << c.nbuffers << " x " << c.size);

@@ -45,14 +45,14 @@ inline testing::AssertionResult allbuffersfree(const BufferPool* pool) {
     int i = 0;
     for (const CacheBuffer* b = pool->lru; b; b = b->tomru, ++i)
         if (b->owner != -1 || b->block != -1 || b->pins != 0 || b->dirty)
-            return testing::AssertionFailure() << "buffer " << i << " from the LRU end holds block " << b->block
-                                               << " of handle " << b->owner << " with " << b->pins << " pins"
-                                               << (b->dirty ? ", dirty" : "");
+            return testing::AssertionFailure()
+                   << "buffer " << i << " from the LRU end holds block " << b->block << " of handle " << b->owner
+                   << " with " << b->pins << " pins" << (b->dirty ? ", dirty" : "");
     return testing::AssertionSuccess();
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ASSERT_FALSE(dir.empty());
         fdsatstart = openfds();

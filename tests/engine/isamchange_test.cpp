@@ -23,16 +23,14 @@ struct IsamChangeTest : IsamTest {
             IsamDb* db = create(bases[d], {"ID", "BODY"});
             ASSERT_NE(db, nullptr);
             ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
-            for (int i = 0; i < 10; ++i)
-                ASSERT_EQ(write(db, nullptr, {"r" + std::to_string(i), "old"}), 1);
+            for (int i = 0; i < 10; ++i) ASSERT_EQ(write(db, nullptr, {"r" + std::to_string(i), "old"}), 1);
             ASSERT_EQ(isamclose(db), 1);
         }
     }
 
     void remake() {
         isamexit();
-        for (const auto& e : std::filesystem::directory_iterator(dir.path))
-            std::filesystem::remove(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(dir.path)) std::filesystem::remove(e.path());
         SetUp();
     }
 
@@ -69,10 +67,9 @@ IsamChange* begin(const std::string* bases, IsamDb** dbs) {
     IsamChange* c = isambegin(dbs, NDB);
     for (int d = 0; c && d < NDB; ++d) {
         IsamIndex* byid = isamindex(dbs[d], "ById");
-        if (write(dbs[d], nullptr, {"new" + std::to_string(d), "x"}) != 1 ||
-            find(dbs[d], byid, {"r3"}) != ISAM_EXACT ||
-            rewrite(dbs[d], byid, {"r3", std::string(300, 'g')}) != 1 ||
-            find(dbs[d], byid, {"r5"}) != ISAM_EXACT || isamdelete(dbs[d], byid) != 1)
+        if (write(dbs[d], nullptr, {"new" + std::to_string(d), "x"}) != 1 || find(dbs[d], byid, {"r3"}) != ISAM_EXACT ||
+            rewrite(dbs[d], byid, {"r3", std::string(300, 'g')}) != 1 || find(dbs[d], byid, {"r5"}) != ISAM_EXACT ||
+            isamdelete(dbs[d], byid) != 1)
             return nullptr;
     }
     return c;
@@ -135,8 +132,7 @@ TEST_F(IsamChangeTest, AKillAtAnyStepCommitsEveryDatabaseOrNone) {
     }
     EXPECT_GT(undone, 20);
     EXPECT_GT(done, 0);
-    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done,
-                killat - 1);
+    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done, killat - 1);
 }
 
 TEST_F(IsamChangeTest, AFailedCommitRollsEveryDatabaseBack) {

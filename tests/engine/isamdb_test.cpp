@@ -42,14 +42,14 @@ TEST(IsamNames, CanonicalNames) {
         const char* dat;  // null: the name is refused with 16
     } cases[] = {
         {"/srv/mail/TopicDB", "/srv/mail/TOPICDB.DB"},
-        {"/srv/Mail/topicdb.old", "/srv/Mail/TOPICDB.DB"},  // the directory keeps its case
+        {"/srv/Mail/topicdb.old", "/srv/Mail/TOPICDB.DB"},    // the directory keeps its case
         {"/srv/DATA.V1/TopicDB", "/srv/DATA.V1/TOPICDB.DB"},  // a dot in a directory is no extension
         {"\\srv\\mail\\TopicDB", "/srv/mail/TOPICDB.DB"},
         {"/srv/./mail//x/../TopicDB.", "/srv/mail/TOPICDB.DB"},
         {"/srv/mail/ABCDEFGH.XYZ", "/srv/mail/ABCDEFGH.DB"},
-        {"/srv/mail/ABCDEFGHI", nullptr},  // 9-character file name
-        {"/srv/mail/Topic.ABCD", nullptr},   // extension of 5 with its dot
-        {"/../TopicDB", nullptr},            // above the root
+        {"/srv/mail/ABCDEFGHI", nullptr},   // 9-character file name
+        {"/srv/mail/Topic.ABCD", nullptr},  // extension of 5 with its dot
+        {"/../TopicDB", nullptr},           // above the root
         {"", nullptr},
     };
     for (const auto& c : cases) {
@@ -139,9 +139,11 @@ TEST_F(IsamDbTest, FilesLieAsTheFormatMapShowsThem) {
     ASSERT_EQ(isamclose(db), 1);
 
     using namespace std::string_literals;
-    EXPECT_EQ(bytes(dir / "DEMO.DB"), "\x08\0\x02\0ID\0NAME\0"s  // header: 8 bytes of names, 2 fields
-                                      "\x09\0A1\0Alice\0"s         // record at 12
-                                      "\xf9\xff" "B2\0Bob\0"s);     // free span of 7 at 23
+    EXPECT_EQ(bytes(dir / "DEMO.DB"),
+              "\x08\0\x02\0ID\0NAME\0"s  // header: 8 bytes of names, 2 fields
+              "\x09\0A1\0Alice\0"s       // record at 12
+              "\xf9\xff"
+              "B2\0Bob\0"s);  // free span of 7 at 23
     std::string idx(1024, '\0');
     auto put = [&](size_t at, const std::string& b) { idx.replace(at, b.size(), b); };
     // blocksize 512, root 1, lastblock 1, firstleaf 1, lastleaf 1, no free block, height 1, checksum
@@ -153,7 +155,13 @@ TEST_F(IsamDbTest, FilesLieAsTheFormatMapShowsThem) {
         "\xf1\x01\x07\0\x0c\0\0\0"s    // byname's entry of the record at 12
         "\xf8\x01\x05\0\x07\0\0\0"s    // the free span by place: length 7
         "\xfd\x01\x03\0\x17\0\0\0"s);  // and by size: offset 23
-    put(512 + 468, "\0byname\0NAME\0"s "\0Physical Index\0"s "\x01" "Alice\0"s "\xfe\0\0\0\x17"s "\xff\0\x07"s);
+    put(512 + 468,
+        "\0byname\0NAME\0"s
+        "\0Physical Index\0"s
+        "\x01"
+        "Alice\0"s
+        "\xfe\0\0\0\x17"s
+        "\xff\0\x07"s);
     EXPECT_EQ(bytes(dir / "DEMO.IDX"), idx);
 }
 
@@ -247,8 +255,7 @@ TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
     ASSERT_EQ(isamclose(db), 1);
     const std::string dat = bytes(dir / "TOPICDB.DB"), idx = bytes(dir / "TOPICDB.IDX");
 
-    for (const std::vector<std::string>& refused :
-         {std::vector<std::string>{".DB"}, {".IDX"}, {".DB", ".IDX"}}) {
+    for (const std::vector<std::string>& refused : {std::vector<std::string>{".DB"}, {".IDX"}, {".DB", ".IDX"}}) {
         SCOPED_TRACE(refused.back());
         std::optional<RefuseWriting> refuse(refused);
         db = isamopen(base.c_str());
@@ -256,9 +263,9 @@ TEST_F(IsamDbTest, FilesThatMayNotBeWrittenOpenForReadingOnly) {
         EXPECT_EQ(isamerrno, ISAM_ENOERROR);
         IsamIndex* byid = isamindex(db, "ById");
         ASSERT_NE(byid, nullptr);
-        EXPECT_EQ(all(db, byid), (std::vector<Values>{{"a", std::string(300, 'a')},
-                                                      {"b", std::string(300, 'b')},
-                                                      {"c", std::string(300, 'c')}}));
+        EXPECT_EQ(all(db, byid),
+                  (std::vector<Values>{
+                      {"a", std::string(300, 'a')}, {"b", std::string(300, 'b')}, {"c", std::string(300, 'c')}}));
         EXPECT_CLEAN(db);
         ASSERT_EQ(find(db, byid, {"b"}), 2);
         EXPECT_EQ(write(db, nullptr, {"d", "new"}), -1);
@@ -288,7 +295,7 @@ TEST_F(IsamDbTest, DamagedHeadersAreRefused) {
     } cases[] = {
         {std::string("\x07\x00\x02\x00ID\0NAME", 11), ISAM_EIO},  // last name without NUL
         {std::string("\xff\xff\x01\x00", 4), ISAM_EIO},           // negative length
-        {std::string("\x40\x00\x01\x00ID\0", 7), ISAM_EIO},      // block longer than the file
+        {std::string("\x40\x00\x01\x00ID\0", 7), ISAM_EIO},       // block longer than the file
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "TOPICDB.DB", std::ios::binary | std::ios::trunc) << c.header;

@@ -24,8 +24,7 @@ std::vector<uint8_t> readbytes(const std::string& path) {
 
 void writebytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct IsamJournal : IsamTest {
@@ -35,8 +34,7 @@ struct IsamJournal : IsamTest {
         IsamDb* db = create(base, {"ID", "BODY"});
         ASSERT_NE(db, nullptr);
         ASSERT_EQ(addindex(db, "ById", {"ID"}), 1);
-        for (int i = 0; i < 30; ++i)
-            ASSERT_EQ(write(db, nullptr, {key(i), std::string(20 + i * 7, 'a')}), 1);
+        for (int i = 0; i < 30; ++i) ASSERT_EQ(write(db, nullptr, {key(i), std::string(20 + i * 7, 'a')}), 1);
         ASSERT_EQ(isamclose(db), 1);
     }
 
@@ -67,8 +65,7 @@ int action(IsamDb* db) {
     step(find(db, byid, {"k103"}) == ISAM_EXACT ? rewrite(db, byid, {"k103", std::string(400, 'g')}) : -1);
     step(find(db, byid, {"k110"}) == ISAM_EXACT ? rewrite(db, byid, {"k110", "s"}) : -1);
     step(find(db, byid, {"k117"}) == ISAM_EXACT ? isamdelete(db, byid) : -1);
-    for (int i = 0; i < 6; ++i)
-        step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
+    for (int i = 0; i < 6; ++i) step(write(db, nullptr, {"n" + std::to_string(i), std::string(90, 'n')}));
     return ok;
 }
 
@@ -130,8 +127,7 @@ TEST_F(IsamJournal, AKillAtAnyWriteLeavesTheActionWholeOrNotBegun) {
         remake();
     }
     EXPECT_GT(undone, 10);
-    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done,
-                killat - 1);
+    std::printf("kills: %d rolled back, %d committed, of %ld file operations\n", undone, done, killat - 1);
 }
 
 TEST_F(IsamJournal, TheJournalOfADeadWriterHasTheDataFilesModeAndIsPlayedBackFirst) {
@@ -162,12 +158,12 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
         OsOp op;
         long result;
     };
-    for (Kind kind : {Kind{OS_READ, -1}, Kind{OS_WRITE, -1}, Kind{OS_WRITE, 3}, Kind{OS_OPEN, -1},
-                      Kind{OS_SYNC, -1}, Kind{OS_TRUNCATE, -1}}) {
+    for (Kind kind : {Kind{OS_READ, -1}, Kind{OS_WRITE, -1}, Kind{OS_WRITE, 3}, Kind{OS_OPEN, -1}, Kind{OS_SYNC, -1},
+                      Kind{OS_TRUNCATE, -1}}) {
         int failedcalls = 0;
         for (long n = 1;; ++n) {
-            SCOPED_TRACE("op " + std::to_string(kind.op) + " result " +
-                         std::to_string(kind.result) + " n " + std::to_string(n));
+            SCOPED_TRACE("op " + std::to_string(kind.op) + " result " + std::to_string(kind.result) + " n " +
+                         std::to_string(n));
             IsamDb* db = isamopen(base.c_str());
             ASSERT_NE(db, nullptr);
             IsamIndex* byid = isamindex(db, "ById");
@@ -189,19 +185,16 @@ TEST_F(IsamJournal, AFailedCallLeavesTheFilesAsBeforeIt) {
                 EXPECT_TRUE(isamerrno == ISAM_EIO || isamerrno == ISAM_ECBT || isamerrno == ISAM_ENOFILE) << isamerrno;
                 EXPECT_EQ(readbytes(base + ".DB"), dat);
                 EXPECT_EQ(readbytes(base + ".IDX"), idx);
-                EXPECT_EQ(read(db, byid), (Values{"k104", std::string(20 + 4 * 7, 'a')}))
-                    << "the cursor moved";
+                EXPECT_EQ(read(db, byid), (Values{"k104", std::string(20 + 4 * 7, 'a')})) << "the cursor moved";
             }
             ASSERT_EQ(write(db, nullptr, {"second", "of the action"}), 1);
             ASSERT_EQ(isamclose(db), 1);
             std::vector<Values> now = contents();
             auto has = [&](const std::string& id) {
-                return std::any_of(now.begin(), now.end(),
-                                   [&](const Values& v) { return v[0] == id; });
+                return std::any_of(now.begin(), now.end(), [&](const Values& v) { return v[0] == id; });
             };
             EXPECT_TRUE(has("first") && has("second"));
-            auto k104 = std::find_if(now.begin(), now.end(),
-                                     [](const Values& v) { return v[0] == "k104"; });
+            auto k104 = std::find_if(now.begin(), now.end(), [](const Values& v) { return v[0] == "k104"; });
             ASSERT_NE(k104, now.end());
             EXPECT_EQ((*k104)[1].size(), r == 1 ? 700u : 48u);
             EXPECT_EQ(now.back()[0].rfind("damaged", 0), std::string::npos) << now.back()[0];

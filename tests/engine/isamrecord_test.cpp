@@ -58,8 +58,8 @@ TEST_F(IsamRecordTest, AllocationFromTheLargestFreeSpan) {
     struct {
         int16_t free;
         bool reused;
-        int16_t length;    // the record's length word
-        int16_t rest;      // free span left behind it, 0 for none
+        int16_t length;  // the record's length word
+        int16_t rest;    // free span left behind it, 0 for none
     } cases[] = {
         {20, true, 10, 8}, {11, true, 11, 0}, {12, true, 12, 0}, {13, true, 10, 1}, {9, false, 10, 0},
     };

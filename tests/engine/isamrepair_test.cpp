@@ -77,7 +77,8 @@ std::map<std::string, int> contents(IsamDb* db) {
 std::string differences(const std::map<std::string, int>& have, const std::map<std::string, int>& want) {
     std::string out;
     for (const auto& [k, n] : want)
-        if (have.count(k) ? have.at(k) != n : n != 0) out += "want " + std::to_string(n) + " of " + k.substr(0, 40) + "\n";
+        if (have.count(k) ? have.at(k) != n : n != 0)
+            out += "want " + std::to_string(n) + " of " + k.substr(0, 40) + "\n";
     for (const auto& [k, n] : have)
         if (!want.count(k)) out += "have " + std::to_string(n) + " of " + k.substr(0, 40) + "\n";
     return out;
@@ -97,7 +98,7 @@ Values recordvalues(int i) {
 struct IsamRepair : IsamTest {
     std::string base = dir / "MailDB";
     std::string dat = dir / "MAILDB.DB", idx = dir / "MAILDB.IDX";
-    std::map<std::string, int> records;  // as written
+    std::map<std::string, int> records;   // as written
     std::map<size_t, std::string> keyat;  // record offset → its key
 
     // n records (60 or more), some deleted again (free spans, some merged), 5 rewritten.
@@ -226,7 +227,8 @@ TEST_F(IsamRepair, EveryKindOfDamage) {
          [](IsamRepair& t) {
              Bytes b = load(t.idx);
              for (size_t a = 512; a + 512 <= b.size(); a += 512)
-                 if (word(b, a) != -1) std::fill(b.begin() + static_cast<long>(a), b.begin() + static_cast<long>(a) + 512, 0);
+                 if (word(b, a) != -1)
+                     std::fill(b.begin() + static_cast<long>(a), b.begin() + static_cast<long>(a) + 512, 0);
              store(t.idx, b);
              return std::vector<size_t>{};
          },
@@ -245,8 +247,8 @@ TEST_F(IsamRepair, EveryKindOfDamage) {
          "index file rebuilt", false, false},
         {"records deleted behind an index file older than the data file",
          [](IsamRepair& t) { return t.deletebehind(false); }, "the span stays free", false, true},
-        {"the same, with the length word before them lost",
-         [](IsamRepair& t) { return t.deletebehind(true); }, "the span stays free", false, true},
+        {"the same, with the length word before them lost", [](IsamRepair& t) { return t.deletebehind(true); },
+         "the span stays free", false, true},
         {"last record torn off",
          [](IsamRepair& t) {
              Span last = t.recordspans().back();
@@ -280,7 +282,8 @@ TEST_F(IsamRepair, EveryKindOfDamage) {
              Span s = *std::max_element(r.begin(), r.end(), [](Span a, Span b) { return a.length < b.length; });
              Bytes b = load(t.dat);
              size_t p = s.offset + 2;
-             std::string id(reinterpret_cast<const char*>(&b[p])), name(reinterpret_cast<const char*>(&b[p + id.size() + 1]));
+             std::string id(reinterpret_cast<const char*>(&b[p])),
+                 name(reinterpret_cast<const char*>(&b[p + id.size() + 1]));
              size_t body = p + id.size() + name.size() + 2;
              b[body] = 's';
              b[body + 1] = 0;
@@ -583,7 +586,8 @@ TEST_F(IsamRepair, DefinitionsKeepTheirIds) {
     ASSERT_NE(db, nullptr);
     std::map<std::string, int> ids;
     for (IsamIndex* x = db->indexes; x; x = x->next) ids[x->name] = x->id;
-    EXPECT_EQ(ids, (std::map<std::string, int>{{"Physical Index", 0}, {"ById", 1}, {"ByName", 2}, {"ByBody", 3}, {"ByBoth", 4}}));
+    EXPECT_EQ(ids, (std::map<std::string, int>{
+                       {"Physical Index", 0}, {"ById", 1}, {"ByName", 2}, {"ByBody", 3}, {"ByBoth", 4}}));
     EXPECT_EQ(isamindex(db, "ByName")->keyfields.size(), 2u);  // the file's definition, not the required one
     EXPECT_CLEAN(db);
     ASSERT_EQ(isamclose(db), 1);
@@ -697,7 +701,8 @@ TEST_F(IsamRepair, RefusedWhileInUse) {
     EXPECT_EQ(isamrepairall(set, nullptr, nullptr, &reports), -1);
     EXPECT_EQ(isamerrno, ISAM_EBUSY);
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_NE(joined(reports[1].lines).find("in use by another program"), std::string::npos) << joined(reports[1].lines);
+    EXPECT_NE(joined(reports[1].lines).find("in use by another program"), std::string::npos)
+        << joined(reports[1].lines);
     EXPECT_NE(joined(reports[2].lines).find("no data file"), std::string::npos) << joined(reports[2].lines);
     EXPECT_EQ(load(dat), data);
     EXPECT_EQ(load(idx), index);
@@ -707,7 +712,8 @@ TEST_F(IsamRepair, RefusedWhileInUse) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     close(ready[0]);
     close(ready[1]);
-    EXPECT_EQ(isamrepairall(set, nullptr, nullptr, &reports), 1) << joined(reports[1].lines) << joined(reports[1].problems);
+    EXPECT_EQ(isamrepairall(set, nullptr, nullptr, &reports), 1)
+        << joined(reports[1].lines) << joined(reports[1].problems);
     EXPECT_TRUE(reports[1].cut);
     isamlockwait = 10000;
     expectrecords({});
@@ -732,10 +738,12 @@ TEST_F(IsamRepair, RandomDamage) {
         size_t from = 0, to = 0;  // the stretch of the data file damaged
         int kind = static_cast<int>(gen() % 4);
         if (kind == 0) {
-            for (int n = static_cast<int>(gen() % 40) + 1; n > 0; --n) x[gen() % x.size()] = static_cast<uint8_t>(gen());
+            for (int n = static_cast<int>(gen() % 40) + 1; n > 0; --n)
+                x[gen() % x.size()] = static_cast<uint8_t>(gen());
         } else if (kind == 1) {
             size_t b = 1 + gen() % (x.size() / 512 - 1);
-            std::fill(x.begin() + static_cast<long>(b * 512), x.begin() + static_cast<long>(b * 512 + 512), gen() % 2 ? 0 : 0xFF);
+            std::fill(x.begin() + static_cast<long>(b * 512), x.begin() + static_cast<long>(b * 512 + 512),
+                      gen() % 2 ? 0 : 0xFF);
         } else if (kind == 2) {
             from = first + gen() % (d.size() - first);
             to = std::min(d.size(), from + 1 + gen() % 600);

@@ -15,7 +15,6 @@
 
 using Values = std::vector<std::string>;
 
-
 inline std::vector<const char*> pointers(const Values& v) {
     std::vector<const char*> p;
     for (const std::string& s : v) p.push_back(s.c_str());

@@ -14,10 +14,10 @@ struct Case {
     std::vector<std::string> problems;  // a word each problem must name, in order
 };
 
-const std::vector<std::string> safeclient = {"/usr/sbin/glusterfs", "--process-name", "fuse",
-                                             "--volfile-server=fs1", "--volfile-id=/office",
-                                             "--attribute-timeout=0", "--entry-timeout=0",
-                                             "--negative-timeout=0", "--fopen-keep-cache=off", "/srv/larkpost"};
+const std::vector<std::string> safeclient = {"/usr/sbin/glusterfs",  "--process-name",       "fuse",
+                                             "--volfile-server=fs1", "--volfile-id=/office", "--attribute-timeout=0",
+                                             "--entry-timeout=0",    "--negative-timeout=0", "--fopen-keep-cache=off",
+                                             "/srv/larkpost"};
 
 TEST(MountCheck, UnsafeOptionsOfEachNetworkFileSystemAreNamed) {
     const Case cases[] = {
@@ -85,8 +85,9 @@ TEST(MountCheck, GlusterClientWithoutEachSafeFlagOrUnseenIsNamed) {
         EXPECT_NE(got[0].find(c.named), std::string::npos) << got[0];
     }
     // The value may also follow as the next argument.
-    std::vector<std::string> spaced = {"glusterfs", "--attribute-timeout", "0", "--entry-timeout=0",
-                                       "--negative-timeout=0", "--fopen-keep-cache=false", "/srv/larkpost"};
+    std::vector<std::string> spaced = {"glusterfs",         "--attribute-timeout",  "0",
+                                       "--entry-timeout=0", "--negative-timeout=0", "--fopen-keep-cache=false",
+                                       "/srv/larkpost"};
     EXPECT_TRUE(mountproblems(m, spaced).empty());
 
     std::vector<std::string> unseen = mountproblems(m, {});

@@ -57,10 +57,12 @@ TEST(OsFile, FaultHookIsToldWhereAPositionedTransferGoes) {
     ASSERT_GE(fd, 0);
     static std::vector<int64_t> seen;
     seen.clear();
-    ossetfaulthook([](OsOp op, int, size_t, void*) -> long {
-        if (op == OS_READ || op == OS_WRITE) seen.push_back(osfaultoffset);
-        return 0;
-    }, nullptr);
+    ossetfaulthook(
+        [](OsOp op, int, size_t, void*) -> long {
+            if (op == OS_READ || op == OS_WRITE) seen.push_back(osfaultoffset);
+            return 0;
+        },
+        nullptr);
     EXPECT_EQ(oswrite(fd, "abc", 3), 3);
     EXPECT_EQ(oswriteat(fd, "XY", 2, 700), 2);
     char buf[2];

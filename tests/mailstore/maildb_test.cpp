@@ -298,7 +298,9 @@ TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWh
     std::filesystem::create_directory(longer);
     int result = -9;
     run([&] { result = dbdirset(longer.c_str()); });
-    EXPECT_EQ(answer(), "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/).");
+    EXPECT_EQ(answer(),
+              "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter "
+              "path, or one relative to the directory the program starts in (DBPath=db/).");
     EXPECT_EQ(result, -1);
     EXPECT_STREQ(DbDir, "");
     EXPECT_TRUE(std::filesystem::is_empty(longer));

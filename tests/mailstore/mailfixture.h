@@ -38,7 +38,9 @@ inline const STRINGDEF teststrings[] = {
     {340, " CONFIRMATION "},
     {346, "Database has been reindexed"},
     {350, "Can't find database files"},
-    {380, "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one relative to the directory the program starts in (DBPath=db/)."},
+    {380,
+     "Database directory name too long: DBPath in WIN.INI may have at most 57 characters. Name a shorter path, or one "
+     "relative to the directory the program starts in (DBPath=db/)."},
     {381, "Can't create database files"},
     {382, "Can't form database file names from DBPath"},
     {384, "%s is in use on another workstation. Try again in a moment."},
@@ -56,8 +58,7 @@ inline LRESULT testmainproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 inline int testprogram() {
-    static const RESOURCES resources = {nullptr, 0, nullptr, 0, teststrings,
-                                        static_cast<int>(std::size(teststrings))};
+    static const RESOURCES resources = {nullptr, 0, nullptr, 0, teststrings, static_cast<int>(std::size(teststrings))};
     HINSTANCE inst = CreateProgramInstance("MAILTEST", &resources);
     MailInstance = inst;
     // A plain box for every failure, to be read here; the shell's stop box is the shell's test.
@@ -82,7 +83,7 @@ inline int testprogram() {
 // Another process, holding the database of that base name open (and so locked) from its
 // construction, once the open is made, to its destruction.
 class HeldElsewhere {
-public:
+   public:
     explicit HeldElsewhere(const std::string& base) {
         int ready[2];
         if (pipe(ready) != 0 || pipe(done_) != 0) return;
@@ -110,7 +111,7 @@ public:
     HeldElsewhere& operator=(const HeldElsewhere&) = delete;
     bool held() const { return held_; }
 
-private:
+   private:
     int done_[2] = {-1, -1};
     pid_t child_ = -1;
     bool held_ = false;
@@ -120,7 +121,7 @@ private:
 inline const std::vector<int> alldbs = {DB_TOPIC, DB_MSG, DB_ADDRESS, DB_ADRMSG, DB_TOPMSG};
 
 class MailStoreTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         // Death tests start the program anew in a child, not fork this one's threads.
         GTEST_FLAG_SET(death_test_style, "threadsafe");

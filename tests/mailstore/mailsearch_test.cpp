@@ -14,16 +14,16 @@ TEST(MailSearch, CaseIsIgnoredInEveryScriptThatHasIt) {
         bool found;
     } cases[] = {
         {"Budget for MARCH", "march budget", true},
-        {"Die Straße ist gesperrt", "STRASSE", true},          // ß folds to ss
-        {"ΟΔΥΣΣΕΥΣ ΚΑΙ ΠΗΝΕΛΟΠΗ", "οδυσσευς", true},          // final sigma too
+        {"Die Straße ist gesperrt", "STRASSE", true},  // ß folds to ss
+        {"ΟΔΥΣΣΕΥΣ ΚΑΙ ΠΗΝΕΛΟΠΗ", "οδυσσευς", true},   // final sigma too
         {"Встреча в МОСКВЕ", "москве встреча", true},
-        {"ԵՐԵՎԱՆ", "երևան", false},                            // the ligature և folds to եւ, not to եվ
+        {"ԵՐԵՎԱՆ", "երևան", false},  // the ligature և folds to եւ, not to եվ
         {"ԵՐԵՎԱՆ", "երեվան", true},
-        {"Café au lait", "cafe\xCC\x81", true},                // composed and decomposed é
-        {"ǅemal", "ǆemal", true},                              // title case
-        {"Budget for March", "budget april", false},           // every word, not any
-        {"Budget", "", false},                                 // no words: nothing found
-        {"a\xFFz", "a\xEF\xBF\xBDz", true},                    // a stray byte stands as U+FFFD
+        {"Café au lait", "cafe\xCC\x81", true},       // composed and decomposed é
+        {"ǅemal", "ǆemal", true},                     // title case
+        {"Budget for March", "budget april", false},  // every word, not any
+        {"Budget", "", false},                        // no words: nothing found
+        {"a\xFFz", "a\xEF\xBF\xBDz", true},           // a stray byte stands as U+FFFD
     };
     for (const Case& c : cases) EXPECT_EQ(finds(c.text, c.query), c.found) << c.text << " / " << c.query;
 }

@@ -12,7 +12,9 @@ TEST(MboxHeaderText, StaysOneHeaderAndEncodesWhatIsNotAscii) {
         {"Budget\r\nBcc: everyone", "Budget  Bcc: everyone"},  // no header of its own
         {"Köln", "=?UTF-8?B?S8O2bG4=?="},
         {"=?UTF-8?B?S8O2bG4=?=", "=?UTF-8?B?PT9VVEYtOD9CP1M4TzJiRzQ9Pz0=?="},  // not decoded as one
-        {"a\xFF" "b", "=?UTF-8?B?Ye+/vWI=?="},  // U+FFFD for the stray byte
+        {"a\xFF"
+         "b",
+         "=?UTF-8?B?Ye+/vWI=?="},  // U+FFFD for the stray byte
     };
     for (const Case& c : cases) EXPECT_EQ(mboxheadertext(c.in), c.out) << c.in;
 }
@@ -85,7 +87,6 @@ TEST(MboxMessage, ALineTooLongForEightBitsGoesInBase64) {
     EXPECT_NE(text.find("\nContent-Transfer-Encoding: base64\n"), std::string::npos) << text;
     std::string body = text.substr(text.find("\n\n") + 2);
     EXPECT_EQ(body.compare(0, 16, "RnJvbSB0aGUgdG9w"), 0) << body;  // "From the top"
-    for (size_t at = 0, end; (end = body.find('\n', at)) != std::string::npos; at = end + 1)
-        EXPECT_LE(end - at, 76u);
+    for (size_t at = 0, end; (end = body.find('\n', at)) != std::string::npos; at = end + 1) EXPECT_LE(end - at, 76u);
     EXPECT_EQ(mboxheadertext(std::string(1000, 'a')).find('\n') != std::string::npos, true);  // folded too
 }

@@ -117,7 +117,6 @@ TEST_P(UnreadCheckTest, ASliceGoesOnAfterTheLastLinkSeenWhateverChangedMeanwhile
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemas, UnreadCheckTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "WithoutAdrNew" : "WithAdrNew";
-                         });
+INSTANTIATE_TEST_SUITE_P(Schemas, UnreadCheckTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+    return p.param ? "WithoutAdrNew" : "WithAdrNew";
+});

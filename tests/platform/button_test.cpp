@@ -10,15 +10,17 @@ struct ButtonTest : ControlTest {
     HWND button(DWORD style = BS_PUSHBUTTON, int id = 100, LPCSTR text = "&Send") {
         return make("BUTTON", style, 64, 28, id, text);
     }
-    static void mouse(HWND h, UINT msg, int x, int y) { send(h, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y)); }
+    static void mouse(HWND h, UINT msg, int x, int y) {
+        send(h, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    }
 };
 
 TEST_F(ButtonTest, ClickIsPressAndReleaseInside) {
     HWND h = button();
     struct Case {
         const char* what;
-        int upx;        // where the button is released, after a move there
-        int backx;      // -1, or where the pointer came back before the release
+        int upx;    // where the button is released, after a move there
+        int backx;  // -1, or where the pointer came back before the release
         int clicks;
     } cases[] = {
         {"inside", 30, -1, 1},
@@ -102,10 +104,8 @@ TEST_F(StaticTest, LabelsAlignAndRectanglesShowNoText) {
         const char* shown;
         int x;
     } cases[] = {
-        {SS_LEFT, "Name:", "Name:", 0},
-        {SS_CENTER, "Name:", "Name:", (100 - 40) / 2},
-        {SS_RIGHT, "abc", "abc", 100 - 24},
-        {SS_LEFT, "&User ID:", "User ID:", 0},
+        {SS_LEFT, "Name:", "Name:", 0},           {SS_CENTER, "Name:", "Name:", (100 - 40) / 2},
+        {SS_RIGHT, "abc", "abc", 100 - 24},       {SS_LEFT, "&User ID:", "User ID:", 0},
         {SS_LEFT | SS_NOPREFIX, "a&b", "a&b", 0},
     };
     for (const Case& c : cases) {

@@ -93,14 +93,10 @@ TEST_F(CaptionTest, DraggingAnEdgeOfTheFrameSizesFromThatEdge) {
         int x, y, hit;
         RECT want;  // after a drag by -20,+10
     } cases[] = {
-        {42, 200, HTLEFT, {20, 40, 440, 340}},
-        {438, 200, HTRIGHT, {40, 40, 420, 340}},
-        {200, 41, HTTOP, {40, 50, 440, 340}},
-        {200, 338, HTBOTTOM, {40, 40, 440, 350}},
-        {42, 42, HTTOPLEFT, {20, 50, 440, 340}},
-        {438, 338, HTBOTTOMRIGHT, {40, 40, 420, 350}},
-        {438, 45, HTTOPRIGHT, {40, 50, 420, 340}},
-        {45, 338, HTBOTTOMLEFT, {20, 40, 440, 350}},
+        {42, 200, HTLEFT, {20, 40, 440, 340}},     {438, 200, HTRIGHT, {40, 40, 420, 340}},
+        {200, 41, HTTOP, {40, 50, 440, 340}},      {200, 338, HTBOTTOM, {40, 40, 440, 350}},
+        {42, 42, HTTOPLEFT, {20, 50, 440, 340}},   {438, 338, HTBOTTOMRIGHT, {40, 40, 420, 350}},
+        {438, 45, HTTOPRIGHT, {40, 50, 420, 340}}, {45, 338, HTBOTTOMLEFT, {20, 40, 440, 350}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hit);

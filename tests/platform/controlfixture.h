@@ -43,8 +43,7 @@ struct ControlTest : ::testing::Test {
         wc.lpfnWndProc = parentproc;
         wc.lpszClassName = "CONTROLTESTPARENT";
         RegisterClass(&wc);
-        parent = CreateWindow("CONTROLTESTPARENT", "Controls", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400,
-                              0, 0, 0, 0);
+        parent = CreateWindow("CONTROLTESTPARENT", "Controls", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, 0, 0, 0, 0);
         ASSERT_TRUE(parent);
     }
     void TearDown() override {
@@ -54,8 +53,8 @@ struct ControlTest : ::testing::Test {
 
     // A child control; client sizes follow from the window size less a border when asked for.
     HWND make(LPCSTR cls, DWORD style, int cx, int cy, int id = 100, LPCSTR text = "") {
-        HWND h = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, cx, cy, parent,
-                              (HMENU)(UINT_PTR)id, 0, 0);
+        HWND h =
+            CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, cx, cy, parent, (HMENU)(UINT_PTR)id, 0, 0);
         EXPECT_TRUE(h);
         return h;
     }

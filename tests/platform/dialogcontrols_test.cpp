@@ -123,8 +123,9 @@ TEST_F(DialogControlsTest, EditsTakeTypingAndTheDialogKeysStillWork) {
     EXPECT_EQ(SendMessage(item(ID_MESSAGE), EM_GETLINECOUNT, 0, 0), 2);
     drvkey('S', KM_ALT);
     EXPECT_TRUE(received(ID_SEND, BN_CLICKED));
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
-                            [](const std::pair<int, int>& c) { return c.first == ID_MESSAGE && c.second == EN_CHANGE; }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const std::pair<int, int>& c) {
+        return c.first == ID_MESSAGE && c.second == EN_CHANGE;
+    }));
     drvkey(VK_ESCAPE);
     EXPECT_TRUE(received(IDCANCEL, 0));
 
@@ -197,20 +198,19 @@ TEST_F(DialogControlsTest, APasswordIsToldOnlyWithinItsDialog) {
         HWND hwnd;  // 0: read outside every window procedure
         bool told;
     } cases[] = {
-        {"the dialog's procedure", dlg, true},
-        {"a window of the dialog", inside, true},
-        {"a window inside that one", deeper, true},
-        {"another top-level window", other, false},
+        {"the dialog's procedure", dlg, true},      {"a window of the dialog", inside, true},
+        {"a window inside that one", deeper, true}, {"another top-level window", other, false},
         {"no window procedure", nullptr, false},
     };
     for (bool subclassed : {false, true}) {
-        if (subclassed)
-            fieldproc = (WNDPROC)SetWindowLongPtr(item(ID_PASSWORD), GWL_WNDPROC, (LONG_PTR)passonproc);
+        if (subclassed) fieldproc = (WNDPROC)SetWindowLongPtr(item(ID_PASSWORD), GWL_WNDPROC, (LONG_PTR)passonproc);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.reader) + (subclassed ? ", field subclassed" : ""));
             lastread = READING{"unread", -1, -1};
-            if (c.hwnd) SendMessage(c.hwnd, READPASSWORD, (WPARAM)dlg, 0);
-            else readpassword(dlg);
+            if (c.hwnd)
+                SendMessage(c.hwnd, READPASSWORD, (WPARAM)dlg, 0);
+            else
+                readpassword(dlg);
             EXPECT_EQ(lastread.text, c.told ? "secret" : "");
             EXPECT_EQ(lastread.length, c.told ? 6 : 0);
             EXPECT_EQ(lastread.line, c.told ? 6 : 0);

@@ -91,7 +91,7 @@ TEST_F(DlgMgrTest, ArrivingAtAnEditSelectsItsTextWithMakelparam) {
     namefieldproc = (WNDPROC)SetWindowLongPtr(item(NAME), GWL_WNDPROC, (LONG_PTR)setselspy);
     drvkey(VK_TAB, KM_SHIFT);  // round to Cancel, then back by Tab
     drvkey(VK_TAB);
-    drvkey('C', KM_ALT);       // to Code by its label, and back to Name by its label
+    drvkey('C', KM_ALT);  // to Code by its label, and back to Name by its label
     drvkey('N', KM_ALT);
     EXPECT_EQ(drvfocus(), item(NAME));
     EXPECT_EQ(setsels, (std::vector<LPARAM>{MAKELPARAM(0, 0xFFFF), MAKELPARAM(0, 0xFFFF)}));
@@ -261,11 +261,11 @@ TEST_F(DlgMgrTest, NextTabAndGroupItemsFromNothingAndAcrossTheEnd) {
         BOOL prev;
         int expect;
     } cases[] = {
-        {false, 0, FALSE, TOP},      {false, 0, TRUE, IDCANCEL}, {false, -1, FALSE, TOP},
+        {false, 0, FALSE, TOP},      {false, 0, TRUE, IDCANCEL},    {false, -1, FALSE, TOP},
         {false, -1, TRUE, IDCANCEL}, {false, IDCANCEL, FALSE, TOP}, {false, RONE, FALSE, IDOK},
-        {true, 0, FALSE, TOP},       {true, 0, TRUE, IDCANCEL},  {true, -1, FALSE, TOP},
-        {true, -1, TRUE, IDCANCEL},  {true, IDCANCEL, FALSE, TOP}, {true, TOP, TRUE, IDCANCEL},
-        {true, NEXT, FALSE, IDOK},   {true, RTWO, FALSE, RONE},  {true, RONE, TRUE, RTWO},
+        {true, 0, FALSE, TOP},       {true, 0, TRUE, IDCANCEL},     {true, -1, FALSE, TOP},
+        {true, -1, TRUE, IDCANCEL},  {true, IDCANCEL, FALSE, TOP},  {true, TOP, TRUE, IDCANCEL},
+        {true, NEXT, FALSE, IDOK},   {true, RTWO, FALSE, RONE},     {true, RONE, TRUE, RTWO},
     };
     for (const Case& c : cases) {
         HWND from = c.from == 0 ? nullptr : c.from < 0 ? dlg : item(c.from);
@@ -327,7 +327,8 @@ TEST_F(DlgMgrTest, TheFocusGoesWhereTheDialogIsToldAndToTheCheckedRadioButton) {
         DLGPROC proc;
         int focus;   // the control the procedure focuses in WM_INITDIALOG, 0 none
         int expect;  // -1 the dialog itself
-    } cases[] = {{"CHOICES", checkedproc, 0, SECOND}, {"GROUPS", checkedproc, IDOK, IDOK}, {"GROUPS", declineproc, 0, -1}};
+    } cases[] = {
+        {"CHOICES", checkedproc, 0, SECOND}, {"GROUPS", checkedproc, IDOK, IDOK}, {"GROUPS", declineproc, 0, -1}};
     for (const Case& c : cases) {
         initfocus = (HWND)(UINT_PTR)c.focus;
         dlg = CreateDialog(inst, c.templ, main, c.proc);

@@ -77,7 +77,7 @@ TEST_F(EditTest, KeyboardMovesAndEdits) {
     struct Case {
         const char* text;
         int anchor, caret;
-        UINT vk;    // a key, or 0 for ...
+        UINT vk;      // a key, or 0 for ...
         uint32_t ch;  // ... a typed character
         int mods;
         const char* after;
@@ -108,8 +108,10 @@ TEST_F(EditTest, KeyboardMovesAndEdits) {
         SCOPED_TRACE(std::string(c.text) + " key " + std::to_string(c.vk) + " char " + std::to_string(c.ch));
         SetWindowText(h, c.text);
         editsetsel(ed(h), c.anchor, c.caret);
-        if (c.vk) editkey(ed(h), c.vk, c.mods);
-        else editchar(ed(h), c.ch);
+        if (c.vk)
+            editkey(ed(h), c.vk, c.mods);
+        else
+            editchar(ed(h), c.ch);
         EXPECT_EQ(text(h), c.after);
         EXPECT_EQ(sel(h), std::make_pair(c.start, c.end));
     }
@@ -129,7 +131,7 @@ TEST_F(EditTest, UndoTakesBackTheLastChangeAndUndoesItself) {
     struct Case {
         const char* start;
         const char* steps;  // typed characters; '<' is Backspace, '>' Delete, '^' Home
-        const char* before, *after;
+        const char *before, *after;
     } cases[] = {
         {"", "abc<", "ab", ""},            // backspacing inside a typed run shortens it
         {"hello", "<<<", "he", "hello"},   // a run of Backspaces is one step
@@ -142,10 +144,14 @@ TEST_F(EditTest, UndoTakesBackTheLastChangeAndUndoesItself) {
         SetWindowText(h, c.start);
         editsetsel(ed(h), 32767, 32767);
         for (const char* p = c.steps; *p; p++) {
-            if (*p == '<') editchar(ed(h), '\b');
-            else if (*p == '>') editkey(ed(h), VK_DELETE, 0);
-            else if (*p == '^') editkey(ed(h), VK_HOME, 0);
-            else editchar(ed(h), (uint32_t)*p);
+            if (*p == '<')
+                editchar(ed(h), '\b');
+            else if (*p == '>')
+                editkey(ed(h), VK_DELETE, 0);
+            else if (*p == '^')
+                editkey(ed(h), VK_HOME, 0);
+            else
+                editchar(ed(h), (uint32_t)*p);
         }
         EXPECT_EQ(text(h), c.before);
         send(h, EM_UNDO);
@@ -206,7 +212,9 @@ TEST_F(EditTest, ClipboardRoundTrip) {
 
 TEST_F(EditTest, PasswordFieldShowsMasksAndKeepsItsText) {
     HWND pw = oneline(ES_PASSWORD);
-    type(pw, "s\xC3\xA9" "cret");
+    type(pw,
+         "s\xC3\xA9"
+         "cret");
     UpdateWindow(pw);
     std::string shown = drvclienttext(pw);
     EXPECT_EQ(shown, "******");
@@ -223,7 +231,9 @@ TEST_F(EditTest, PasswordFieldShowsMasksAndKeepsItsText) {
     // It keeps its text (who may read it through messages: dialogcontrols_test).
     char buf[32];
     EXPECT_EQ(editgettext(ed(pw), buf, sizeof buf), 7);
-    EXPECT_STREQ(buf, "s\xC3\xA9" "cret");
+    EXPECT_STREQ(buf,
+                 "s\xC3\xA9"
+                 "cret");
 }
 
 TEST_F(EditTest, MultiLineLinesWrapAtTheWidth) {
@@ -239,10 +249,9 @@ TEST_F(EditTest, MultiLineLinesWrapAtTheWidth) {
         int arg;
         int result;
     } cases[] = {
-        {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 8},     {EM_LINEINDEX, 2, 20},
-        {EM_LINEINDEX, 3, -1},    {EM_LINELENGTH, 21, 4},   {EM_LINELENGTH, 9, 10},
-        {EM_LINELENGTH, 0, 8},    {EM_LINEFROMCHAR, 9, 1},  {EM_LINEFROMCHAR, 24, 2},
-        {EM_LINEFROMCHAR, 0, 0},  {EM_LINEFROMCHAR, 8, 1},
+        {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 8},    {EM_LINEINDEX, 2, 20},   {EM_LINEINDEX, 3, -1},
+        {EM_LINELENGTH, 21, 4},   {EM_LINELENGTH, 9, 10},  {EM_LINELENGTH, 0, 8},   {EM_LINEFROMCHAR, 9, 1},
+        {EM_LINEFROMCHAR, 24, 2}, {EM_LINEFROMCHAR, 0, 0}, {EM_LINEFROMCHAR, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.msg) + " " + std::to_string(c.arg));
@@ -298,9 +307,8 @@ TEST_F(EditTest, MultiLineEnterUpDownAndScrolling) {
     struct Case {
         int code, pos, top;
     } cases[] = {
-        {SB_LINEUP, 0, 5}, {SB_PAGEUP, 0, 1}, {SB_LINEUP, 0, 0}, {SB_LINEUP, 0, 0},
-        {SB_PAGEDOWN, 0, 4}, {SB_THUMBPOSITION, 2, 2}, {SB_BOTTOM, 0, 6}, {SB_LINEDOWN, 0, 6},
-        {SB_TOP, 0, 0},
+        {SB_LINEUP, 0, 5},        {SB_PAGEUP, 0, 1}, {SB_LINEUP, 0, 0},   {SB_LINEUP, 0, 0}, {SB_PAGEDOWN, 0, 4},
+        {SB_THUMBPOSITION, 2, 2}, {SB_BOTTOM, 0, 6}, {SB_LINEDOWN, 0, 6}, {SB_TOP, 0, 0},
     };
     for (const Case& c : cases) {
         send(h, WM_VSCROLL, c.code, MAKELPARAM(c.pos, 0));
@@ -354,7 +362,9 @@ TEST_F(EditTest, LimitTextCutsBetweenCharacters) {
     EXPECT_EQ(text(h), "\xC3\xA9\xC3\xA9");
     send(h, EM_LIMITTEXT, 0);  // back to the default
     type(h, "fghij");
-    EXPECT_EQ(text(h), "\xC3\xA9\xC3\xA9" "fghij");
+    EXPECT_EQ(text(h),
+              "\xC3\xA9\xC3\xA9"
+              "fghij");
 }
 
 TEST_F(EditTest, ChangesAndFocusNotifyTheParent) {

@@ -13,12 +13,12 @@
 namespace {
 
 // Characters of one, two, three and four bytes, blanks and line breaks.
-const char* const pieces[] = {"a", "b", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\t", "\r\n", "\n", "word "};
+const char* const pieces[] = {"a",  "b",    " ",  "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                              "\t", "\r\n", "\n", "word "};
 
 // Whether a field that cannot scroll shows all it holds (characters are 8 pixels wide here).
 bool showsall(EDITSTATE* st) {
-    if (st->style & ES_MULTILINE)
-        return (int)st->lines.size() * st->lineheight <= st->fmt.bottom - st->fmt.top;
+    if (st->style & ES_MULTILINE) return (int)st->lines.size() * st->lineheight <= st->fmt.bottom - st->fmt.top;
     int chars = 0;
     for (int i = 0; i < (int)st->text.size(); i = utf8next(st->text.data(), (int)st->text.size(), i)) chars++;
     return chars * 8 <= st->fmt.right - st->fmt.left;
@@ -41,8 +41,10 @@ void check(EDITSTATE* st) {
         const EDITLINE& l = st->lines[k];
         ASSERT_LE(l.start, l.end);
         ASSERT_LE(l.end, l.next);
-        if (k + 1 < st->lines.size()) ASSERT_EQ(l.next, st->lines[k + 1].start);
-        else ASSERT_EQ(l.end, n);
+        if (k + 1 < st->lines.size())
+            ASSERT_EQ(l.next, st->lines[k + 1].start);
+        else
+            ASSERT_EQ(l.end, n);
         for (int i = l.start; i < l.end; i++) ASSERT_TRUE(t[i] != '\r' && t[i] != '\n') << "break inside line " << k;
     }
     ASSERT_GE(st->topline, 0);
@@ -54,8 +56,12 @@ struct EditRandomTest : ControlTest {};
 TEST_F(EditRandomTest, InvariantsHoldAndUndoRestores) {
     unsigned seed = testseed();
     std::mt19937 rng(seed);
-    const DWORD styles[] = {0, ES_AUTOHSCROLL, ES_MULTILINE | ES_AUTOVSCROLL, ES_MULTILINE,
-                            ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, ES_PASSWORD};
+    const DWORD styles[] = {0,
+                            ES_AUTOHSCROLL,
+                            ES_MULTILINE | ES_AUTOVSCROLL,
+                            ES_MULTILINE,
+                            ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                            ES_PASSWORD};
     for (DWORD style : styles) {
         SCOPED_TRACE("style " + std::to_string(style));
         HWND h = make("EDIT", style, 80, 64);

@@ -122,7 +122,6 @@ TEST_F(GdiTest, DrawTextAlignsBreaksAndHidesTheMnemonicMarker) {
     EXPECT_EQ(runs[2].x, 32);
 }
 
-
 TEST_F(GdiTest, DrawTextOfNothingTakesNoLine) {
     HWND w = make("W", WS_OVERLAPPED | WS_VISIBLE, nullptr, RECT{0, 0, 400, 200});
     drvidle();

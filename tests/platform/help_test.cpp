@@ -119,7 +119,8 @@ TEST_F(HelpTest, LongIndexesAndTopicsFitTheViewer) {
     EXPECT_EQ(seen, words + " ");
     EXPECT_LE(lastrow(), client.bottom);
     int wrapped = 0;
-    for (const DRVRUN& r : drvruns(viewer)) wrapped += r.text.find('w') == 0 && r.text.find_first_not_of('w') == std::string::npos;
+    for (const DRVRUN& r : drvruns(viewer))
+        wrapped += r.text.find('w') == 0 && r.text.find_first_not_of('w') == std::string::npos;
     EXPECT_GE(wrapped, 2) << "a word wider than the viewer is broken rather than cut";
     GetScrollRange(viewer, SB_VERT, &lo, &hi);
     EXPECT_GT(hi, 60 - rows);

@@ -72,8 +72,8 @@ TEST_F(KernelTest, WsprintfKnowsTheWindowsSizesAndPointers) {
         const char* fmt;
         const char* expect;
     } cases[] = {
-        {"%I64X", "123450067890A"}, {"%I64x", "123450067890a"}, {"%I64u", "320254243211530"},
-        {"%I64d", "320254243211530"}, {"%I32X", "67890A"}, {"%-16I64X|", "123450067890A   |"},
+        {"%I64X", "123450067890A"},         {"%I64x", "123450067890a"}, {"%I64u", "320254243211530"},
+        {"%I64d", "320254243211530"},       {"%I32X", "67890A"},        {"%-16I64X|", "123450067890A   |"},
         {"%018I64X", "00000123450067890A"}, {"%p", "000123450067890A"}, {"%lu%%", "320254243211530%"},
     };
     char buf[64];
@@ -144,7 +144,8 @@ struct Env {  // sets environment variables for one test and puts them back
 TEST_F(KernelTest, WinIniIsFoundByItsEnvironmentAndReadWithoutRegardToCase) {
     TestDir tmp("larkini");
     const std::string& dir = tmp.path;
-    std::ofstream(dir + "/direct.ini") << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
+    std::ofstream(dir + "/direct.ini")
+        << "[windows]\ndevice = RECORD,RECORD,FILE:\n\n[LarkPost]\n DBPath=/srv/mail/ \n";
     std::system(("mkdir -p " + dir + "/xdg/demo " + dir + "/home/.config/demo").c_str());
     std::ofstream(dir + "/xdg/demo/win.ini") << "[LARKPOST]\nDBPath=/xdg/\n";
     std::ofstream(dir + "/xdg/win.ini") << "[LARKPOST]\nDBPath=/unnamed/\n";
@@ -181,7 +182,8 @@ TEST_F(KernelTest, CaseIsIgnoredAsAsciiUnderATurkishLocale) {
         std::string saved = setlocale(LC_ALL, nullptr);
         ~Restore() { setlocale(LC_ALL, saved.c_str()); }
     } restore;
-    if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/deps makes it)";
+    if (!setlocale(LC_ALL, "tr_TR.UTF-8"))
+        GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (scripts/deps makes it)";
     ASSERT_NE(tolower('I'), 'i') << "the locale should fold I otherwise than ASCII";
     TestDir tmp("larkini");
     const std::string& dir = tmp.path;

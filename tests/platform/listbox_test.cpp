@@ -33,12 +33,12 @@ TEST_F(ListBoxTest, SortedByTextWithoutRegardToLetterCase) {
         const char* text;
         int index;  // where LB_ADDSTRING put it
     } cases[] = {
-        {"delta", 0}, {"Alpha", 0}, {"charlie", 1}, {"Bravo", 1}, {"alpha", 1},  // after its equal
-        {"ALPHA", 2}, {"\xC3\x89mile", 6}, {"\xC3\xA9mile", 7}, {"", 0}, {"zulu", 7}, {"Charles", 5},
+        {"delta", 0}, {"Alpha", 0},        {"charlie", 1},      {"Bravo", 1}, {"alpha", 1},  // after its equal
+        {"ALPHA", 2}, {"\xC3\x89mile", 6}, {"\xC3\xA9mile", 7}, {"", 0},      {"zulu", 7},  {"Charles", 5},
     };
     for (const Case& c : cases) EXPECT_EQ(send(h, LB_ADDSTRING, 0, (LPARAM)c.text), c.index) << c.text;
     // Letters beyond ASCII fold too and then sort by code point.
-    std::vector<std::string> want = {"",      "Alpha", "alpha", "ALPHA",        "Bravo",       "Charles",
+    std::vector<std::string> want = {"",        "Alpha", "alpha", "ALPHA",        "Bravo",       "Charles",
                                      "charlie", "delta", "zulu",  "\xC3\x89mile", "\xC3\xA9mile"};
     EXPECT_EQ(entries(h), want);
     // An unsorted list keeps the order given; LB_INSERTSTRING puts entries where it is told.
@@ -57,11 +57,20 @@ TEST_F(ListBoxTest, SelectStringSearchesAfterTheStartAndWrapsAround) {
         const char* prefix;
         int found;
     } cases[] = {
-        {-1, "a", 0},  {0, "a", 1},      {1, "a", 0},  // wraps round to the start
-        {-1, "B", 2},  {2, "b", 3},      {3, "b", 2},  {4, "ap", 0},
-        {-1, "APR", 1}, {1, "apricot", 1},  // the start entry itself is found last
-        {-1, "cherry pie", LB_ERR}, {-1, "z", LB_ERR}, {99, "c", 4},  // past the end: from the first
-        {-1, "", 0},    {2, "", 3},
+        {-1, "a", 0},
+        {0, "a", 1},
+        {1, "a", 0},  // wraps round to the start
+        {-1, "B", 2},
+        {2, "b", 3},
+        {3, "b", 2},
+        {4, "ap", 0},
+        {-1, "APR", 1},
+        {1, "apricot", 1},  // the start entry itself is found last
+        {-1, "cherry pie", LB_ERR},
+        {-1, "z", LB_ERR},
+        {99, "c", 4},  // past the end: from the first
+        {-1, "", 0},
+        {2, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " " + c.prefix);
@@ -127,7 +136,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
         int sel, top;
     } cases[] = {
         {VK_DOWN, 0, 0},  // nothing selected: the first key selects the first entry
-        {VK_DOWN, 1, 0}, {VK_NEXT, 4, 1}, {VK_NEXT, 7, 4}, {VK_END, 9, 6}, {VK_DOWN, 9, 6},
+        {VK_DOWN, 1, 0}, {VK_NEXT, 4, 1},  {VK_NEXT, 7, 4}, {VK_END, 9, 6}, {VK_DOWN, 9, 6},
         {VK_UP, 8, 6},   {VK_PRIOR, 5, 5}, {VK_HOME, 0, 0}, {VK_UP, 0, 0},
     };
     int changes = 0;
@@ -152,9 +161,9 @@ TEST_F(ListBoxTest, TypeAheadFindsEntriesByTheirStart) {
         int sel;
     } cases[] = {
         {'b', 0, 1},     {'a', 100, 1},  {'r', 200, 2},  // "bar" extends the prefix
-        {'b', 5000, 3},  // a pause starts again after the selected entry
-        {'b', 5100, 1},  {'b', 5200, 2},  // the same letter steps through its entries
-        {'z', 9000, 2},  // nothing begins so: the selection stays
+        {'b', 5000, 3},                                  // a pause starts again after the selected entry
+        {'b', 5100, 1},  {'b', 5200, 2},                 // the same letter steps through its entries
+        {'z', 9000, 2},                                  // nothing begins so: the selection stays
         {'C', 20000, 4},
     };
     for (const Case& c : cases) {
@@ -217,12 +226,12 @@ TEST_F(ListBoxTest, TabStopsPlaceTheColumns) {
     std::vector<std::pair<int, std::string>> got;
     for (const DRVRUN& r : runs) got.push_back({r.x, r.text});
     // "12/20/26" is 64 pixels wide, past the first stop (40): the next tab goes to 100.
-    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{0, "12/20/26"}, {100, "ann"}, {140, "*"}, {160, "Hello"}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<int, std::string>>{{0, "12/20/26"}, {100, "ann"}, {140, "*"}, {160, "Hello"}}));
     // Without LBS_USETABSTOPS the message is refused.
     HWND plain = list();
     EXPECT_FALSE(send(plain, LB_SETTABSTOPS, 4, (LPARAM)stops));
 }
-
 
 // Results as the messages document them, and entries of a directory listing found by name.
 TEST_F(ListBoxTest, ResultsAndDirectoryEntriesAsDocumented) {
@@ -235,7 +244,8 @@ TEST_F(ListBoxTest, ResultsAndDirectoryEntriesAsDocumented) {
     struct Case {
         const char* prefix;
         int found;
-    } cases[] = {{"ab", 1}, {"[ab", 1}, {"a", 1}, {"[-a", 2}, {"C", 3}, {"r", 0}, {"z", 4}, {"-", LB_ERR}, {"x", LB_ERR}};
+    } cases[] = {{"ab", 1}, {"[ab", 1}, {"a", 1},      {"[-a", 2},   {"C", 3},
+                 {"r", 0},  {"z", 4},   {"-", LB_ERR}, {"x", LB_ERR}};
     for (const Case& c : cases) EXPECT_EQ(send(h, LB_FINDSTRING, (WPARAM)-1, (LPARAM)c.prefix), c.found) << c.prefix;
 }
 

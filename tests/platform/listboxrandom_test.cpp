@@ -55,8 +55,10 @@ TEST_F(ListBoxRandomTest, MatchesAModel) {
             } else {
                 ASSERT_EQ(r, n - 1);
                 model.erase(model.begin() + i);
-                if (sel == i) sel = -1;
-                else if (sel > i) sel--;
+                if (sel == i)
+                    sel = -1;
+                else if (sel > i)
+                    sel--;
             }
         } else if (op == 4) {
             LRESULT r = send(h, LB_SETCURSEL, (WPARAM)i);

@@ -11,17 +11,15 @@ namespace {
 enum { OPEN = 10, ONE = 11, TWO = 12, EXIT = 13, UNDO = 20, CUT = 21, NOTE = 30 };
 
 const MENUITEMDEF items[] = {
-    {MF_POPUP, 0, "&File"},
-        {0, OPEN, "&Open"},
-        {MF_POPUP, 0, "&Sub"}, {0, ONE, "&One"}, {MF_GRAYED, TWO, "&Two"}, {MF_END, 0, nullptr},
-        {MF_SEPARATOR, 0, nullptr},
-        {0, EXIT, "E&xit"},
+    {MF_POPUP, 0, "&File"},   {0, OPEN, "&Open"},     {MF_POPUP, 0, "&Sub"},        {0, ONE, "&One"},
+    {MF_GRAYED, TWO, "&Two"}, {MF_END, 0, nullptr},   {MF_SEPARATOR, 0, nullptr},   {0, EXIT, "E&xit"},
+    {MF_END, 0, nullptr},     {MF_POPUP, 0, "&Edit"}, {0, UNDO, "&Undo\tAlt+BKSP"}, {0, CUT, "Cu&t\tShift+Del"},
     {MF_END, 0, nullptr},
-    {MF_POPUP, 0, "&Edit"}, {0, UNDO, "&Undo\tAlt+BKSP"}, {0, CUT, "Cu&t\tShift+Del"}, {MF_END, 0, nullptr},
 };
 const MENUDEF menus[] = {{"MAIN", items, (int)(sizeof items / sizeof items[0])}};
 const DLGITEMDEF dlgitems[] = {{"EDIT", "", NOTE, WS_BORDER | WS_TABSTOP, 4, 4, 80, 12}};
-const DLGTEMPLATEDEF dialogs[] = {{"NOTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 100, 30, "Note", dlgitems, 1}};
+const DLGTEMPLATEDEF dialogs[] = {
+    {"NOTE", 0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 100, 30, "Note", dlgitems, 1}};
 const RESOURCES res{dialogs, 1, menus, 1, nullptr, 0};
 
 BOOL noteproc(HWND, UINT m, WPARAM, LPARAM) { return m == WM_INITDIALOG; }
@@ -36,7 +34,8 @@ struct MenuTest : PlatformTest {
         drvstart([this] {
             inst = CreateProgramInstance("TEST", &res);
             bar = LoadMenu(inst, "main");
-            main = CreateWindow("LOG", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, bar, nullptr, nullptr);
+            main = CreateWindow("LOG", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, bar, nullptr,
+                                nullptr);
             names()[main] = "M";
             return mainloop();
         });
@@ -74,8 +73,9 @@ TEST_F(MenuTest, ATableBuildsTheBarWithPopupsSeparatorsAndStates) {
 
 TEST_F(MenuTest, ChoosingWithTheMouseSendsTheMenuMessagesThenPostsTheCommand) {
     EXPECT_TRUE(drvmenu(main, "File/Sub/One"));
-    EXPECT_EQ(menulog(), (Seq{"M WM_SYSCOMMAND " + std::to_string(SC_MOUSEMENU), "M WM_INITMENU", "M WM_INITMENUPOPUP 0",
-                              "M WM_INITMENUPOPUP 1", "M WM_MENUSELECT 11", "M WM_MENUSELECT closed", "M WM_COMMAND 11"}));
+    EXPECT_EQ(menulog(),
+              (Seq{"M WM_SYSCOMMAND " + std::to_string(SC_MOUSEMENU), "M WM_INITMENU", "M WM_INITMENUPOPUP 0",
+                   "M WM_INITMENUPOPUP 1", "M WM_MENUSELECT 11", "M WM_MENUSELECT closed", "M WM_COMMAND 11"}));
     EXPECT_TRUE(drvmenucmd(main, CUT));
     EXPECT_EQ(menulog().back(), "M WM_COMMAND 21");
 }
@@ -84,7 +84,8 @@ TEST_F(MenuTest, AGreyedItemOrPopupCannotBeChosen) {
     EXPECT_FALSE(drvmenu(main, "File/Sub/Two"));
     Seq got = menulog();
     EXPECT_EQ(got.back(), "M WM_MENUSELECT closed");
-    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& s) { return s.find("WM_COMMAND") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& s) { return s.find("WM_COMMAND") != std::string::npos; }),
+              0);
     EnableMenuItem(GetSubMenu(bar, 0), 1, MF_BYPOSITION | MF_GRAYED);
     EXPECT_FALSE(drvmenu(main, "File/Sub/One"));
     EXPECT_FALSE(drvmenu(main, "File/Missing"));
@@ -125,7 +126,8 @@ TEST_F(MenuTest, AltLetterInADialogOpensTheOwnersMenuWithTheFocusThere) {
     mark();
     drvkey('E', KM_ALT);
     Seq got = taken();
-    EXPECT_NE(std::find(got.begin(), got.end(), "M WM_SETFOCUS E"), got.end()) << "the main window learns who had the focus";
+    EXPECT_NE(std::find(got.begin(), got.end(), "M WM_SETFOCUS E"), got.end())
+        << "the main window learns who had the focus";
     EXPECT_NE(std::find(got.begin(), got.end(), "M WM_INITMENUPOPUP 1"), got.end());
     drvkey(VK_ESCAPE);
     drvkey(VK_ESCAPE);
@@ -300,8 +302,8 @@ TEST_F(MenuTest, AWindowWhoseMenuWasDestroyedStillGetsInitMenu) {
     EXPECT_EQ(GetMenu(main), m) << "the window keeps what it was given";
     mark();
     drvkey(VK_F10);
-    EXPECT_EQ(menulog(), (Seq{"M WM_SYSKEYDOWN " + std::to_string(VK_F10), "M WM_SYSCOMMAND " + std::to_string(SC_KEYMENU),
-                              "M WM_INITMENU"}));
+    EXPECT_EQ(menulog(), (Seq{"M WM_SYSKEYDOWN " + std::to_string(VK_F10),
+                              "M WM_SYSCOMMAND " + std::to_string(SC_KEYMENU), "M WM_INITMENU"}));
     EXPECT_TRUE(drvclick(main)) << "no menu stays open";
 }
 

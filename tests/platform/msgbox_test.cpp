@@ -49,10 +49,10 @@ TEST_F(MsgBoxTest, KeysChooseTheFocusedButtonOrAMnemonic) {
         int expect;
     } cases[] = {
         {MB_OK | MB_ICONSTOP, VK_RETURN, IDOK},
-        {MB_OK, VK_ESCAPE, IDOK},                 // Escape is OK when OK is all there is
+        {MB_OK, VK_ESCAPE, IDOK},  // Escape is OK when OK is all there is
         {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
         {MB_YESNO, 'Y', IDYES},
-        {MB_YESNO, VK_RIGHT, -1},                 // the focus moves to No; the box stays
+        {MB_YESNO, VK_RIGHT, -1},  // the focus moves to No; the box stays
         {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
     };
     for (const Case& c : cases) {

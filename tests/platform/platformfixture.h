@@ -34,16 +34,35 @@ struct PlatformTest : ::testing::Test {
     }
     static std::string msgname(UINT m) {
         static const std::map<UINT, const char*> n = {
-            {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_NCDESTROY, "WM_NCDESTROY"},
-            {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"}, {WM_ENABLE, "WM_ENABLE"},
-            {WM_SHOWWINDOW, "WM_SHOWWINDOW"}, {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_NCACTIVATE, "WM_NCACTIVATE"},
-            {WM_CLOSE, "WM_CLOSE"}, {WM_COMMAND, "WM_COMMAND"}, {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
-            {WM_TIMER, "WM_TIMER"}, {WM_INITMENU, "WM_INITMENU"}, {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"},
-            {WM_MENUSELECT, "WM_MENUSELECT"}, {WM_QUERYENDSESSION, "WM_QUERYENDSESSION"},
-            {WM_ENDSESSION, "WM_ENDSESSION"}, {WM_KEYDOWN, "WM_KEYDOWN"}, {WM_CHAR, "WM_CHAR"},
-            {WM_KEYUP, "WM_KEYUP"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
-            {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"}, {WM_PAINT, "WM_PAINT"}, {WM_SIZE, "WM_SIZE"},
-            {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSCHAR, "WM_SYSCHAR"}, {WM_INITDIALOG, "WM_INITDIALOG"},
+            {WM_CREATE, "WM_CREATE"},
+            {WM_DESTROY, "WM_DESTROY"},
+            {WM_NCDESTROY, "WM_NCDESTROY"},
+            {WM_SETFOCUS, "WM_SETFOCUS"},
+            {WM_KILLFOCUS, "WM_KILLFOCUS"},
+            {WM_ENABLE, "WM_ENABLE"},
+            {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+            {WM_ACTIVATE, "WM_ACTIVATE"},
+            {WM_NCACTIVATE, "WM_NCACTIVATE"},
+            {WM_CLOSE, "WM_CLOSE"},
+            {WM_COMMAND, "WM_COMMAND"},
+            {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+            {WM_TIMER, "WM_TIMER"},
+            {WM_INITMENU, "WM_INITMENU"},
+            {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"},
+            {WM_MENUSELECT, "WM_MENUSELECT"},
+            {WM_QUERYENDSESSION, "WM_QUERYENDSESSION"},
+            {WM_ENDSESSION, "WM_ENDSESSION"},
+            {WM_KEYDOWN, "WM_KEYDOWN"},
+            {WM_CHAR, "WM_CHAR"},
+            {WM_KEYUP, "WM_KEYUP"},
+            {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+            {WM_LBUTTONUP, "WM_LBUTTONUP"},
+            {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+            {WM_PAINT, "WM_PAINT"},
+            {WM_SIZE, "WM_SIZE"},
+            {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+            {WM_SYSCHAR, "WM_SYSCHAR"},
+            {WM_INITDIALOG, "WM_INITDIALOG"},
         };
         auto it = n.find(m);
         if (it != n.end()) return it->second;
@@ -109,8 +128,8 @@ struct PlatformTest : ::testing::Test {
     }
 
     static HWND make(const char* nm, DWORD style, HWND parent = nullptr, RECT r = RECT{10, 10, 310, 210}) {
-        HWND h = CreateWindow("LOG", nm, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                              nullptr, nullptr, nullptr);
+        HWND h = CreateWindow("LOG", nm, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                              nullptr, nullptr);
         names()[h] = nm;
         return h;
     }

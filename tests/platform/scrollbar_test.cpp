@@ -47,7 +47,10 @@ TEST_F(ScrollBarTest, ClicksAndKeysTellTheParent) {
     struct Case {
         int y, code;
     } cases[] = {
-        {1, SB_LINEUP}, {rc.bottom - 1, SB_LINEDOWN}, {thumb.top - 1, SB_PAGEUP}, {thumb.bottom, SB_PAGEDOWN},
+        {1, SB_LINEUP},
+        {rc.bottom - 1, SB_LINEDOWN},
+        {thumb.top - 1, SB_PAGEUP},
+        {thumb.bottom, SB_PAGEDOWN},
     };
     for (const Case& c : cases) {
         notes().clear();
@@ -92,7 +95,6 @@ TEST_F(ScrollBarTest, HeldArrowRepeats) {
     want.push_back({SB_ENDSCROLL, 0});
     EXPECT_EQ(scrolls(), want);
 }
-
 
 TEST_F(ScrollBarTest, ANewBarHasNoRangeAndOtherWindowsHaveNoControlBar) {
     HWND fresh = make("SCROLLBAR", SBS_HORZ, 120, 16, 301);

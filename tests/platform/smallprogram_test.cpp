@@ -11,8 +11,18 @@
 namespace {
 
 enum {
-    CMD_NOTES = 100, CMD_SETTINGS, CMD_EXIT, CMD_PRINT,
-    ID_TITLE = 201, ID_BODY, ID_LIST, ID_PASSWORD, ID_SCROLL, ID_ADD, ID_REMOVE, ID_CLOSE,
+    CMD_NOTES = 100,
+    CMD_SETTINGS,
+    CMD_EXIT,
+    CMD_PRINT,
+    ID_TITLE = 201,
+    ID_BODY,
+    ID_LIST,
+    ID_PASSWORD,
+    ID_SCROLL,
+    ID_ADD,
+    ID_REMOVE,
+    ID_CLOSE,
     ID_NAME = 301,
     UM_COMMAND = WM_USER + 0x100,
     CMD_NEWMAIL = 1,
@@ -20,11 +30,11 @@ enum {
 
 const MENUITEMDEF menuitems[] = {
     {MF_POPUP, 0, "&File"},
-        {0, CMD_NOTES, "&Notes..."},
-        {0, CMD_SETTINGS, "&Settings..."},
-        {MF_GRAYED, CMD_PRINT, "&Print"},
-        {MF_SEPARATOR, 0, nullptr},
-        {0, CMD_EXIT, "E&xit"},
+    {0, CMD_NOTES, "&Notes..."},
+    {0, CMD_SETTINGS, "&Settings..."},
+    {MF_GRAYED, CMD_PRINT, "&Print"},
+    {MF_SEPARATOR, 0, nullptr},
+    {0, CMD_EXIT, "E&xit"},
     {MF_END, 0, nullptr},
 };
 const MENUDEF menus[] = {{"APPMENU", menuitems, (int)(sizeof menuitems / sizeof menuitems[0])}};
@@ -64,7 +74,10 @@ bool flashing;
 std::string username;
 int scrollpos;
 
-void status(HWND h, char* buf) { LoadString(inst, 1, buf, 80); (void)h; }
+void status(HWND h, char* buf) {
+    LoadString(inst, 1, buf, 80);
+    (void)h;
+}
 
 BOOL settingsproc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (m == WM_INITDIALOG) return TRUE;

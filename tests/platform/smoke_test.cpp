@@ -1,3 +1,6 @@
 #include <gtest/gtest.h>
 #include "testdriver/testdriver.h"
-TEST(Smoke, Begin) { drvbegin(); EXPECT_TRUE(drvend().empty()); }
+TEST(Smoke, Begin) {
+    drvbegin();
+    EXPECT_TRUE(drvend().empty());
+}

@@ -27,8 +27,8 @@ const DLGTEMPLATEDEF dialogs[] = {
     {"LOGON", 0, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 8, 8, 160, 56, "Logon", items, 6},
 };
 const MENUITEMDEF menu[] = {
-    {MF_POPUP, 0, "&File"}, {0, 1, "&Open"}, {MF_GRAYED, 2, "&Print"}, {MF_SEPARATOR, 0, nullptr},
-    {0, 3, "E&xit"},        {MF_END, 0, nullptr},
+    {MF_POPUP, 0, "&File"},     {0, 1, "&Open"}, {MF_GRAYED, 2, "&Print"},
+    {MF_SEPARATOR, 0, nullptr}, {0, 3, "E&xit"}, {MF_END, 0, nullptr},
 };
 const MENUDEF menus[] = {{"MAIN", menu, 6}};
 const RESOURCES res = {dialogs, 1, menus, 1, nullptr, 0};
@@ -63,8 +63,8 @@ int program(void) {
     wc.lpszMenuName = "MAIN";
     wc.lpszClassName = "GRIDMAIN";
     RegisterClass(&wc);
-    HWND main = CreateWindow("GRIDMAIN", "Grid", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, inst, nullptr);
+    HWND main = CreateWindow("GRIDMAIN", "Grid", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, inst, nullptr);
     ShowWindow(main, SW_SHOWNORMAL);
     MSG m;
     while (GetMessage(&m, nullptr, 0, 0)) {

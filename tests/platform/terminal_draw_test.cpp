@@ -12,8 +12,7 @@ namespace {
 
 HWND H(int n) { return (HWND)(uintptr_t)n; }
 
-const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), navy = RGB(0, 0, 128),
-               grey = RGB(128, 128, 128);
+const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), navy = RGB(0, 0, 128), grey = RGB(128, 128, 128);
 
 struct Grid : ::testing::Test {
     TSCREEN s;
@@ -288,10 +287,10 @@ TEST_F(Grid, FontMapperPicksTheNearestBlockSize) {
         int height;
         int id, cellheight, avgwidth;
     } cases[] = {
-        {"System", 320, TFONT_CELL, 16, 8},  {"Tms Rmn", 0, TFONT_CELL, 16, 8},
-        {"Tms Rmn", -12, TFONT_CELL, 16, 8}, {"Tms Rmn", 32, TFONT_CELL, 16, 8},
-        {"Tms Rmn", 33, TFONT_BLOCK3, 48, 32}, {"Tms Rmn", 56, TFONT_BLOCK3, 48, 32},
-        {"Tms Rmn", 57, TFONT_BLOCK4, 64, 48}, {"Tms Rmn", -70, TFONT_BLOCK4, 64, 48},
+        {"System", 320, TFONT_CELL, 16, 8},      {"Tms Rmn", 0, TFONT_CELL, 16, 8},
+        {"Tms Rmn", -12, TFONT_CELL, 16, 8},     {"Tms Rmn", 32, TFONT_CELL, 16, 8},
+        {"Tms Rmn", 33, TFONT_BLOCK3, 48, 32},   {"Tms Rmn", 56, TFONT_BLOCK3, 48, 32},
+        {"Tms Rmn", 57, TFONT_BLOCK4, 64, 48},   {"Tms Rmn", -70, TFONT_BLOCK4, 64, 48},
         {"Tms Rmn", 320, TFONT_BLOCK7, 112, 48},
     };
     for (const Case& c : cases) {
@@ -334,11 +333,11 @@ TEST_F(Grid, MonochromeKeepsCaptionsSelectionsGreyedItemsAndFieldsApart) {
         uint16_t field;
         uint8_t attr;
     } cases[] = {
-        {TC_BLACK, TC_WHITE, 0, 0},                  // plain window text
-        {TC_WHITE, TC_NAVY, 0, TA_REVERSE},          // caption, selection, highlighted item
-        {TC_GREY, TC_WHITE, 0, TA_DIM},              // greyed item
-        {TC_BLACK, TC_SILVER, 9, TA_UNDERLINE},      // a field
-        {TC_WHITE, TC_NAVY, 9, TA_REVERSE},          // the selection inside a field
+        {TC_BLACK, TC_WHITE, 0, 0},              // plain window text
+        {TC_WHITE, TC_NAVY, 0, TA_REVERSE},      // caption, selection, highlighted item
+        {TC_GREY, TC_WHITE, 0, TA_DIM},          // greyed item
+        {TC_BLACK, TC_SILVER, 9, TA_UNDERLINE},  // a field
+        {TC_WHITE, TC_NAVY, 9, TA_REVERSE},      // the selection inside a field
     };
     for (const Case& c : cases) {
         TCELL cell;
@@ -377,7 +376,6 @@ TEST_F(Grid, SmallTerminalKeepsDialogsReachableAndSaysSo) {
     EXPECT_EQ(p.y, 72);
     EXPECT_NE(row(19).find("needs 80x24"), std::string::npos);
 }
-
 
 TEST_F(Grid, ButtonCaptionTakesTheBracketsBeforeItIsCut) {
     HWND main = H(1), b = H(5);

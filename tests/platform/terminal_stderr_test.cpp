@@ -10,7 +10,6 @@
 
 #include "termterm.h"
 
-
 namespace {
 
 std::string contents(int fd) {

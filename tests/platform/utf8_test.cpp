@@ -24,7 +24,10 @@ TEST(Utf8, EachSequenceReadsAsOneCharacterOrUFFFD) {
         {"surrogate", "\xED\xA0\x80", 0xFFFD, 3},
         {"past U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 4},
         {"stray continuation", "\x80", 0xFFFD, 1},
-        {"missing continuation", "\xC3" "A", 0xFFFD, 1},
+        {"missing continuation",
+         "\xC3"
+         "A",
+         0xFFFD, 1},
         {"cut off at the end", "\xE2\x82", 0xFFFD, 2},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,8 @@ TEST_F(WindowTest, EnablingSendsWmEnableOnlyWhenTheStateChanges) {
     EXPECT_FALSE(EnableWindow(a, FALSE)) << "it was enabled";
     EXPECT_TRUE(EnableWindow(a, FALSE));
     EXPECT_TRUE(EnableWindow(a, TRUE));
-    EXPECT_EQ(taken(), (Seq{"A WM_KILLFOCUS 0", "A WM_ENABLE 0", "A WM_ENABLE 1"})) << "a disabled window loses the focus";
+    EXPECT_EQ(taken(), (Seq{"A WM_KILLFOCUS 0", "A WM_ENABLE 0", "A WM_ENABLE 1"}))
+        << "a disabled window loses the focus";
     EXPECT_TRUE(IsWindowEnabled(a));
 }
 
@@ -68,7 +69,8 @@ TEST_F(WindowTest, FrameCaptionAndMenuSurroundTheClientArea) {
     static const MENUDEF menus[] = {{"M", items, 3}};
     static const RESOURCES res{nullptr, 0, menus, 1, nullptr, 0};
     HINSTANCE inst = CreateProgramInstance("T", &res);
-    HWND w = CreateWindow("LOG", "x", WS_OVERLAPPEDWINDOW, 2, 2, 400, 300, nullptr, LoadMenu(inst, "M"), nullptr, nullptr);
+    HWND w =
+        CreateWindow("LOG", "x", WS_OVERLAPPEDWINDOW, 2, 2, 400, 300, nullptr, LoadMenu(inst, "M"), nullptr, nullptr);
     ASSERT_TRUE(w);
     RECT wr, cr;
     GetWindowRect(w, &wr);
@@ -76,7 +78,8 @@ TEST_F(WindowTest, FrameCaptionAndMenuSurroundTheClientArea) {
     int f = GetSystemMetrics(SM_CXFRAME);
     EXPECT_EQ(wr.left, 2);
     EXPECT_EQ(cr.right, 400 - 2 * f);
-    EXPECT_EQ(cr.bottom, 300 - 2 * GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(cr.bottom,
+              300 - 2 * GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU));
     POINT p{0, 0};
     ClientToScreen(w, &p);
     EXPECT_EQ(p.x, 2 + f);
@@ -148,7 +151,6 @@ TEST_F(WindowTest, TextLongsAndWordsOfAWindow) {
     EXPECT_EQ(GetWindowWord(a, 0), 0) << "a window without extra bytes has none to read";
 }
 
-
 // A top-level window learns its size and place when it is first shown; a child at creation.
 int sizes, moves;
 bool countgeometry(HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
@@ -196,7 +198,8 @@ TEST_F(WindowTest, DestroyingAVisibleChildHidesItFirst) {
 TEST_F(WindowTest, SetParentMovesAChildAndRefusesWhatWouldMakeALoop) {
     HWND a = make("A", WS_OVERLAPPED | WS_VISIBLE);
     HWND b = make("B", WS_OVERLAPPED | WS_VISIBLE);
-    HWND child = CreateWindow("LOG", "C", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, a, (HMENU)(UINT_PTR)77, nullptr, nullptr);
+    HWND child =
+        CreateWindow("LOG", "C", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, a, (HMENU)(UINT_PTR)77, nullptr, nullptr);
     HWND inner = make("I", WS_CHILD | WS_VISIBLE, child, RECT{0, 0, 10, 10});
     EXPECT_EQ(SetParent(child, b), a) << "the old parent";
     EXPECT_EQ(GetParent(child), b);

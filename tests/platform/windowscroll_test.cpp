@@ -32,7 +32,8 @@ struct WindowScrollTest : PlatformTest {
     }
     // A window with one bar, range 0..10 at 5; *bar gets the bar in screen coordinates.
     static HWND withbar(bool vert, RECT* bar) {
-        HWND h = make("S", WS_OVERLAPPED | WS_VISIBLE | (vert ? WS_VSCROLL : WS_HSCROLL), nullptr, RECT{20, 20, 320, 220});
+        HWND h =
+            make("S", WS_OVERLAPPED | WS_VISIBLE | (vert ? WS_VSCROLL : WS_HSCROLL), nullptr, RECT{20, 20, 320, 220});
         int which = vert ? SB_VERT : SB_HORZ;
         SetScrollRange(h, which, 0, 10, FALSE);
         SetScrollPos(h, which, 5, TRUE);
@@ -62,7 +63,8 @@ TEST_F(WindowScrollTest, DraggingTheThumbTracksAndIsKeptWhereReleased) {
         POINT beforestart = vert ? POINT{mid.x, bar.top - 50} : POINT{bar.left - 50, mid.y};
         POINT nearstart = vert ? POINT{mid.x, bar.top - 40} : POINT{bar.left - 40, mid.y};
         ASSERT_TRUE(drvdrag({mid, beyondend, beforestart, nearstart}));
-        EXPECT_EQ(scrolls(), (Scrolls{{SB_THUMBTRACK, 10}, {SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
+        EXPECT_EQ(scrolls(),
+                  (Scrolls{{SB_THUMBTRACK, 10}, {SB_THUMBTRACK, 0}, {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}}));
         EXPECT_EQ(GetScrollPos(h, vert ? SB_VERT : SB_HORZ), 0);
         // A click on the thumb moves nothing; the arrows and the trough still step.
         scrolls().clear();
@@ -72,8 +74,12 @@ TEST_F(WindowScrollTest, DraggingTheThumbTracksAndIsKeptWhereReleased) {
         POINT trough = vert ? POINT{mid.x, th.bottom + 2} : POINT{th.right + 2, mid.y};
         ASSERT_TRUE(drvclickat(trough.x, trough.y));
         ASSERT_TRUE(drvclickat(bar.right - 1, bar.bottom - 1));
-        EXPECT_EQ(scrolls(), (Scrolls{{SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0},
-                                      {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+        EXPECT_EQ(scrolls(), (Scrolls{{SB_THUMBPOSITION, 0},
+                                      {SB_ENDSCROLL, 0},
+                                      {SB_PAGEDOWN, 0},
+                                      {SB_ENDSCROLL, 0},
+                                      {SB_LINEDOWN, 0},
+                                      {SB_ENDSCROLL, 0}}));
         DestroyWindow(h);
     }
 }

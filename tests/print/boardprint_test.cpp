@@ -10,7 +10,7 @@
 namespace {
 
 class BoardPrintTest : public BoardTest {
-protected:
+   protected:
     std::string prints;
     void SetUp() override {
         BoardTest::SetUp();

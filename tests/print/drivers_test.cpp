@@ -14,8 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // One page with one line through a driver, as the programs print.
-void printone(const std::string& driver, const std::string& port,
-              const std::string& text = "hello") {
+void printone(const std::string& driver, const std::string& port, const std::string& text = "hello") {
     HDC dc = CreateDC(driver.c_str(), "Test", port.c_str(), nullptr);
     ASSERT_NE(dc, nullptr) << driver << " " << port;
     ASSERT_GT(Escape(dc, STARTDOC, 0, "", nullptr), 0) << port;
@@ -107,8 +106,7 @@ TEST_F(PrintTest, TheDefaultFontIsARealFixedPitchFace) {
     // Ten points at 300 dpi is about 42 pixels of em; the cell is a little more.
     EXPECT_GE(tm.tmHeight, 42);
     EXPECT_LE(tm.tmHeight, 60);
-    int narrow = LOWORD(GetTextExtent(dc, "iiiiiiiiii", 10)),
-        wide = LOWORD(GetTextExtent(dc, "MMMMMMMMMM", 10));
+    int narrow = LOWORD(GetTextExtent(dc, "iiiiiiiiii", 10)), wide = LOWORD(GetTextExtent(dc, "MMMMMMMMMM", 10));
     EXPECT_EQ(narrow, wide) << face << " is not fixed-pitch";
     EXPECT_NEAR(wide, 10 * tm.tmAveCharWidth, 10);
     DeleteDC(dc);
@@ -205,11 +203,9 @@ TEST_F(CupsTest, TheDestinationIsTheDeviceNameOrTheDefaultAndMustExist) {
         EXPECT_EQ(dc != nullptr, c.made) << c.setting << " " << c.device;
         if (dc) DeleteDC(dc);
     }
-    script("lpstat",
-           "case \"$1\" in -e) echo office;; -d) echo 'no system default destination';; esac\n");
+    script("lpstat", "case \"$1\" in -e) echo office;; -d) echo 'no system default destination';; esac\n");
     winini({});
-    EXPECT_EQ(CreateDC("CUPS", "Reception", "lp", nullptr), nullptr)
-        << "no such destination and no default";
+    EXPECT_EQ(CreateDC("CUPS", "Reception", "lp", nullptr), nullptr) << "no such destination and no default";
 }
 
 TEST_F(CupsTest, ADocumentGoesToLpAsPdfAndItsTemporaryFileGoes) {
@@ -223,8 +219,7 @@ TEST_F(CupsTest, ADocumentGoesToLpAsPdfAndItsTemporaryFileGoes) {
     std::string stand = getenv("PATH");
     setenv("PATH", path.c_str(), 1);  // the real commands, to read what lp got
     std::string args = run("cat " + dir + "lp-args");
-    EXPECT_EQ(args.rfind("-d lab -t Larkpost -o media=Letter -- " + tmp + "/larkpost-", 0), 0u)
-        << args;
+    EXPECT_EQ(args.rfind("-d lab -t Larkpost -o media=Letter -- " + tmp + "/larkpost-", 0), 0u) << args;
     EXPECT_EQ(pdfpages(dir + "lp-got.pdf"), std::vector<Lines>{{"to the queue"}});
     EXPECT_EQ(files(tmp), Lines{});
 

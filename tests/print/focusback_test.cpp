@@ -11,7 +11,7 @@
 namespace {
 
 class FocusBackTest : public BoardTest {
-protected:
+   protected:
     void SetUp() override {
         BoardTest::SetUp();
         ASSERT_EQ(mkdir((dir + "prints").c_str(), 0755), 0);
@@ -31,24 +31,29 @@ TEST_F(FocusBackTest, TheKeysGoToTheRecordWindowAgain) {
         const char* name;
         void (*take)(HWND d);
     } steps[] = {
-        {"About, Escape", [](HWND) {
+        {"About, Escape",
+         [](HWND) {
              ASSERT_TRUE(drvmenu(drvmainwindow(), "Help/About..."));
              ASSERT_TRUE(drvkey(VK_ESCAPE));
          }},
-        {"About, OK", [](HWND) {
+        {"About, OK",
+         [](HWND) {
              ASSERT_TRUE(drvmenu(drvmainwindow(), "Help/About..."));
              ASSERT_TRUE(drvkey(VK_RETURN));
          }},
-        {"Printer Setup, Escape", [](HWND) {
+        {"Printer Setup, Escape",
+         [](HWND) {
              ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Printer Setup..."));
              ASSERT_NE(drvdialog("FILESETUP"), nullptr);
              ASSERT_TRUE(drvkey(VK_ESCAPE));
          }},
-        {"Printer Setup, OK", [](HWND) {
+        {"Printer Setup, OK",
+         [](HWND) {
              ASSERT_TRUE(drvmenu(drvmainwindow(), "File/Printer Setup..."));
              ASSERT_TRUE(drvclick(drvcontrol(drvdialog("FILESETUP"), IDOK)));
          }},
-        {"Print by its mnemonic", [](HWND dialog) {
+        {"Print by its mnemonic",
+         [](HWND dialog) {
              ASSERT_TRUE(drvkey('P', KM_ALT));
              EXPECT_TRUE(drvenabled(dialog));
          }},

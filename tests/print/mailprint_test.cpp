@@ -10,7 +10,7 @@ namespace {
 using Pages = std::vector<std::vector<std::string>>;
 
 class MailPrintTest : public MailTest {
-protected:
+   protected:
     std::string prints;
     void SetUp() override {
         MailTest::SetUp();
@@ -43,8 +43,8 @@ TEST_F(MailPrintTest, ReadMailPrintsSenderDateTimeSubjectAndMessage) {
     ASSERT_NE(r, nullptr);
     std::string from = drvitemtext(r, ID_FROM);
     ASSERT_FALSE(from.empty());
-    EXPECT_EQ(print(r), (Pages{{"Larkpost", "From: " + from, "Date: 01/05/91", "Time: 10:00:00",
-                                "Re: Party", "Friday at eight.", "Bring a dish."}}));
+    EXPECT_EQ(print(r), (Pages{{"Larkpost", "From: " + from, "Date: 01/05/91", "Time: 10:00:00", "Re: Party",
+                                "Friday at eight.", "Bring a dish."}}));
     finish();
 }
 

@@ -19,10 +19,8 @@
 #define TEXTSTYLE (ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER)
 
 static const DLGITEMDEF addressItems[] = {
-    {"STATIC", "User ID:", 2008, SS_LEFT, 4, 4, 40, 8},
-    {"EDIT", "", 1013, ES_AUTOHSCROLL | WS_BORDER, 50, 4, 90, 12},
-    {"STATIC", "Name:", 2009, SS_LEFT, 4, 20, 40, 8},
-    {"EDIT", "", 1014, ES_AUTOHSCROLL | WS_BORDER, 50, 20, 90, 12},
+    {"STATIC", "User ID:", 2008, SS_LEFT, 4, 4, 40, 8}, {"EDIT", "", 1013, ES_AUTOHSCROLL | WS_BORDER, 50, 4, 90, 12},
+    {"STATIC", "Name:", 2009, SS_LEFT, 4, 20, 40, 8},   {"EDIT", "", 1014, ES_AUTOHSCROLL | WS_BORDER, 50, 20, 90, 12},
     {"EDIT", "", 1015, TEXTSTYLE, 4, 36, 200, 60},
 };
 static const DLGITEMDEF messageItems[] = {
@@ -34,14 +32,10 @@ static const DLGITEMDEF messageItems[] = {
     {"EDIT", "", 1002, TEXTSTYLE, 4, 74, 200, 60},
 };
 static const DLGITEMDEF readmailItems[] = {
-    {"STATIC", "From:", 2003, SS_LEFT, 4, 4, 40, 8},
-    {"EDIT", "", 1007, ES_AUTOHSCROLL | WS_BORDER, 50, 4, 90, 12},
-    {"STATIC", "Date:", 2004, SS_LEFT, 4, 18, 40, 8},
-    {"EDIT", "", 1008, ES_AUTOHSCROLL | WS_BORDER, 50, 18, 90, 12},
-    {"STATIC", "Time:", 2005, SS_LEFT, 4, 32, 40, 8},
-    {"EDIT", "", 1009, ES_AUTOHSCROLL | WS_BORDER, 50, 32, 90, 12},
-    {"STATIC", "Re:", 2000, SS_LEFT, 4, 46, 40, 8},
-    {"EDIT", "", 1001, ES_AUTOHSCROLL | WS_BORDER, 50, 46, 90, 12},
+    {"STATIC", "From:", 2003, SS_LEFT, 4, 4, 40, 8},  {"EDIT", "", 1007, ES_AUTOHSCROLL | WS_BORDER, 50, 4, 90, 12},
+    {"STATIC", "Date:", 2004, SS_LEFT, 4, 18, 40, 8}, {"EDIT", "", 1008, ES_AUTOHSCROLL | WS_BORDER, 50, 18, 90, 12},
+    {"STATIC", "Time:", 2005, SS_LEFT, 4, 32, 40, 8}, {"EDIT", "", 1009, ES_AUTOHSCROLL | WS_BORDER, 50, 32, 90, 12},
+    {"STATIC", "Re:", 2000, SS_LEFT, 4, 46, 40, 8},   {"EDIT", "", 1001, ES_AUTOHSCROLL | WS_BORDER, 50, 46, 90, 12},
     {"EDIT", "", 1002, TEXTSTYLE, 4, 62, 200, 60},
 };
 static const DLGITEMDEF mailItems[] = {
@@ -58,14 +52,13 @@ static const DLGITEMDEF topicItems[] = {
 static const DLGTEMPLATEDEF dialogs[] = {
     {"SC_ADDRESS", 0, RECORDSTYLE, 0, 0, 220, 110, "Address", addressItems, COUNT(addressItems)},
     {"SC_MESSAGE", 0, RECORDSTYLE, 0, 0, 220, 150, "Bulletin", messageItems, COUNT(messageItems)},
-    {"SC_READMAIL", 0, RECORDSTYLE, 0, 0, 220, 140, "Read Mail", readmailItems,
-     COUNT(readmailItems)},
+    {"SC_READMAIL", 0, RECORDSTYLE, 0, 0, 220, 140, "Read Mail", readmailItems, COUNT(readmailItems)},
     {"SC_MAIL", 0, RECORDSTYLE, 0, 0, 220, 100, "Mail", mailItems, COUNT(mailItems)},
     {"SC_TOPIC", 0, RECORDSTYLE, 0, 0, 220, 100, "Topic", topicItems, COUNT(topicItems)},
 };
 // The programs' own words, for what the print job says.
-static const RESOURCES resources = {dialogs, COUNT(dialogs), nullptr, 0, SharedStrings.data(),
-                                    static_cast<int>(SharedStrings.size())};
+static const RESOURCES resources = {dialogs, COUNT(dialogs),       nullptr,
+                                    0,       SharedStrings.data(), static_cast<int>(SharedStrings.size())};
 
 void PrintTest::SetUp() {
     ASSERT_FALSE(scratch.path.empty());
@@ -90,20 +83,13 @@ void PrintTest::TearDown() {
     SetProgramNames("", "");
 }
 
-void PrintTest::winini(const std::vector<std::string>& lines) {
-    testwinini(dir + "win.ini", lines);
-}
+void PrintTest::winini(const std::vector<std::string>& lines) { testwinini(dir + "win.ini", lines); }
 
-std::string PrintTest::wininitext() {
-    return run("cat " + dir + "win.ini");
-}
+std::string PrintTest::wininitext() { return run("cat " + dir + "win.ini"); }
 
-static BOOL recordproc(HWND, UINT, WPARAM, LPARAM) {
-    return FALSE;
-}
+static BOOL recordproc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values,
-                       const std::vector<std::string>& items) {
+HWND PrintTest::window(LPCSTR templ, const std::map<int, std::string>& values, const std::vector<std::string>& items) {
     HWND d = CreateDialog(hInst, templ, nullptr, recordproc);
     EXPECT_NE(d, nullptr) << templ;
     for (auto& [id, text] : values) SetDlgItemText(d, id, text.c_str());
@@ -117,8 +103,7 @@ std::vector<std::string> PrintTest::filesin(const std::string& in) {
     std::vector<std::string> names;
     if (DIR* d = opendir(in.c_str())) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' && std::string(e->d_name) != "win.ini")
-                names.push_back(e->d_name);
+            if (e->d_name[0] != '.' && std::string(e->d_name) != "win.ini") names.push_back(e->d_name);
         closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -142,8 +127,7 @@ std::vector<std::vector<std::string>> PrintTest::pdfpages(const std::string& pdf
     std::string line;
     while (std::getline(in, line)) {
         for (size_t f; (f = line.find('\f')) != std::string::npos;) {
-            if (line.find_first_not_of(' ') < f)
-                ADD_FAILURE() << "text before a page break: " << line;
+            if (line.find_first_not_of(' ') < f) ADD_FAILURE() << "text before a page break: " << line;
             pages.emplace_back();
             line = line.substr(f + 1);
         }

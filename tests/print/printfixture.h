@@ -26,8 +26,7 @@ struct PrintTest : ::testing::Test {
     std::string wininitext();
     // A record window of the test's own from a template of the real windows' names, with the
     // values of its controls by id and the items of its printed list (a bulletin's topics).
-    HWND window(LPCSTR templ, const std::map<int, std::string>& values,
-                const std::vector<std::string>& items = {});
+    HWND window(LPCSTR templ, const std::map<int, std::string>& values, const std::vector<std::string>& items = {});
     // The names of the files in a directory, sorted (WIN.INI left out).
     static std::vector<std::string> filesin(const std::string& in);
     std::vector<std::string> files(const std::string& in) { return filesin(in); }

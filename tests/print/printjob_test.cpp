@@ -26,8 +26,7 @@ const int TOP = 75, LEFT = 75, LINE = 54, BOTTOM = 3150 - 75, PERLINE = 80;
 
 std::string lines(int first, int count) {
     std::string s;
-    for (int i = first; i < first + count; i++)
-        s += (i > first ? "\r\n" : "") + ("line " + std::to_string(i));
+    for (int i = first; i < first + count; i++) s += (i > first ? "\r\n" : "") + ("line " + std::to_string(i));
     return s;
 }
 
@@ -56,20 +55,12 @@ TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
         {MessageWindow,
          {{1001, "Fire drill"}, {1002, "Friday at ten.\r\nMeet outside."}},
          {"General", "Safety"},
-         {"Larkpost", "Subject: Fire drill", "Topics List:", "General", "Safety", "Friday at ten.",
-          "Meet outside."}},
+         {"Larkpost", "Subject: Fire drill", "Topics List:", "General", "Safety", "Friday at ten.", "Meet outside."}},
         {ReadMailWindow,
-         {{1007, "boss"},
-          {1008, "12/24/26"},
-          {1009, "09:30:00"},
-          {1001, "Budget"},
-          {1002, "See me."}},
+         {{1007, "boss"}, {1008, "12/24/26"}, {1009, "09:30:00"}, {1001, "Budget"}, {1002, "See me."}},
          {},
          {"Larkpost", "From: boss", "Date: 12/24/26", "Time: 09:30:00", "Re: Budget", "See me."}},
-        {SendMailWindow,
-         {{1001, "Lunch"}, {1002, "Noon?"}},
-         {},
-         {"Larkpost", "Subject: Lunch", "Noon?"}},
+        {SendMailWindow, {{1001, "Lunch"}, {1002, "Noon?"}}, {}, {"Larkpost", "Subject: Lunch", "Noon?"}},
         {TopicWindow,
          {{1001, "Safety"}, {1005, "Drills and exits.\r\n\r\nAsk the warden."}},
          {},
@@ -81,8 +72,7 @@ TEST_F(PrintTest, EveryRecordWindowPrintsTitleLabelLinesListAndText) {
         HWND w = window(templ, c.values, c.items);
         printrecord(w, *c.window.print);
         EXPECT_TRUE(IsWindowEnabled(w)) << templ;
-        EXPECT_EQ(pdfpages(dir + "out/" + templ + ".pdf"), std::vector<Lines>{c.printed})
-            << templ;
+        EXPECT_EQ(pdfpages(dir + "out/" + templ + ".pdf"), std::vector<Lines>{c.printed}) << templ;
         DestroyWindow(w);
     }
 }
@@ -112,8 +102,7 @@ TEST(PrintLayout, NamesOnlyControlsOfTheWindowsOwnTemplate) {
 
 TEST_F(PrintTest, LinesSitAtTheMarginsTwoBlanksAfterEachLabel) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
-    HWND w =
-        window("SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}});
+    HWND w = window("SC_ADDRESS", {{1013, "jdoe"}, {1014, "Jane Doe"}, {1015, "Room 4\r\nExt. 221"}});
     printrecord(w, *AddressWindow.print);
     ASSERT_EQ(recordedjobs().size(), 1u);
     const RECJOB& job = recordedjobs()[0];
@@ -207,8 +196,7 @@ TEST_F(PrintTest, ALineLongerThanAPrintedLineIsCutToIt) {
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     std::string wide;
     for (int i = 0; i < 100; i++) wide += "\xC3\xA9";  // é: characters are counted, not bytes
-    HWND w =
-        window("SC_MAIL", {{1001, "Wide"}, {1002, std::string(PERLINE, 'x') + "y\r\n" + wide}});
+    HWND w = window("SC_MAIL", {{1001, "Wide"}, {1002, std::string(PERLINE, 'x') + "y\r\n" + wide}});
     printrecord(w, *SendMailWindow.print);
     std::vector<RECITEM> t = texts(recordedjobs().at(0).pages.at(0));
     ASSERT_EQ(t.size(), 4u);
@@ -261,27 +249,17 @@ void* nsopen(LPCSTR, LPCSTR) {
     opened++;
     return (void*)&opened;
 }
-void nsclose(void*) {
-    closed++;
-}
-void nscaps(void*, PRINTERCAPS* c) {
-    *c = PRINTERCAPS{2400, 3150, 2550, 3300, 75, 75, 300, 300};
-}
+void nsclose(void*) { closed++; }
+void nscaps(void*, PRINTERCAPS* c) { *c = PRINTERCAPS{2400, 3150, 2550, 3300, 75, 75, 300, 300}; }
 void nsmapfont(void*, const LOGFONT*, BKFONT* f, TEXTMETRIC* tm) {
     *f = BKFONT{};
     *tm = TEXTMETRIC{};
     tm->tmHeight = 50;
     tm->tmAveCharWidth = 30;
 }
-int nswidth(void*, const BKFONT*, LPCSTR, int len) {
-    return 30 * len;
-}
-int nsstartdoc(void*, LPCSTR) {
-    return 0;
-}
-void nstext(void*, int, int, LPCSTR, int, const BKFONT*, COLORREF) {
-    drawn++;
-}
+int nswidth(void*, const BKFONT*, LPCSTR, int len) { return 30 * len; }
+int nsstartdoc(void*, LPCSTR) { return 0; }
+void nstext(void*, int, int, LPCSTR, int, const BKFONT*, COLORREF) { drawn++; }
 void nsline(void*, int, int, int, int, COLORREF) {}
 int nsescape(void*) {
     drawn++;
@@ -306,9 +284,10 @@ TEST_F(PrintTest, AJobThatCannotBePrintedSaysWhyInABox) {
         {"Recorder", "", noprinter},
         {"Recorder,NOSUCH,FILE:", "", "Cannot print: there is no printer driver \"NOSUCH\"."},
         {"Stuck,NOSTART,FILE:", "", "Cannot print: the printer did not start the document."},
-        {"PDF,PDF,missing/job.pdf", "", "Cannot print: cannot make the file " + dir +
-                                            "missing/job.pdf: its folder does not exist. Choose "
-                                            "another output in Printer Setup."},
+        {"PDF,PDF,missing/job.pdf", "",
+         "Cannot print: cannot make the file " + dir +
+             "missing/job.pdf: its folder does not exist. Choose "
+             "another output in Printer Setup."},
         {"PDF,PDF,FILE:", "~/" + longname + ".pdf",
          "Cannot print: cannot make the file ..." + longname.substr(0, 53) +
              ".pdf: the name is too long. Choose another output in Printer Setup."},
@@ -372,8 +351,7 @@ TEST_F(PrintTest, TheAbortProcedureLetsMessagesThroughAndKeepsTheQuitRequest) {
     wc.lpfnWndProc = countproc;
     wc.lpszClassName = "COUNT";
     RegisterClass(&wc);
-    HWND counter =
-        CreateWindow("COUNT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND counter = CreateWindow("COUNT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     winini({"[windows]", "device=Recorder,RECORD,FILE:"});
     HWND w = window("SC_MAIL", {{1001, "Lunch"}, {1002, "Noon?"}});
     seen = 0;

@@ -92,8 +92,7 @@ TEST_F(PrintTest, TheCupsDialogOffersTheDestinationsCupsReports) {
     ASSERT_TRUE(drvclick(drvcontrol(d, IDOK)));
     EXPECT_FALSE(drvrunning());
     setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(wininitext(),
-              "[windows]\ndevice=Laser,CUPS,lp\n[CUPS]\nPaper=A4\nDestination=office\n");
+    EXPECT_EQ(wininitext(), "[windows]\ndevice=Laser,CUPS,lp\n[CUPS]\nPaper=A4\nDestination=office\n");
 }
 
 const MODULEDEF nodevicemode{"PLAIN", nullptr, 0, nullptr, nullptr};
@@ -106,8 +105,7 @@ TEST_F(PrintTest, SetUpCallsTheDriverWithDeviceAndPortOrDoesNothing) {
     EXPECT_EQ(recordedsetups()[0].device, "Recorder");
     EXPECT_EQ(recordedsetups()[0].port, "FILE:");
     EXPECT_EQ(moduleloadcount(), 0);
-    for (std::string entry :
-         {"Recorder,RECORD", "Recorder", "Plain,PLAIN,FILE:", "Gone,NOSUCH,FILE:"}) {
+    for (std::string entry : {"Recorder,RECORD", "Recorder", "Plain,PLAIN,FILE:", "Gone,NOSUCH,FILE:"}) {
         restart();
         registermodule(&nodevicemode);
         winini({"[windows]", "device=" + entry});

@@ -183,16 +183,23 @@ int main(int argc, char** argv) {
     double wait = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--dirs") dirs = splitdirs(argv[i + 1]);
-        else if (a == "--writers") nwriters = std::atoi(argv[i + 1]);
-        else if (a == "--actions") actions = std::atoi(argv[i + 1]);
-        else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (a == "--wait") wait = std::atof(argv[i + 1]);
-        else dirs.clear(), i = argc;
+        if (a == "--dirs")
+            dirs = splitdirs(argv[i + 1]);
+        else if (a == "--writers")
+            nwriters = std::atoi(argv[i + 1]);
+        else if (a == "--actions")
+            actions = std::atoi(argv[i + 1]);
+        else if (a == "--seed")
+            seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (a == "--wait")
+            wait = std::atof(argv[i + 1]);
+        else
+            dirs.clear(), i = argc;
     }
     if (dirs.empty() || argc % 2 == 0 || nwriters < 1 || actions < 1) {
-        std::fprintf(stderr, "usage: shared_writers --dirs DIR[,DIR...] [--writers N] [--actions M] [--seed S] "
-                             "[--wait SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: shared_writers --dirs DIR[,DIR...] [--writers N] [--actions M] [--seed S] "
+                     "[--wait SECONDS]\n");
         return 2;
     }
     isamlockwait = static_cast<int>(wait * 1000);
@@ -242,19 +249,23 @@ int main(int argc, char** argv) {
         }
         for (const auto& [k, v] : now) {
             if (all.uncertain.count(k)) continue;
-            if (!all.expected.count(k)) nowhere += static_cast<long>(v.size());
-            else twice += static_cast<long>(v.size()) - 1;
+            if (!all.expected.count(k))
+                nowhere += static_cast<long>(v.size());
+            else
+                twice += static_cast<long>(v.size()) - 1;
         }
         long p = problems(dir);
-        std::printf("shared_writers: through %s: %zu expected, %ld present; lost %ld, too often %ld, from nowhere "
-                    "%ld; check: %ld problems\n",
-                    dir.c_str(), all.expected.size(), count, lost, twice, nowhere, p);
+        std::printf(
+            "shared_writers: through %s: %zu expected, %ld present; lost %ld, too often %ld, from nowhere "
+            "%ld; check: %ld problems\n",
+            dir.c_str(), all.expected.size(), count, lost, twice, nowhere, p);
         ok = ok && lost == 0 && twice == 0 && nowhere == 0 && p == 0;
     }
-    std::printf("shared_writers: %ld actions in %.1f s, %ld failed%s; longest open (lock wait included) %.0f ms, "
-                "mean action %.1f ms\n",
-                all.actions, seconds, all.failed, missingwriters ? " (some writers left no figures)" : "",
-                all.longestopen, all.actions ? all.total / static_cast<double>(all.actions) : 0.0);
+    std::printf(
+        "shared_writers: %ld actions in %.1f s, %ld failed%s; longest open (lock wait included) %.0f ms, "
+        "mean action %.1f ms\n",
+        all.actions, seconds, all.failed, missingwriters ? " (some writers left no figures)" : "", all.longestopen,
+        all.actions ? all.total / static_cast<double>(all.actions) : 0.0);
     std::printf("shared_writers: %s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 #include "osfile.h"
 
 class RefuseWriting {
-public:
+   public:
     explicit RefuseWriting(std::vector<std::string> endings) : endings_(std::move(endings)) {
         ossetfaulthook(&RefuseWriting::hook, this);
     }
@@ -19,7 +19,7 @@ public:
     RefuseWriting(const RefuseWriting&) = delete;
     RefuseWriting& operator=(const RefuseWriting&) = delete;
 
-private:
+   private:
     static long hook(OsOp op, int, size_t, void* context) {
         const std::string path = osfaultpath ? osfaultpath : "";
         for (const std::string& e : static_cast<RefuseWriting*>(context)->endings_)

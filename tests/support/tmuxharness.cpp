@@ -31,8 +31,10 @@ bool run(const std::vector<std::string>& args, std::string* out = nullptr) {
     if (pipe(p) != 0) return false;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (out) posix_spawn_file_actions_adddup2(&fa, p[1], STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (out)
+        posix_spawn_file_actions_adddup2(&fa, p[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, p[0]);
     posix_spawn_file_actions_addclose(&fa, p[1]);
     posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", 0, 0);
@@ -48,7 +50,9 @@ bool run(const std::vector<std::string>& args, std::string* out = nullptr) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         pollfd pf{p[0], POLLIN, 0};
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        int left =
+            (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0 || poll(&pf, 1, left) <= 0) {
             kill(pid, SIGKILL);
             break;
@@ -173,7 +177,8 @@ bool tmuxtype(TMUX* t, const std::string& utf8) { return run(cmd(t, {"send-keys"
 bool tmuxsendbytes(TMUX* t, const std::string& bytes) { return sendhex(t, bytes); }
 
 bool tmuxpaste(TMUX* t, const std::string& text) {
-    return run(cmd(t, {"set-buffer", "-b", "e2e", text})) && run(cmd(t, {"paste-buffer", "-p", "-d", "-b", "e2e", "-t", "e2e"}));
+    return run(cmd(t, {"set-buffer", "-b", "e2e", text})) &&
+           run(cmd(t, {"paste-buffer", "-p", "-d", "-b", "e2e", "-t", "e2e"}));
 }
 
 bool tmuxclick(TMUX* t, int col, int row, int clicks) {

@@ -33,8 +33,8 @@ void tmuxend(TMUX* t);
 
 // tmux key names ("M-f", "F10", "Enter", "Tab", "BTab", "Escape", "Down", "C-z", ...).
 bool tmuxkeys(TMUX* t, const std::vector<std::string>& keys);
-bool tmuxtype(TMUX* t, const std::string& utf8);     // literally, character by character
-bool tmuxpaste(TMUX* t, const std::string& text);    // as the terminal pastes (bracketed)
+bool tmuxtype(TMUX* t, const std::string& utf8);        // literally, character by character
+bool tmuxpaste(TMUX* t, const std::string& text);       // as the terminal pastes (bracketed)
 bool tmuxsendbytes(TMUX* t, const std::string& bytes);  // as they stand, valid UTF-8 or not
 // Mouse reports as an xterm sends them (X10 encoding); columns and rows from 0.
 bool tmuxclick(TMUX* t, int col, int row, int clicks = 1);
@@ -46,9 +46,9 @@ bool tmuxsignal(TMUX* t, int sig, bool group = false);  // to the program (or al
 bool tmuxsignalpending(TMUX* t, int sig, int timeoutms = 20000);
 std::string tmuxformat(TMUX* t, const std::string& format);  // a tmux format of the pane
 
-std::vector<std::string> tmuxscreen(TMUX* t);          // the rows as text
+std::vector<std::string> tmuxscreen(TMUX* t);                    // the rows as text
 std::string tmuxrow(TMUX* t, int row, bool attributes = false);  // with SGR escapes when asked
-std::string tmuxbuffer(TMUX* t);                       // tmux's paste buffer (what OSC 52 set)
+std::string tmuxbuffer(TMUX* t);                                 // tmux's paste buffer (what OSC 52 set)
 // Waits until some row contains text (or, with gone, until none does); false on timing out.
 // The default is generous: a wait ends as soon as the screen shows the text, and a loaded
 // machine (the whole suite running at once) can take seconds to draw.
@@ -58,6 +58,5 @@ bool tmuxwait(TMUX* t, const std::string& text, int timeoutms = 20000, bool gone
 // text drawn together with one already seen may still be on its way.
 bool tmuxfind(TMUX* t, const std::string& text, int* col, int* row, int timeoutms = 20000);
 // Waits until a predicate over the screen holds.
-bool tmuxwaitfor(TMUX* t, bool (*pred)(const std::vector<std::string>&, void*), void* arg,
-                 int timeoutms = 20000);
-std::string tmuxdump(TMUX* t);                         // the screen, for failure messages
+bool tmuxwaitfor(TMUX* t, bool (*pred)(const std::vector<std::string>&, void*), void* arg, int timeoutms = 20000);
+std::string tmuxdump(TMUX* t);  // the screen, for failure messages

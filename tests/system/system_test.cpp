@@ -40,7 +40,7 @@ size_t column(const std::string& row, size_t at) {
 }
 
 class Office : public ::testing::Test {
-protected:
+   protected:
     std::string dir, wininit, pdf;
     // The database directory as alice (and the administrator) and as bob see it: one
     // directory, or, with LARK_SHARED_DIRS=DIR/:OTHER/, one shared directory through two
@@ -68,7 +68,8 @@ protected:
         // behind pointers the leak checker does not follow; not leaks of ours.
         std::ofstream(dir + "/lsan.supp") << "leak:libfontconfig.so\n";
         for (const auto& [ini, db] : {std::pair{wininit, dbdir}, std::pair{bobwinini, bobdbdir}})
-            std::ofstream(ini) << "[LARKPOST]\nDBPath=" << db << "\n\n[windows]\ndevice=PDF Printer,PDF," << pdf << "\n";
+            std::ofstream(ini) << "[LARKPOST]\nDBPath=" << db << "\n\n[windows]\ndevice=PDF Printer,PDF," << pdf
+                               << "\n";
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -122,7 +123,8 @@ protected:
         auto pred = [](const std::vector<std::string>& rows, void* p) {
             auto* both = static_cast<std::pair<std::string, std::string>*>(p);
             for (const std::string& row : rows)
-                if (row.find(both->first) != std::string::npos && row.find(both->second) != std::string::npos) return true;
+                if (row.find(both->first) != std::string::npos && row.find(both->second) != std::string::npos)
+                    return true;
             return false;
         };
         if (tmuxwaitfor(t, pred, &arg, 10000)) return true;

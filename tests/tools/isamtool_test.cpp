@@ -94,7 +94,8 @@ TEST_F(IsamTool, ExitCodes) {
     Outcome level = tool({"--sync", "sometimes", "write", base(), "1"});
     EXPECT_EQ(level.status, 2);
     EXPECT_NE(level.err.find("--sync takes full, normal or off"), std::string::npos) << level.err;
-    for (const char* sync : {"off", "normal", "FULL"}) EXPECT_EQ(tool({"--sync", sync, "write", base(), sync}).status, 0);
+    for (const char* sync : {"off", "normal", "FULL"})
+        EXPECT_EQ(tool({"--sync", sync, "write", base(), sync}).status, 0);
     EXPECT_EQ(tool({"find", base(), "ById", "normal"}).status, 0);
 }
 
@@ -114,9 +115,9 @@ TEST_F(IsamTool, ChangesThatWouldGoWithoutTheirIndexEntriesAreRefused) {
     EXPECT_EQ(tool({"check", base()}).status, 0);
 
     { std::ofstream(dir + "/ADDRSSDB.IDX", std::ios::binary | std::ios::trunc); }
-    for (const std::vector<std::string>& change :
-         {std::vector<std::string>{"write", base(), "2", "bob"}, {"delete", base(), "Physical Index", "1"},
-          {"addindex", base(), "ById", "ID"}}) {
+    for (const std::vector<std::string>& change : {std::vector<std::string>{"write", base(), "2", "bob"},
+                                                   {"delete", base(), "Physical Index", "1"},
+                                                   {"addindex", base(), "ById", "ID"}}) {
         Outcome refused = tool(change);
         EXPECT_EQ(refused.status, 1) << change[0];
         EXPECT_NE(refused.err.find("nothing changed"), std::string::npos) << refused.err;
@@ -213,12 +214,14 @@ TEST_F(IsamTool, ALeafChainInACircleEndsEveryWalk) {
     ASSERT_EQ(tool({"create", base(), "ID", "NAME"}).status, 0);
     ASSERT_EQ(tool({"addindex", base(), "ByName", "NAME"}).status, 0);
     std::string input;
-    for (int i = 0; i < 60; ++i) input += "write\t" + std::to_string(i) + "\t" + std::string(30, 'n') + std::to_string(100 + i) + "\n";
+    for (int i = 0; i < 60; ++i)
+        input += "write\t" + std::to_string(i) + "\t" + std::string(30, 'n') + std::to_string(100 + i) + "\n";
     ASSERT_EQ(tool({"batch", base()}, input).status, 0);
     std::string idx = slurp(dir + "/ADDRSSDB.IDX");
     auto word = [&](size_t at) {
         return static_cast<int32_t>(static_cast<uint8_t>(idx[at]) | static_cast<uint8_t>(idx[at + 1]) << 8 |
-                                    static_cast<uint8_t>(idx[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(idx[at + 3])) << 24);
+                                    static_cast<uint8_t>(idx[at + 2]) << 16 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(idx[at + 3])) << 24);
     };
     int32_t second = 0, last = 0;
     for (size_t b = 512; b + 512 <= idx.size(); b += 512)
@@ -227,7 +230,8 @@ TEST_F(IsamTool, ALeafChainInACircleEndsEveryWalk) {
             if (word(b + 8) == 0) last = static_cast<int32_t>(b / 512);
         }
     ASSERT_NE(second, 0) << "the records fill one leaf only";
-    for (int i = 0; i < 4; ++i) idx[static_cast<size_t>(last) * 512 + 8 + static_cast<size_t>(i)] = static_cast<char>(second >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        idx[static_cast<size_t>(last) * 512 + 8 + static_cast<size_t>(i)] = static_cast<char>(second >> (8 * i));
     std::ofstream(dir + "/ADDRSSDB.IDX", std::ios::binary) << idx;
 
     Outcome dump = tool({"dump", base(), "ByName"});
@@ -345,10 +349,10 @@ TEST_F(IsamTool, ADatabaseOnAReadOnlyMountIsCheckedAndRead) {
     const std::string mnt = dir + "/backup", db = mnt + "/AddrssDB", tool = ISAMTOOL;
     ASSERT_EQ(mkdir(mnt.c_str(), 0700), 0);
     const std::string script = "mount -t tmpfs none " + quote(mnt) + " && " + tool + " create " + quote(db) +
-                               " ID NAME && " + tool + " addindex " + quote(db) + " ById ID && " + tool +
-                               " write " + quote(db) + " 1 Alice && mount -o remount,ro " + quote(mnt) + " && { " +
-                               tool + " check " + quote(db) + "; echo check $?; " + tool + " find " + quote(db) +
-                               " ById 1; " + tool + " write " + quote(db) + " 2 Bob; echo write $?; }";
+                               " ID NAME && " + tool + " addindex " + quote(db) + " ById ID && " + tool + " write " +
+                               quote(db) + " 1 Alice && mount -o remount,ro " + quote(mnt) + " && { " + tool +
+                               " check " + quote(db) + "; echo check $?; " + tool + " find " + quote(db) + " ById 1; " +
+                               tool + " write " + quote(db) + " 2 Bob; echo write $?; }";
     const std::string cmd = "unshare -m sh -c " + quote(script) + " >" + dir + "/out 2>" + dir + "/err";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string out = slurp(dir + "/out"), err = slurp(dir + "/err");

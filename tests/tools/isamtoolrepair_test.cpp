@@ -45,7 +45,8 @@ struct IsamToolRepair : ::testing::Test {
 TEST_F(IsamToolRepair, TornWriteIsCutAndSaved) {
     ASSERT_EQ(tool("create " + base() + " ID TITLE").status, 0);
     ASSERT_EQ(tool("addindex " + base() + " MsgId ID").status, 0);
-    for (int i = 1; i <= 5; ++i) ASSERT_EQ(tool("write " + base() + " " + std::to_string(i) + " title" + std::to_string(i)).status, 0);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(tool("write " + base() + " " + std::to_string(i) + " title" + std::to_string(i)).status, 0);
     const std::string dat = dir + "/MSSGDB.DB";
     std::filesystem::resize_file(dat, std::filesystem::file_size(dat) - 4);
 
@@ -58,11 +59,15 @@ TEST_F(IsamToolRepair, TornWriteIsCutAndSaved) {
     EXPECT_NE(r.out.find("index definitions found: \"MsgId\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("the file is cut there and its last 7 bytes are saved to the side file"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("7 bytes taken out of the data file are saved in " + dat + ".CUT"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("7 bytes taken out of the data file are saved in " + dat + ".CUT"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("checks clean"), std::string::npos) << r.out;
     // The piece behind a line saying where it lay: the length word 9 and "5", NUL, "tit".
     const std::string piece = "offset " + std::to_string(std::filesystem::file_size(dat)) + " length 7\n" +
-                              std::string("\x09\x00" "5\0tit\n", 8);
+                              std::string(
+                                  "\x09\x00"
+                                  "5\0tit\n",
+                                  8);
     EXPECT_EQ(slurp("MSSGDB.DB.CUT"), piece);
     EXPECT_FALSE(std::filesystem::exists(dir + "/MSSGDB.IDX.BAK"));
 
@@ -92,7 +97,8 @@ TEST_F(IsamToolRepair, IndexesGivenOnTheCommandLine) {
         {" MsgId ID", 2, "repair takes --index NAME FIELD... for each index"},
         {" --index MsgId CITY", 1, "names no field of the data file"},
         {" --index " + longname + " ID", 1, "its definition is longer than an index file can hold"},
-        {" --index MsgId id --index ByTitle title id", 0, "the index definitions given are used: \"MsgId\", \"ByTitle\""},
+        {" --index MsgId id --index ByTitle title id", 0,
+         "the index definitions given are used: \"MsgId\", \"ByTitle\""},
         {" --no-index", 0, "indexes: none besides the Physical Index"},
     };
     for (const auto& c : cases) {

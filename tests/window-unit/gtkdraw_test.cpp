@@ -34,7 +34,8 @@ struct WindowDrawing : ::testing::Test {
         int stride = cairo_image_surface_get_stride(s->img);
         std::vector<uint32_t> out;
         for (int y = 0; y < CY; y++)
-            for (int x = 0; x < CX; x++) out.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
+            for (int x = 0; x < CX; x++)
+                out.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
         return out;
     }
 

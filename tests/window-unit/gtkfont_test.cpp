@@ -70,7 +70,7 @@ TEST_F(WindowFonts, LabelsFitTheWidthTheirTemplatesGive) {
         int du;
         int edges;
     } cases[] = {
-        {"<- Remove", 44, 6}, {"Add ->", 44, 6},  {"Continue", 49, 6},         {"Name:", 22, 0},
+        {"<- Remove", 44, 6}, {"Add ->", 44, 6},    {"Continue", 49, 6},           {"Name:", 22, 0},
         {"User ID:", 35, 0},  {"Password:", 38, 0}, {"Misc. Information:", 75, 0}, {"New Password:", 55, 0},
     };
     TEXTMETRIC tm;

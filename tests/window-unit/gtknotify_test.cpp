@@ -37,13 +37,13 @@ void notifycalled(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
 
 // A session bus of the test's own, ended with the test.
 class PrivateBus {
-public:
+   public:
     PrivateBus() {
         char templ[] = "/tmp/larknotify.XXXXXX";
         if (!mkdtemp(templ)) return;
         dir_ = templ;
-        std::string command = "dbus-daemon --session --fork --print-address=1 --print-pid=1 --address=unix:path=" +
-                              dir_ + "/bus";
+        std::string command =
+            "dbus-daemon --session --fork --print-address=1 --print-pid=1 --address=unix:path=" + dir_ + "/bus";
         FILE* p = popen(command.c_str(), "r");
         if (!p) return;
         char line[512];
@@ -61,7 +61,7 @@ public:
     const std::string& address() const { return address_; }
     const std::string& dir() const { return dir_; }
 
-private:
+   private:
     std::string dir_, address_;
     int pid_ = -1;
 };
@@ -92,8 +92,8 @@ TEST(GtkNotify, NoSessionBusShowsNothingElseTheServiceIsToldAndEachNoticeReplace
     ASSERT_NE(service, nullptr) << (error ? error->message : "");
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(NotifyXml, nullptr);
     GDBusInterfaceVTable vtable = {notifycalled, nullptr, nullptr, {}};
-    ASSERT_GT(g_dbus_connection_register_object(service, "/org/freedesktop/Notifications", node->interfaces[0],
-                                                &vtable, nullptr, nullptr, nullptr),
+    ASSERT_GT(g_dbus_connection_register_object(service, "/org/freedesktop/Notifications", node->interfaces[0], &vtable,
+                                                nullptr, nullptr, nullptr),
               0u);
     static bool owned;
     owned = false;

@@ -28,7 +28,7 @@ SHOWNLINE lineof(const std::string& shown, const std::string& kind, const std::s
 }
 
 class Window : public ::testing::Test {
-protected:
+   protected:
     XVFB x;
 
     void SetUp() override { ASSERT_TRUE(xvfbstart(&x)) << "Xvfb did not start"; }
@@ -37,14 +37,16 @@ protected:
         if (HasFailure() && !x.display.empty()) {
             std::string png = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
             std::replace(png.begin(), png.end(), '/', '_');
-            if (xvfbscreenshot(&x, png)) std::printf("screenshot: %s\n", (std::filesystem::current_path() / png).c_str());
+            if (xvfbscreenshot(&x, png))
+                std::printf("screenshot: %s\n", (std::filesystem::current_path() / png).c_str());
         }
     }
     // Waits for text in the shown file (or for it to go).
     bool see(const std::string& text, bool gone = false) {
         if (xvfbwait(&x, text, 20000, gone)) return true;
         ADD_FAILURE() << "the shown file " << (gone ? "still holds" : "never held") << " \"" << text << "\":\n"
-                      << xvfbshown(&x) << "\nstderr:\n" << xvfbstderr(&x);
+                      << xvfbshown(&x) << "\nstderr:\n"
+                      << xvfbstderr(&x);
         return false;
     }
     // A program in its window, logged on as user (no password) once the logon has gone.
@@ -198,8 +200,10 @@ TEST_F(Window, AtTwiceTheScaleClicksLandWhereTheyAim) {
 // Every field and button of the active window lies inside the program's window.
 bool controlsinside(XVFB* x, std::string* why) {
     for (const SHOWNLINE& l : xvfblines(xvfbshown(x)))
-        if (l.fields[0] == "control" && (l.fields[2] == "EDIT" || l.fields[2] == "BUTTON") && (l.left < 0 || l.top < 0 || l.right * x->scale > x->cx || l.bottom * x->scale > x->cy)) {
-            *why = l.fields[1] + " " + l.fields[3] + " ends at " + std::to_string(l.right) + "," + std::to_string(l.bottom);
+        if (l.fields[0] == "control" && (l.fields[2] == "EDIT" || l.fields[2] == "BUTTON") &&
+            (l.left < 0 || l.top < 0 || l.right * x->scale > x->cx || l.bottom * x->scale > x->cy)) {
+            *why = l.fields[1] + " " + l.fields[3] + " ends at " + std::to_string(l.right) + "," +
+                   std::to_string(l.bottom);
             return false;
         }
     return true;
@@ -412,8 +416,10 @@ TEST_F(Window, WithoutADisplayTheProgramsSaySoAndFail) {
 // bus (a private one here, watched by dbus-monitor).
 TEST_F(Window, NewMailIsToldByADesktopNotification) {
     std::string bus = x.dir + "/bus";
-    std::string started = commandoutput(std::string(DBUS_DAEMON) + " --session --fork --print-address=1 --print-pid=1 "
-                                 "--address=unix:path=" + bus);
+    std::string started = commandoutput(std::string(DBUS_DAEMON) +
+                                        " --session --fork --print-address=1 --print-pid=1 "
+                                        "--address=unix:path=" +
+                                        bus);
     std::string address = started.substr(0, started.find('\n'));
     int daemon = atoi(started.c_str() + address.size() + 1);
     ASSERT_GT(daemon, 0) << started;
@@ -422,12 +428,15 @@ TEST_F(Window, NewMailIsToldByADesktopNotification) {
         ~Kill() { kill(pid, SIGTERM); }
     } killdaemon{daemon};
     std::string watched = x.dir + "/monitor";
-    std::string monitor = commandoutput("(exec " + std::string(DBUS_MONITOR) + " --address '" + address +
-                                 "' \"interface='org.freedesktop.Notifications'\" > '" + watched +
-                                 "' 2>&1 & echo $!)");
-    struct Kill killmonitor{atoi(monitor.c_str())};
+    std::string monitor =
+        commandoutput("(exec " + std::string(DBUS_MONITOR) + " --address '" + address +
+                      "' \"interface='org.freedesktop.Notifications'\" > '" + watched + "' 2>&1 & echo $!)");
+    struct Kill killmonitor {
+        atoi(monitor.c_str())
+    };
     ASSERT_GT(killmonitor.pid, 0);
-    ASSERT_TRUE(xvfbwaitfor([&] { return std::filesystem::exists(watched) && std::filesystem::file_size(watched) > 0; }));
+    ASSERT_TRUE(
+        xvfbwaitfor([&] { return std::filesystem::exists(watched) && std::filesystem::file_size(watched) > 0; }));
 
     std::ofstream(x.dir + "/win.ini", std::ios::app) << "NewMailCheck=1\n";
     ASSERT_TRUE(xvfbrun(&x, {LARKADMIN, "--window"}, {"DBUS_SESSION_BUS_ADDRESS=" + address}));

@@ -25,7 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int msleft(Clock::time_point deadline) {
-    return (int)std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    return (int)std::max<long>(0,
+                               std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 }
 
 std::vector<char*> cstrings(const std::vector<std::string>& v) {
@@ -54,8 +55,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (outfd >= 0) posix_spawn_file_actions_adddup2(&fa, outfd, STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (outfd >= 0)
+        posix_spawn_file_actions_adddup2(&fa, outfd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -115,7 +118,9 @@ bool run(XVFB* x, const std::vector<std::string>& argv, std::string* out = nullp
 bool findwindow(XVFB* x) {
     if (!x->window.empty()) return true;
     std::string id, geometry;
-    if (!xvfbwaitfor([&] { return run(x, {"xdotool", "search", "--onlyvisible", "--class", "lark"}, &id) && !id.empty(); }))
+    if (!xvfbwaitfor([&] {
+            return run(x, {"xdotool", "search", "--onlyvisible", "--class", "lark"}, &id) && !id.empty();
+        }))
         return false;
     id.resize(id.find('\n'));
     if (!run(x, {"xdotool", "getwindowgeometry", "--shell", id}, &geometry)) return false;
@@ -300,7 +305,8 @@ std::vector<SHOWNLINE> xvfblines(const std::string& shown) {
         l.fields.push_back(text.substr(at));
         std::istringstream rect(l.fields.back());
         int r[4];
-        if (rect >> r[0] >> r[1] >> r[2] >> r[3] && rect.eof()) l.left = r[0], l.top = r[1], l.right = r[2], l.bottom = r[3];
+        if (rect >> r[0] >> r[1] >> r[2] >> r[3] && rect.eof())
+            l.left = r[0], l.top = r[1], l.right = r[2], l.bottom = r[3];
         lines.push_back(l);
     }
     return lines;
@@ -352,12 +358,16 @@ std::vector<std::string> xvfbcolumn(XVFB* x, int sx, int y) {
     std::string png = x->dir + "/column.png", out;
     std::vector<std::string> pixels;
     if (y <= 0 || !xvfbscreenshot(x, png) ||
-        !run(x, {"convert", png, "-crop", "1x" + std::to_string(y) + "+" + std::to_string(sx) + "+0", "-depth", "8", "txt:-"}, &out))
+        !run(x,
+             {"convert", png, "-crop", "1x" + std::to_string(y) + "+" + std::to_string(sx) + "+0", "-depth", "8",
+              "txt:-"},
+             &out))
         return pixels;
     // Lines "0,12: (0,0,128)  #000080  navy"; the first is a header.
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (size_t hash = line.find('#'); line[0] != '#' && hash != std::string::npos) pixels.push_back(line.substr(hash, 7));
+        if (size_t hash = line.find('#'); line[0] != '#' && hash != std::string::npos)
+            pixels.push_back(line.substr(hash, 7));
     return pixels;
 }
 
@@ -381,8 +391,9 @@ bool xvfbother(XVFB* x) {
     x->other = spawn({"timeout", "-k", "5", "120", "xmessage", "-geometry", "+900+600", "other"},
                      environment({"DISPLAY=" + x->display}), -1, x->dir + "/helpers.log");
     std::string id;
-    if (x->other <= 0 ||
-        !xvfbwaitfor([&] { return run(x, {"xdotool", "search", "--onlyvisible", "--class", "xmessage"}, &id) && !id.empty(); }))
+    if (x->other <= 0 || !xvfbwaitfor([&] {
+            return run(x, {"xdotool", "search", "--onlyvisible", "--class", "xmessage"}, &id) && !id.empty();
+        }))
         return false;
     id.resize(id.find('\n'));
     return run(x, {"xdotool", "windowfocus", "--sync", id});

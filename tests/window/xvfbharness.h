@@ -16,16 +16,16 @@
 #include <vector>
 
 struct XVFB {
-    std::string dir;       // private: win.ini, db/, shown, stderr
-    std::string display;   // ":N"
-    pid_t server = -1;     // the process groups of the server, the window manager and the program
+    std::string dir;      // private: win.ini, db/, shown, stderr
+    std::string display;  // ":N"
+    pid_t server = -1;    // the process groups of the server, the window manager and the program
     pid_t wm = -1;
-    pid_t other = -1;      // another program's window (xvfbother)
+    pid_t other = -1;            // another program's window (xvfbother)
     std::vector<pid_t> servers;  // xclip serving a selection (xvfbsetselection)
     pid_t program = -1;
-    pid_t child = -1;      // the program itself, under `timeout` (found by xvfbsignal)
-    int status = -1;       // the program's exit status once it ended
-    std::string window;    // the program's X window, found on the first input
+    pid_t child = -1;              // the program itself, under `timeout` (found by xvfbsignal)
+    int status = -1;               // the program's exit status once it ended
+    std::string window;            // the program's X window, found on the first input
     int originx = 0, originy = 0;  // its top-left on the X screen
     int cx = 0, cy = 0;            // its size in X pixels
     int scale = 1;                 // X pixels per pixel of the program (GDK_SCALE given to xvfbrun)
@@ -70,8 +70,8 @@ bool xvfbkeys(XVFB* x, const std::vector<std::string>& keys);
 bool xvfbtype(XVFB* x, const std::string& utf8);
 // Pixels of the program's window (times scale on X); the left button unless told.
 bool xvfbclick(XVFB* x, int px, int py, int button = 1);
-bool xvfbfindwindow(XVFB* x);             // waits for the program's X window: window, origin, size
-bool xvfbmapped(XVFB* x);                 // the program's window is shown (not iconified)
+bool xvfbfindwindow(XVFB* x);  // waits for the program's X window: window, origin, size
+bool xvfbmapped(XVFB* x);      // the program's window is shown (not iconified)
 // A helper command on the display (xdotool, xclip ...); its stdout in *out.
 bool xvfbcommand(XVFB* x, const std::vector<std::string>& argv, std::string* out = nullptr);
 // The pixels of a column of the screen from the top down to y (ImageMagick's names for them,
@@ -83,5 +83,5 @@ bool xvfbother(XVFB* x);
 bool xvfbsetselection(XVFB* x, const std::string& which, const std::string& text);
 // What a selection holds, as another program reads it; "" when it holds no text.
 std::string xvfbselection(XVFB* x, const std::string& which);
-std::string xvfbtitle(XVFB* x);           // the X window's title
+std::string xvfbtitle(XVFB* x);                        // the X window's title
 bool xvfbscreenshot(XVFB* x, const std::string& png);  // the whole screen

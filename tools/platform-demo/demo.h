@@ -46,7 +46,7 @@ enum {
 extern const RESOURCES demoresources;
 extern HINSTANCE demoinst;
 extern HWND demomain;
-extern HWND demofind;          // the modeless Find dialog while it is open
+extern HWND demofind;  // the modeless Find dialog while it is open
 extern char demohelpfile[512];
 
 int demorun(void);  // registers the class, makes the main window, runs the loop

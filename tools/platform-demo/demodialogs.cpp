@@ -6,9 +6,9 @@
 
 namespace {
 
-const char* const colours[] = {"Red\tbright", "Green\tcalm",  "Blue\tdeep",   "Yellow\tsunny", "Silver\tcool",
-                               "Navy\tdark",  "Teal\tquiet",  "Maroon\twarm", "Olive\tmuted",  "Purple\trich",
-                               "Lime\tloud",  "Aqua\tcold",   "Fuchsia\twild", "Grey\tplain",  "Black\tnight"};
+const char* const colours[] = {"Red\tbright", "Green\tcalm", "Blue\tdeep",    "Yellow\tsunny", "Silver\tcool",
+                               "Navy\tdark",  "Teal\tquiet", "Maroon\twarm",  "Olive\tmuted",  "Purple\trich",
+                               "Lime\tloud",  "Aqua\tcold",  "Fuchsia\twild", "Grey\tplain",   "Black\tnight"};
 
 std::string itemtext(HWND dlg, int id, int index) {
     char buf[128] = "";
@@ -46,8 +46,8 @@ void accept(HWND dlg) {
     char name[64];
     GetDlgItemText(dlg, ID_NAME, name, sizeof name);
     int sel = (int)SendDlgItemMessage(dlg, ID_COLOURS, LB_GETCURSEL, 0, 0);
-    std::string text = std::string("Hello, ") + (name[0] ? name : "nobody") + ".\nYour colour: " +
-                       (sel >= 0 ? itemtext(dlg, ID_COLOURS, sel) : "none") + "; size " +
+    std::string text = std::string("Hello, ") + (name[0] ? name : "nobody") +
+                       ".\nYour colour: " + (sel >= 0 ? itemtext(dlg, ID_COLOURS, sel) : "none") + "; size " +
                        (IsDlgButtonChecked(dlg, ID_LARGE) ? "large" : "small") +
                        (IsDlgButtonChecked(dlg, ID_REMEMBER) ? "; remembered." : ".");
     MessageBox(dlg, text.c_str(), "Controls", MB_OK | MB_ICONINFORMATION);

@@ -105,8 +105,10 @@ void command(HWND hwnd, UINT id) {
         if (DialogBox(demoinst, "CONTROLS", hwnd, CONTROLSDLGPROC) != IDOK) demostatus("Controls: cancelled");
         break;
     case CMD_FIND:
-        if (demofind) SetActiveWindow(demofind);
-        else demofind = CreateDialog(demoinst, "FIND", hwnd, FINDDLGPROC);
+        if (demofind)
+            SetActiveWindow(demofind);
+        else
+            demofind = CreateDialog(demoinst, "FIND", hwnd, FINDDLGPROC);
         break;
     case CMD_EXIT: DestroyWindow(hwnd); break;
     case CMD_UNDO:

@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--mono")) {
             set.colours = 0;
         } else {
-            std::printf("usage: %s [--no-mouse] [--mono]\n"
-                        "  --no-mouse  leave the mouse to the terminal (its own text selection)\n"
-                        "  --mono      no colours\n",
-                        argv[0]);
+            std::printf(
+                "usage: %s [--no-mouse] [--mono]\n"
+                "  --no-mouse  leave the mouse to the terminal (its own text selection)\n"
+                "  --mono      no colours\n",
+                argv[0]);
             return std::strcmp(argv[i], "--help") ? 2 : 0;
         }
     }
