@@ -69,6 +69,17 @@ class E2E : public ::testing::Test {
         ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << screen();
         return false;
     }
+    // Waits up to 10 seconds for text to be gone from the screen: a box or a view is taken down
+    // by a redraw that may come after what was waited for shows.
+    bool hides(const std::string& text) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            if (screen().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the screen kept showing \"" << text << "\":\n" << screen();
+        return false;
+    }
     // Waits up to 10 seconds for the program to end; its exit code, -1 when it did not end.
     // With wait 0 only looks: -2 while it runs.
     int ended(int wait = 10) {
@@ -294,7 +305,7 @@ TEST_F(E2E, CtrlCWithTypedTextAsksBeforeEnding) {
     ASSERT_TRUE(shows("What you typed is not saved."));
     keys("Enter");
     ASSERT_TRUE(shows("Enter the information."));
-    EXPECT_EQ(screen().find("What you typed"), std::string::npos) << screen();
+    EXPECT_TRUE(hides("What you typed"));
     EXPECT_NE(screen().find("newcomer"), std::string::npos) << screen();
     EXPECT_EQ(ended(0), -2) << "the program ended";
     keys("C-c");
@@ -324,7 +335,7 @@ TEST_F(E2E, OnASmallTerminalTheViewFollowsTheFocusedField) {
     keys("Enter");
     type("the second line, which runs far to the right");
     ASSERT_TRUE(shows("far to the right"));
-    EXPECT_EQ(screen().find("User ID:"), std::string::npos) << "the view went down and right:\n" << screen();
+    EXPECT_TRUE(hides("User ID:")) << "the view goes down and right";
     EXPECT_TRUE(shows(" Terminal 40x12; the screen needs 80x24"));
     keys("C-c");
     ASSERT_TRUE(shows("What you typed"));
@@ -342,12 +353,12 @@ TEST_F(E2E, EscapeWithTypedTextAsksBeforeClosingTheWindow) {
     keys("Enter");
     type("2");
     ASSERT_TRUE(shows("newcomer2"));
-    EXPECT_EQ(screen().find("lose it?"), std::string::npos) << screen();
+    EXPECT_TRUE(hides("lose it?"));
     keys("Escape");
     ASSERT_TRUE(shows("Close the window and lose it?"));
     keys("y");
     ASSERT_TRUE(shows("Choose an item from the File menu."));
-    EXPECT_EQ(screen().find("newcomer"), std::string::npos) << screen();
+    EXPECT_TRUE(hides("newcomer"));
     keys("M-f");
     ASSERT_TRUE(shows("Printer Setup..."));
     keys("x");
