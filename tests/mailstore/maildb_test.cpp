@@ -304,11 +304,24 @@ TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWh
     EXPECT_TRUE(std::filesystem::is_empty(longer));
 }
 
+// Where a child's error boxes go: the parent reads them, as the box of a forked
+// program would wait for an answer outside the driver's thread.
+static int boxpipe = -1;
+static bool boxshown = false;
+
+static void writebox(const char* text, const char* caption) {
+    std::string line = std::string(caption) + ": " + text + "\n";
+    (void)!write(boxpipe, line.data(), line.size());
+    boxshown = true;
+}
+
 // One administrator's start-up in a process of its own, begun when start closes:
 // each database is started, given one record of the process's own and closed.
-// 0, or which step failed.
-static int startandwrite(int start, const char* tag) {
-    alarm(60);  // an error box here would wait for an answer that never comes
+// 0, which step failed, or 8 for a box shown by a step that did not fail.
+static int startandwrite(int start, int boxes, const char* tag) {
+    boxpipe = boxes;
+    MailShowError = writebox;
+    alarm(60);  // a child that hangs ends, and with it the parent's wait
     char c;
     if (read(start, &c, 1) != 0) return 9;
     for (int number : alldbs) {
@@ -322,7 +335,7 @@ static int startandwrite(int start, const char* tag) {
         if (written != 1) return 20 + number;
         maildbclose(number);
     }
-    return 0;
+    return boxshown ? 8 : 0;
 }
 
 // Both find the databases missing and make them; neither may make one over what
@@ -331,26 +344,34 @@ TEST_F(MailStoreTest, TwoAdministratorsStartingAtOnceMakeEachDatabaseOnce) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-        int start[2];
+        int start[2], boxes[2];
         ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(boxes), 0);
         std::vector<pid_t> children;
         for (const char* tag : {"first", "second"}) {
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 close(start[1]);
-                _exit(startandwrite(start[0], tag));
+                close(boxes[0]);
+                _exit(startandwrite(start[0], boxes[1], tag));
             }
             children.push_back(child);
         }
         close(start[0]);
         close(start[1]);  // both begin now
+        close(boxes[1]);
+        std::string shown;
+        char buf[512];
+        for (long n; (n = read(boxes[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<size_t>(n));
+        close(boxes[0]);
         for (pid_t child : children) {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
         }
+        EXPECT_EQ(shown, "");
         EXPECT_EQ(files(), allfiles());
         run([&] {
             for (int number : alldbs) {
