@@ -1,5 +1,6 @@
 // Opening, creating and closing the databases of the mail store.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -419,4 +420,54 @@ TEST_F(MailStoreTest, AdminMakesTheDatabaseInAnEmptyDataFile) {
     run([] { maildbclose(DB_TOPIC); });
     MailCreate = FALSE;
     run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 0); });
+}
+
+// The other administrator gives the empty data file its header right after our read of it
+// failed, before we look at the file again: its database is opened, neither refused nor made over.
+TEST_F(MailStoreTest, AdminOpensTheDatabaseThatGotItsHeaderJustAfterItsReadOfTheEmptyFile) {
+    const std::string made = dir + "/made";
+    std::filesystem::create_directory(made);
+    run([&] {
+        ASSERT_EQ(dbdirset((made + "/").c_str()), 1);
+        ASSERT_EQ(maildbstart(DB_TOPIC), 1);
+        isamhold(dbTopic);
+        put(dbTopic, {"1", "made there", "", ""});
+        isamrelease(dbTopic);
+        maildbclose(DB_TOPIC);
+        ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+    });
+    { std::ofstream(path("TOPICDB.DB"), std::ios::binary); }
+    struct Maker {
+        std::string from, to;
+        ino_t ino = 0;
+        bool done = false;
+    } maker{made + "/TOPICDB", path("TOPICDB")};
+    struct stat st;
+    ASSERT_EQ(stat(path("TOPICDB.DB").c_str(), &st), 0);
+    maker.ino = st.st_ino;
+    // The close of the empty data file after its failed read: the other one's files are
+    // written then, in the same file.
+    ossetfaulthook(
+        [](OsOp op, int fd, size_t, void* context) -> long {
+            auto* m = static_cast<Maker*>(context);
+            struct stat fst;
+            if (op != OS_CLOSE || m->done || fstat(fd, &fst) != 0 || fst.st_ino != m->ino) return 0;
+            m->done = true;
+            std::ofstream(m->to + ".IDX", std::ios::binary) << readfile(m->from + ".IDX");
+            std::ofstream(m->to + ".DB", std::ios::binary | std::ios::trunc) << readfile(m->from + ".DB");
+            return 0;
+        },
+        &maker);
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    ossetfaulthook(nullptr, nullptr);
+    std::string shown;
+    for (std::string text; !(text = answer()).empty();) shown += text + "\n";
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(maker.done);
+    EXPECT_EQ(result, 1);
+    run([] {
+        if (dbTopic) maildbclose(DB_TOPIC);
+    });
+    run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 1); });
 }
