@@ -322,6 +322,9 @@ static void writebox(const char* text, const char* caption) {
 static int startandwrite(int start, int boxes, const char* tag) {
     boxpipe = boxes;
     MailShowError = writebox;
+    // The other's making holds the lock through its syncs, which a busy disk draws out
+    // past the short wait of these tests; the programs wait 10 s by default.
+    isamlockwait = 10000;
     alarm(60);  // a child that hangs ends, and with it the parent's wait
     char c;
     if (read(start, &c, 1) != 0) return 9;
