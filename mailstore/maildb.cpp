@@ -63,6 +63,10 @@ static MailOpen opendb(int number, bool maycreate) {
     char base[66];
     if (basename(def, base) != 1) return MAILOPEN_UNUSABLE;
     IsamDb* db = isamopen(base);
+    // An empty data file fails the read of its header; the administrator that made it may
+    // write it the moment our lock is given up, before the look below. One that has
+    // something in it by then is read once more: under the lock, as its maker left it.
+    if (!db && isamerrno == ISAM_EIO && !emptyfile(base)) db = isamopen(base);
     if (!db) {
         // isamopen fails with 10 right after the open of the data file, so errno
         // still tells why. Anything but a missing file (in use, an unreadable

@@ -1,5 +1,6 @@
 // Opening, creating and closing the databases of the mail store.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,11 +307,27 @@ TEST_F(MailStoreTest, ADirectoryOfTheLongestLengthServesAndALongerOneIsRefusedWh
     EXPECT_TRUE(std::filesystem::is_empty(longer));
 }
 
+// Where a child's error boxes go: the parent reads them, as the box of a forked
+// program would wait for an answer outside the driver's thread.
+static int boxpipe = -1;
+static bool boxshown = false;
+
+static void writebox(const char* text, const char* caption) {
+    std::string line = std::string(caption) + ": " + text + "\n";
+    (void)!write(boxpipe, line.data(), line.size());
+    boxshown = true;
+}
+
 // One administrator's start-up in a process of its own, begun when start closes:
 // each database is started, given one record of the process's own and closed.
-// 0, or which step failed.
-static int startandwrite(int start, const char* tag) {
-    alarm(60);  // an error box here would wait for an answer that never comes
+// 0, which step failed, or 8 for a box shown by a step that did not fail.
+static int startandwrite(int start, int boxes, const char* tag) {
+    boxpipe = boxes;
+    MailShowError = writebox;
+    // The other's making holds the lock through its syncs, which a busy disk draws out
+    // past the short wait of these tests; the programs wait 10 s by default.
+    isamlockwait = 10000;
+    alarm(60);  // a child that hangs ends, and with it the parent's wait
     char c;
     if (read(start, &c, 1) != 0) return 9;
     for (int number : alldbs) {
@@ -324,7 +341,7 @@ static int startandwrite(int start, const char* tag) {
         if (written != 1) return 20 + number;
         maildbclose(number);
     }
-    return 0;
+    return boxshown ? 8 : 0;
 }
 
 // Both find the databases missing and make them; neither may make one over what
@@ -333,26 +350,34 @@ TEST_F(MailStoreTest, TwoAdministratorsStartingAtOnceMakeEachDatabaseOnce) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-        int start[2];
+        int start[2], boxes[2];
         ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(boxes), 0);
         std::vector<pid_t> children;
         for (const char* tag : {"first", "second"}) {
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 close(start[1]);
-                _exit(startandwrite(start[0], tag));
+                close(boxes[0]);
+                _exit(startandwrite(start[0], boxes[1], tag));
             }
             children.push_back(child);
         }
         close(start[0]);
         close(start[1]);  // both begin now
+        close(boxes[1]);
+        std::string shown;
+        char buf[512];
+        for (long n; (n = read(boxes[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<size_t>(n));
+        close(boxes[0]);
         for (pid_t child : children) {
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
         }
+        EXPECT_EQ(shown, "");
         EXPECT_EQ(files(), allfiles());
         run([&] {
             for (int number : alldbs) {
@@ -400,4 +425,54 @@ TEST_F(MailStoreTest, AdminMakesTheDatabaseInAnEmptyDataFile) {
     run([] { maildbclose(DB_TOPIC); });
     MailCreate = FALSE;
     run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 0); });
+}
+
+// The other administrator gives the empty data file its header right after our read of it
+// failed, before we look at the file again: its database is opened, neither refused nor made over.
+TEST_F(MailStoreTest, AdminOpensTheDatabaseThatGotItsHeaderJustAfterItsReadOfTheEmptyFile) {
+    const std::string made = dir + "/made";
+    std::filesystem::create_directory(made);
+    run([&] {
+        ASSERT_EQ(dbdirset((made + "/").c_str()), 1);
+        ASSERT_EQ(maildbstart(DB_TOPIC), 1);
+        isamhold(dbTopic);
+        put(dbTopic, {"1", "made there", "", ""});
+        isamrelease(dbTopic);
+        maildbclose(DB_TOPIC);
+        ASSERT_EQ(dbdirset((dir + "/").c_str()), 1);
+    });
+    { std::ofstream(path("TOPICDB.DB"), std::ios::binary); }
+    struct Maker {
+        std::string from, to;
+        ino_t ino = 0;
+        bool done = false;
+    } maker{made + "/TOPICDB", path("TOPICDB")};
+    struct stat st;
+    ASSERT_EQ(stat(path("TOPICDB.DB").c_str(), &st), 0);
+    maker.ino = st.st_ino;
+    // The close of the empty data file after its failed read: the other one's files are
+    // written then, in the same file.
+    ossetfaulthook(
+        [](OsOp op, int fd, size_t, void* context) -> long {
+            auto* m = static_cast<Maker*>(context);
+            struct stat fst;
+            if (op != OS_CLOSE || m->done || fstat(fd, &fst) != 0 || fst.st_ino != m->ino) return 0;
+            m->done = true;
+            std::ofstream(m->to + ".IDX", std::ios::binary) << readfile(m->from + ".IDX");
+            std::ofstream(m->to + ".DB", std::ios::binary | std::ios::trunc) << readfile(m->from + ".DB");
+            return 0;
+        },
+        &maker);
+    int result = -9;
+    run([&] { result = maildbstart(DB_TOPIC); });
+    ossetfaulthook(nullptr, nullptr);
+    std::string shown;
+    for (std::string text; !(text = answer()).empty();) shown += text + "\n";
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(maker.done);
+    EXPECT_EQ(result, 1);
+    run([] {
+        if (dbTopic) maildbclose(DB_TOPIC);
+    });
+    run([&] { EXPECT_EQ(recordsin(path("TopicDB")), 1); });
 }
